@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, an AddressSanitizer+UBSan build,
+# and a ThreadSanitizer build of the threaded tests. Any failure or sanitizer report fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+run() { # dir, ctest args..., cmake args after --
+  local dir=$1; shift
+  local cargs=() targs=()
+  while (($#)); do [ "$1" = "--" ] && { shift; cargs=("$@"); break; }; targs+=("$1"); shift; done
+  echo "=== $dir ==="
+  cmake -S . -B "$dir" -G Ninja "${cargs[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${targs[@]}"
+}
+
+run build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run build-asan -- -DCMAKE_BUILD_TYPE=Debug -DDTU_SANITIZE=address
+run build-tsan -L threaded -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDTU_SANITIZE=thread -DDTU_WITH_QT=OFF
+echo "All test builds passed."
