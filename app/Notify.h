@@ -1,0 +1,44 @@
+// The form's notification sink: clicks become jobs, window commands or frame work; selections
+// become layout-rule requests; tab options switch pages; server addresses are checked on leave.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "form/TabTable.h"
+#include "link/CommandJob.h"
+#include "ui/Controls.h"
+#include "ui/Window.h"
+
+// What Notify needs of the frame. Callbacks left empty are passed over.
+struct NotifyContext {
+    CPaintManagerUI& form;
+    // The window buttons kept at initialisation, compared by identity.
+    CControlUI* closeBtn = nullptr;
+    CControlUI* maxBtn = nullptr;
+    CControlUI* restoreBtn = nullptr;
+    CControlUI* minBtn = nullptr;
+    CRichEditUI* logPane = nullptr;   // "richedit"; looked up by name when not given
+    const TabTable& tabs;
+    const bool& bg36;
+    const bool& loggedIn;
+    const int& ioModel;
+
+    std::function<void(const CommandJob&)> pushJob;
+    std::function<void(int exitCode)> postQuit;
+    std::function<void(WPARAM sc)> postSysCommand;
+    std::function<void()> onStartCom;
+    std::function<void()> onLogin;
+    std::function<void()> onSetTime;
+    std::function<void()> saveChanges;
+    // UM_SAVE_FILE, UM_LOAD_FILE, UM_UI_STATE, UM_APPLY_LAYOUT, UM_SWITCH_LANGUAGE.
+    std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> postMessage;
+    std::function<void(int mode)> refreshTabStrip;
+    std::function<void(const std::string& text, const std::string& caption)> messageBox;
+};
+
+// Handles one notification. Never throws.
+void Notify(NotifyContext& ctx, TNotifyUI& msg);
+
+// The toggle's background image with "disable" and "enable" swapped (all occurrences).
+std::string FlipToggleImage(const std::string& image);

@@ -1,0 +1,38 @@
+// Filling the form from the parameter table after a read-back or a loaded file.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "form/TabTable.h"
+#include "params/ParameterTable.h"
+#include "ui/Controls.h"
+#include "ui/Window.h"
+
+// What the fill reads and writes; the frame builds one per call.
+struct FormFillContext {
+    CPaintManagerUI& form;
+    const CParameterTable& table;
+    TabTable& tabs;
+    const bool& bg36;   // set by the parse of the reply
+    int& ioModel;       // I/O-model flag, set here from "Device Type"
+    std::function<void()> initValue;                                   // version caption, help pane
+    std::function<void(int mode)> refreshTabStrip;                     // RefreshTabStrip(mode)
+    std::function<void(const std::string& group, bool shown)> setGroupVisible;
+    std::function<void(WPARAM rule, LPARAM lParam)> postRule;          // posts UM_APPLY_LAYOUT
+};
+
+// Sets every Edit and Combobox control from its row's current value, adjusts the tab pages and
+// the APN group to the device, then requests layout rules 1 and 17.
+void FillFormFromTable(FormFillContext& ctx);
+
+// The value of a row as the device's own number parser reads it: leading blanks, an optional
+// sign, then decimal digits up to the first other character; 0 without digits. Saturates at
+// the int range instead of overflowing.
+int ParseLeadingInt(const std::string& text);
+
+// Sets one combobox's selection from value by the control's selection rule. The table is read
+// for the rules that look at other rows ("I/O selection"); bg36 picks the "Transferprotocol"
+// items.
+void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::string& value,
+                          const CParameterTable& table, bool bg36);
