@@ -1,0 +1,76 @@
+// The main thread's side of the device console: each received block, the login, and the small
+// commands handled here (clock, network mode).
+#pragma once
+
+#include "link/CommandJob.h"
+#include "link/JobQueue.h"
+#include "link/LinkCallbacks.h"
+#include "link/LogMask.h"
+#include "link/ManualResetEvent.h"
+#include "link/ReceiveBuffer.h"
+#include "link/SerialLink.h"
+
+#include <atomic>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+class CPaintManagerUI;
+
+struct DeviceDialogContext {
+    CReceiveBuffer& received;
+    std::atomic<int>& pendingKind;
+    CManualResetEvent& replyEvent;
+    CJobQueue& jobs;
+    ISerialLink& port;
+    const std::atomic<bool>& loggedIn;
+    PostLogFn postLog;
+    // Posts (never sends) UM_UI_STATE with the flag and the group.
+    std::function<void(bool on, long group)> postUiState;
+    // Login key timer (id 101, every 100 ms) on the main thread.
+    std::function<void()> startLoginTimer;
+    std::function<void()> stopLoginTimer;
+    LangTextFn langText;
+    // Null: the log shows everything as sent and received.
+    const SecretTerms* secrets = nullptr;
+};
+
+class CDeviceDialog {
+public:
+    explicit CDeviceDialog(DeviceDialogContext context);
+
+    // Main thread: one block from the port (UM_COMM_RXDATA).
+    void OnReceive(const char* bytes, int count);
+    // The "Login" button: the escape sequence, outside the queue.
+    void OnLogin();
+    // The "SetTime" button: queues the clock command.
+    void OnSetTime();
+    // Writes the text to the port at once and logs it with a line end.
+    void ComSend(const std::string& text);
+
+    // The secret terms changed (the table was rebuilt).
+    void SetSecrets(const SecretTerms* secrets);
+
+private:
+    void MatchReply(int kind);
+    void Done() { m_ctx.pendingKind.store(KIND_NONE); }
+    void Log(const std::string& text);
+    std::string SendText() const;
+
+    DeviceDialogContext m_ctx;
+    LogMasker m_masker;
+};
+
+// "%04d/%02d/%02d,%02d:%02d:%02d" of the given time, or of the local time now.
+std::string FormatLocalTime(const std::tm& time);
+std::string FormatLocalTime();
+// The clock command for that time text.
+std::string ClockCommand(const std::string& timeText);
+
+// The text to show in "FINDNETMODE" for the reply in the buffer: what stands between
+// "+FINDNETMODE:" and the next CR LF, at most 39 characters. Nothing when the buffer holds more
+// than 100 bytes or either mark is missing.
+std::optional<std::string> NetModeText(const char* data, std::size_t length);
+// Main thread: sets "FINDNETMODE" from the receive buffer, when the form has that control.
+void ShowNetMode(CPaintManagerUI& form, const CReceiveBuffer& received);

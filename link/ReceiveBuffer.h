@@ -1,0 +1,41 @@
+// The bytes received since the last clear, newest 16000 at most, kept as one terminated text
+// under its own lock (the main thread appends, the worker clears and reads).
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+class CReceiveBuffer {
+public:
+    static constexpr std::size_t kCapacity = 16000;
+
+    CReceiveBuffer();
+
+    // Appends the bytes; past the capacity the oldest bytes go. Zero bytes are stored as blanks,
+    // and a zero byte always follows the held ones.
+    void AppendReceived(int count, const char* bytes);
+    void ClearReceived();
+    // Clear and append: a reply text taken from elsewhere (a configuration file).
+    void Assign(const char* bytes, std::size_t count);
+
+    bool Contains(std::string_view text) const;
+    std::size_t Length() const;
+    // A copy of the held bytes.
+    std::string Text() const;
+    // Calls f(data, length) with the lock held; data is terminated. f must not call back here.
+    template <class F>
+    auto WithText(F&& f) const
+    {
+        std::lock_guard lock(m_mutex);
+        return f(static_cast<const char*>(m_data), m_length);
+    }
+
+private:
+    void AppendLocked(const char* bytes, std::size_t count);
+
+    mutable std::mutex m_mutex;
+    char m_data[kCapacity + 1];
+    std::size_t m_length = 0;
+};

@@ -1,0 +1,94 @@
+// The worker thread: takes one command job at a time, sends it, waits for the reply event and
+// acts on the reply by the job's kind. Everything that touches the form, the table or a file is
+// handed to the main thread with a sent message, and the worker waits until it is done.
+#pragma once
+
+#include "link/CommandJob.h"
+#include "link/JobQueue.h"
+#include "link/LinkCallbacks.h"
+#include "link/LogMask.h"
+#include "link/ManualResetEvent.h"
+#include "link/ReceiveBuffer.h"
+#include "link/SerialLink.h"
+#include "ui/Window.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct WorkerContext {
+    CJobQueue& jobs;
+    ISerialLink& port;
+    CReceiveBuffer& received;
+    std::atomic<int>& pendingKind;
+    CManualResetEvent& replyEvent;
+    // 9600 / baud rate, at least 1; values below 1 count as 1.
+    const std::atomic<int>& timeoutMultiplier;
+    const std::atomic<bool>& loggedIn;
+    // The main window: UM_UI_STATE, UM_SHOW_DONE and UM_RUN_ON_MAIN are sent to it.
+    IMessageTarget& main;
+    PostLogFn postLog;
+    // Stops the login key timer; may be called on the worker thread (post a request).
+    std::function<void()> stopLoginTimer;
+    LangTextFn langText;
+
+    // Hand-overs, run on the main thread inside a sent UM_RUN_ON_MAIN. An empty one is skipped.
+    // A write was accepted: the named parameter's current value becomes the written one.
+    std::function<void(const std::string& name, const std::string& value)> recordAccepted;
+    std::function<void()> saveToFile;    // kind 5: write the receive buffer to the chosen file
+    std::function<void()> parseAndSave;  // kind 6: parse the reply, then write the changes
+    std::function<void()> showNetMode;   // kind 8
+
+    // Null: the log shows commands as sent.
+    const SecretTerms* secrets = nullptr;
+    // Tests shorten the base time-outs with this (percent of the real ones).
+    int timeoutScalePercent = 100;
+};
+
+// Reply time-out of a job kind: 24000 ms for the configuration and log reads, else 5000 ms,
+// times the multiplier (at least 1).
+long long JobTimeoutMs(int kind, int multiplier);
+
+class CWorker {
+public:
+    explicit CWorker(WorkerContext context);
+    // Stops and joins the thread.
+    ~CWorker();
+    CWorker(const CWorker&) = delete;
+    CWorker& operator=(const CWorker&) = delete;
+
+    // Starts the thread; false when it could not be started or runs already.
+    bool Start();
+    // Any thread, returns at once: the loop ends at its next step, a reply wait ends now.
+    // The worker touches nothing of its owner after it has seen the request.
+    void RequestStop();
+    // RequestStop, then waits for the thread. Call it once the main loop has ended (sends then
+    // return at once) or from a thread that is not the main thread.
+    void Stop();
+    bool IsRunning() const { return m_thread.joinable(); }
+
+    // The thread's body; returns 0 when it ends.
+    int WorkerJobThreadProc();
+
+private:
+    bool Stopping() const { return m_stop.load(); }
+    // Sleeps, but wakes at once on a stop request; false when stopping.
+    bool Pause(int ms);
+    void RunJob(const CommandJob& job);
+    void ActOnReply(const CommandJob& job);
+    void ReportResult(const char* successKey, const char* errorKey, const CommandJob* write);
+    // Runs the function on the main thread and waits for it.
+    void RunOnMain(const std::function<void()>& work);
+    void Log(const std::string& text);
+    std::string Text(const char* section, const char* key, const char* suffix) const;
+
+    WorkerContext m_ctx;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_sleepMutex;
+    std::condition_variable m_sleepCv;
+    std::thread m_thread;
+    bool m_idleNoticeSent = false;
+};
