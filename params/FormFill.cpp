@@ -1,0 +1,167 @@
+#include "params/FormFill.h"
+
+#include <array>
+#include <cctype>
+#include <climits>
+
+namespace {
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+const std::string& ValueOf(const CParameterTable& table, const std::string& name) {
+    static const std::string empty;
+    const ParameterRow* row = table.FindParameter(name);
+    return row ? row->value : empty;
+}
+
+bool OneOf(const std::string& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+// The first item whose text (as mapped) equals value, or clear.
+template <typename MapText>
+void SelectByText(CComboUI& combo, const std::string& value, MapText map) {
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CControlUI* item = combo.GetItemAt(i);
+        if (item && map(item->GetText()) == value) {
+            combo.SelectItem(i);
+            return;
+        }
+    }
+    combo.SelectItem(-1);
+}
+
+void SelectByText(CComboUI& combo, const std::string& value) {
+    SelectByText(combo, value, [](const std::string& t) -> const std::string& { return t; });
+}
+
+bool IsDioName(const std::string& name, const char* prefix, const char* suffix) {
+    for (char ch = '1'; ch <= '5'; ++ch)
+        if (name == std::string(prefix) + ch + suffix) return true;
+    return false;
+}
+
+void AddTextItem(CComboUI& combo, const char* text) {
+    auto* item = new CListLabelElementUI;
+    item->SetText(text);
+    combo.Add(item);
+}
+
+}  // namespace
+
+int ParseLeadingInt(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        n = n * 10 + (text[i] - '0');
+        if (n > static_cast<long long>(INT_MAX) + 1) n = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) n = -n;
+    if (n > INT_MAX) n = INT_MAX;
+    return static_cast<int>(n);
+}
+
+void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::string& v,
+                          const CParameterTable& table, bool bg36) {
+    const int n = ParseLeadingInt(v);
+    if (name == "Protocolmodel") {
+        SelectByText(combo, v, [](const std::string& t) {
+            return Lower(t) == "trns" ? std::string("CUST") : t;
+        });
+    } else if (name == "EXFUN") {
+        if (n == 0) combo.SelectItem(0);
+        else if (n == 3) combo.SelectItem(1);
+    } else if (name == "net mode") {
+        if (n == 0) combo.SelectItem(0);
+        else if (n > 3) combo.SelectItem(n - 3);
+    } else if (name == "DeviceModel") {
+        if (v == "SVR") combo.SelectItem(1);
+        else if (v == "CLI") combo.SelectItem(0);
+        else if (v == "-1") combo.SelectItem(-1);
+    } else if (IsDioName(name, "DIO", " interface") ||
+               OneOf(name, {"Dtumanagetransferprotocol", "Serial 2 Baudrate", "Serial Baudrate",
+                            "Serial port commu mode", "Serial 2 port commu mode",
+                            "The PPP authentication", "LORA Mode"})) {
+        SelectByText(combo, v);
+    } else if (name == "Transferprotocol") {
+        combo.RemoveAll();
+        AddTextItem(combo, "UDP");
+        AddTextItem(combo, bg36 ? "TCP" : "COAP");
+        SelectByText(combo, v);
+    } else if (name == "ActivateMethod") {
+        static const std::array<const char*, 4> methods = {"AUTO", "DATA", "DIO", "ALARM"};
+        for (int i = 0; i < static_cast<int>(methods.size()); ++i)
+            if (v == methods[i]) combo.SelectItem(i);
+        if (v == "-1") combo.SelectItem(-1);
+    } else if (OneOf(name, {"A serial port binding center", "A serial 2 port binding center"})) {
+        static const std::array<int, 7> centers = {0, 1, 2, 4, 8, 16, 255};
+        for (int i = 0; i < static_cast<int>(centers.size()); ++i)
+            if (n == centers[i]) combo.SelectItem(i);
+    } else if (IsDioName(name, "DIO", " workmode")) {
+        combo.SelectItem(n == 6 ? 5 : n);
+    } else if (name == "ZigBee_RFchannel") {
+        combo.SelectItem(n - 11);
+    } else if (OneOf(name, {"ActivationInterface", "Debugging  port", "LORA Rate"})) {
+        combo.SelectItem(n - 1);
+    } else if (name == "I/O selection") {
+        for (int k = 1; k <= 5; ++k) {
+            if (ValueOf(table, "DIO" + std::to_string(k) + " workmode") == "4") {
+                combo.SelectItem(k - 1);
+                break;
+            }
+        }
+    } else if (OneOf(name, {"I/O1 Mode", "I/O2 Mode"})) {
+        combo.SelectItem(n == 4 ? 1 : n == 5 ? 2 : 0);
+    } else if (!v.empty()) {
+        combo.SelectItem(n);
+    }
+}
+
+void FillFormFromTable(FormFillContext& ctx) {
+    ctx.ioModel = 1;
+    ctx.tabs[TAB_LORA].available = false;
+    ctx.tabs[TAB_ZIGBEE].available = false;
+    ctx.tabs[TAB_GPS].available = false;
+    ctx.tabs[TAB_WIRELESS].available = true;
+
+    // The first mark found decides the model; the rest are not looked at.
+    const std::string& type = ValueOf(ctx.table, "Device Type");
+    if (Contains(type, "-L")) ctx.tabs[TAB_LORA].available = true;
+    else if (Contains(type, "-Z")) ctx.tabs[TAB_ZIGBEE].available = true;
+    else if (Contains(type, "M5r20")) ctx.tabs[TAB_GPS].available = true;
+    else if (Contains(type, "6350_E")) ctx.ioModel = 0;
+
+    if (ctx.initValue) ctx.initValue();
+    if (ctx.refreshTabStrip) ctx.refreshTabStrip(0);
+
+    if (CControlUI* apn = ctx.form.FindControl("APNGroupBox")) {
+        if (ctx.setGroupVisible) ctx.setGroupVisible("UserPwdVLayout", ctx.bg36);
+        apn->SetAttribute("height", ctx.bg36 ? "110" : "60");
+    }
+
+    for (const auto& [name, row] : ctx.table) {
+        if (row.kind == "Edit") {
+            if (CControlUI* control = ctx.form.FindControl(name)) control->SetText(row.value);
+        } else if (row.kind == "Combobox") {
+            if (auto* combo = dynamic_cast<CComboUI*>(ctx.form.FindControl(name)))
+                SelectComboFromValue(*combo, name, row.value, ctx.table, ctx.bg36);
+        }
+    }
+
+    if (ctx.postRule) {
+        ctx.postRule(1, 0);
+        ctx.postRule(17, 0);
+    }
+}
