@@ -1,0 +1,359 @@
+#include "link/SerialPort.h"
+
+#include "app/Messages.h"
+#include "link/CommSettings.h"
+#include "link/PortList.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+// Everything the reader needs. The reader holds its own reference, so Close can let go of a
+// reader that is busy handing a block to the main thread without freeing what it uses.
+struct CSerialPort::State {
+    std::mutex mu;                 // the port lock: fd, users, flags, error counts
+    std::condition_variable idle;  // users fell to 0
+    int fd = -1;
+    int wakeFd = -1;               // readable once the port is closing
+    int users = 0;                 // threads inside a call on fd
+    bool stopping = false;
+    bool handingOver = false;      // the reader is in the owner's handler or the lost callback
+    bool haveCounts = false;
+    serial_icounter_struct counts{};
+
+    IMessageTarget* owner = nullptr;
+    std::function<void()> onDeviceLost;
+    std::function<void(const char*, int)> report;
+
+    ~State() {
+        if (fd >= 0)
+            ::close(fd);
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+
+    // Line errors since the last look, as the driver counts them. Ports without counters
+    // (pseudo-terminals) never report any. Call with mu held.
+    bool TakeLineErrors() {
+        serial_icounter_struct now{};
+        if (fd < 0 || ::ioctl(fd, TIOCGICOUNT, &now) != 0)
+            return false;
+        const bool errors = haveCounts && (now.frame != counts.frame || now.parity != counts.parity ||
+                                           now.overrun != counts.overrun ||
+                                           now.buf_overrun != counts.buf_overrun);
+        counts = now;
+        haveCounts = true;
+        return errors;
+    }
+
+    // Marks the fd in use; false when the port is closing.
+    bool Enter() {
+        std::lock_guard<std::mutex> lock(mu);
+        if (stopping || fd < 0)
+            return false;
+        ++users;
+        return true;
+    }
+    void Leave() {
+        std::lock_guard<std::mutex> lock(mu);
+        if (--users == 0)
+            idle.notify_all();
+    }
+};
+
+namespace {
+
+constexpr int kBlockSize = 4096;  // one byte stays free for the receiver's terminating zero
+
+std::string ComposeCommError(const char* operation, int error, int portNumber) {
+    const char* system = std::strerror(error);
+    const char* pattern = "WARNING:  %s Failed with the following error: \n%s\nPort: %d\n";
+    const int size = std::snprintf(nullptr, 0, pattern, operation, system, portNumber);
+    if (size <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, operation, system, portNumber);
+    return text;
+}
+
+void ShowOrPrint(const CSerialPort::BoxShower& shower, const std::string& text) {
+    if (shower)
+        shower(text, "Application Error");
+    else
+        std::fprintf(stderr, "Application Error: %s", text.c_str());
+}
+
+void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st) {
+    std::array<char, kBlockSize> block{};
+    for (;;) {
+        if (!st->Enter())
+            return;
+        pollfd fds[2] = {{st->wakeFd, POLLIN, 0}, {st->fd, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, -1);
+        const int pollError = errno;
+        ssize_t count = 0;
+        bool lost = false;
+        bool reportWait = false;
+        int readError = 0;
+        if (ready < 0) {
+            if (pollError != EINTR) {
+                lost = true;
+                reportWait = true;
+            }
+        } else if (fds[0].revents != 0) {
+            st->Leave();
+            return;
+        } else if (fds[1].revents & POLLIN) {
+            bool errors;
+            {
+                std::lock_guard<std::mutex> lock(st->mu);
+                errors = st->TakeLineErrors();
+            }
+            if (errors) {
+                ::tcflush(st->fd, TCIFLUSH);  // the waiting bytes are not to be trusted
+            } else {
+                count = ::read(st->fd, block.data(), kBlockSize - 1);
+                readError = errno;
+                if (count == 0 || (count < 0 && readError != EAGAIN && readError != EINTR))
+                    lost = true;
+                if (count < 0)
+                    count = 0;
+            }
+        } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            lost = true;
+        }
+        st->Leave();
+
+        if (lost) {
+            {
+                std::lock_guard<std::mutex> lock(st->mu);
+                if (st->stopping)
+                    return;
+                st->handingOver = true;
+            }
+            if (reportWait && st->report)
+                st->report("WaitCommEvent()", pollError);
+            if (st->onDeviceLost)
+                st->onDeviceLost();
+            std::lock_guard<std::mutex> lock(st->mu);
+            st->handingOver = false;
+            return;
+        }
+        if (count <= 0)
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(st->mu);
+            if (st->stopping)
+                return;
+            st->handingOver = true;
+        }
+        if (st->owner)
+            st->owner->SendMessage(UM_COMM_RXDATA, reinterpret_cast<WPARAM>(block.data()),
+                                   static_cast<LPARAM>(count));
+        std::lock_guard<std::mutex> lock(st->mu);
+        st->handingOver = false;
+    }
+}
+
+}  // namespace
+
+CSerialPort::CSerialPort() = default;
+
+CSerialPort::~CSerialPort() { Close(); }
+
+void CSerialPort::SetBoxShower(BoxShower shower) { m_boxShower = std::move(shower); }
+
+void CSerialPort::SetDeviceLostHandler(std::function<void()> onDeviceLost) {
+    m_onDeviceLost = std::move(onDeviceLost);
+}
+
+void CSerialPort::ReportCommError(const char* operation) { ReportCommError(operation, errno); }
+
+void CSerialPort::ReportCommError(const char* operation, int error) {
+    ShowOrPrint(m_boxShower, ComposeCommError(operation, error, m_portNumber));
+}
+
+bool CSerialPort::Open(IMessageTarget* owner, int portNumber, int baud, char parity,
+                       int dataBits, int stopBits, unsigned eventMask) {
+    const std::string path = PortPathForNumber(portNumber);
+    if (path.empty()) {
+        Close();
+        return false;
+    }
+    return OpenPath(owner, path, baud, parity, dataBits, stopBits, eventMask, portNumber);
+}
+
+bool CSerialPort::OpenPath(IMessageTarget* owner, const std::string& path, int baud, char parity,
+                           int dataBits, int stopBits, unsigned eventMask, int portNumber) {
+    Close();
+    m_owner = owner;
+    m_portNumber = portNumber;
+    m_eventMask = eventMask;
+    m_settingsText = FormatCommSettings(baud, parity, dataBits, stopBits);
+
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Not shared: the lock keeps out other programs that also ask for it; TIOCEXCL keeps out
+    // any other open (it is refused by some drivers, which is fine).
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    ::ioctl(fd, TIOCEXCL);
+
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        ReportCommError("GetCommState()");
+    } else {
+        CommSettings settings;
+        if (!ParseCommSettings(m_settingsText, settings)) {
+            ReportCommError("BuildCommDCB()", EINVAL);
+        } else {
+            ApplyCommSettings(tio, settings);
+            if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+                ReportCommError("SetCommState()");
+            } else {
+                const int rts = TIOCM_RTS;
+                ::ioctl(fd, TIOCMBIS, &rts);  // pseudo-terminals have no modem lines
+            }
+        }
+    }
+    ::tcflush(fd, TCIOFLUSH);
+
+    auto st = std::make_shared<State>();
+    st->fd = fd;
+    st->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    st->owner = owner;
+    st->onDeviceLost = m_onDeviceLost;
+    BoxShower shower = m_boxShower;
+    const int number = portNumber;
+    // The reader reports with what it was given, never through this object.
+    st->report = [shower, number](const char* operation, int error) {
+        ShowOrPrint(shower, ComposeCommError(operation, error, number));
+    };
+    {
+        std::lock_guard<std::mutex> lock(st->mu);
+        st->TakeLineErrors();  // start counting from now
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_state = std::move(st);
+    m_open = true;
+    return true;
+}
+
+bool CSerialPort::StartReader() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_reader.joinable())
+        return true;
+    if (!m_state || m_state->wakeFd < 0)
+        return false;
+    try {
+        m_reader = std::thread(ReaderThreadProc, m_state);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+int CSerialPort::Write(const char* data, int count) {
+    if (data == nullptr || count <= 0)
+        return 0;
+    std::lock_guard<std::mutex> writer(m_writeLock);
+    std::shared_ptr<State> st;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_open)
+            return 0;
+        st = m_state;
+    }
+    {
+        std::lock_guard<std::mutex> lock(st->mu);
+        if (st->stopping || st->fd < 0)
+            return 0;
+        if (st->TakeLineErrors()) {
+            ::tcflush(st->fd, TCIFLUSH);
+            return 0;
+        }
+        ++st->users;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1000LL * count + 1000);
+    int written = 0;
+    while (written < count) {
+        const ssize_t n = ::write(st->fd, data + written, static_cast<std::size_t>(count - written));
+        if (n > 0) {
+            written += static_cast<int>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd fds[2] = {{st->wakeFd, POLLIN, 0}, {st->fd, POLLOUT, 0}};
+        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || fds[0].revents != 0 || (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)))
+            break;
+    }
+    st->Leave();
+    return written;
+}
+
+void CSerialPort::Close() {
+    std::shared_ptr<State> st;
+    std::thread reader;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        st = std::move(m_state);
+        reader = std::move(m_reader);
+        m_open = false;
+    }
+    if (!st)
+        return;
+    bool readerBusy;
+    {
+        std::unique_lock<std::mutex> lock(st->mu);
+        st->stopping = true;
+        const std::uint64_t one = 1;
+        if (st->wakeFd >= 0 && ::write(st->wakeFd, &one, sizeof one) < 0) {
+            // An eventfd write only fails on overflow, which one write cannot reach.
+        }
+        // Calls on the fd end at once now that the wake-up is readable.
+        st->idle.wait(lock, [&] { return st->users == 0; });
+        if (st->fd >= 0) {
+            ::ioctl(st->fd, TIOCNXCL);
+            ::close(st->fd);  // also drops the flock
+            st->fd = -1;
+        }
+        readerBusy = st->handingOver;
+    }
+    if (reader.joinable()) {
+        // A reader inside a hand-over may be waiting for this very thread: let it finish on
+        // its own; it sees the stop and touches nothing but its state afterwards.
+        if (readerBusy || reader.get_id() == std::this_thread::get_id())
+            reader.detach();
+        else
+            reader.join();
+    }
+}
+
+bool CSerialPort::IsOpen() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_open;
+}
