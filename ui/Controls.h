@@ -201,8 +201,11 @@ public:
     std::string GetText() const override;
     int GetCurSel() const { return m_curSel; }
     // Selects an item; -1 clears the selection; any other index outside the list changes
-    // nothing. A change raises "itemselect".
-    bool SelectItem(int index, bool takeFocus = false);
+    // nothing. A change raises "itemselect" (unless triggerEvent is false: the skin's
+    // "selectedid" at build time).
+    bool SelectItem(int index, bool takeFocus = false, bool triggerEvent = true);
+    // "selectedid" selects without a notification.
+    void SetAttribute(const std::string& name, const std::string& value) override;
     bool Add(CControlUI* control) override;
     void RemoveAll() override;
     // The user chose an item: as SelectItem, when the combobox accepts user input.
@@ -226,7 +229,8 @@ public:
     void EndDown();
     bool IsReadOnly() const { return GetAttribute("readonly") == "true"; }
     // Bytes appended since the last SetText, for a renderer that appends instead of
-    // resetting: the text's tail from this offset is what it lacks.
+    // resetting. On a Text change: a revision above the one it last saw means the last
+    // (GetRevision() - seen) bytes of GetText() are new; otherwise the text was set anew.
     std::size_t GetRevision() const { return m_revision; }
 
 private:
@@ -242,6 +246,8 @@ public:
     int GetCurSel() const { return m_curSel; }
     bool SelectItem(int index);
     bool Add(CControlUI* control) override;
+    // "selectedid" selects that page.
+    void SetAttribute(const std::string& name, const std::string& value) override;
 
 private:
     int m_curSel = 0;

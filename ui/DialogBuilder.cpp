@@ -1,0 +1,189 @@
+#include "ui/DialogBuilder.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace {
+
+// Deeper than any real skin; guards the recursion against a hostile file.
+constexpr int kMaxDepth = 200;
+
+CControlUI* CreateKnown(const std::string& className)
+{
+    static const std::map<std::string, std::function<CControlUI*()>> kKnown = {
+        {"Container", [] { return new CContainerUI; }},
+        {"VerticalLayout", [] { return new CVerticalLayoutUI; }},
+        {"HorizontalLayout", [] { return new CHorizontalLayoutUI; }},
+        {"GroupBox", [] { return new CGroupBoxUI; }},
+        {"Label", [] { return new CLabelUI; }},
+        {"Text", [] { return new CTextUI; }},
+        {"Button", [] { return new CButtonUI; }},
+        {"Option", [] { return new COptionUI; }},
+        {"Edit", [] { return new CEditUI; }},
+        {"Combo", [] { return new CComboUI; }},
+        {"ListLabelElement", [] { return new CListLabelElementUI; }},
+        {"RichEdit", [] { return new CRichEditUI; }},
+        {"TabLayout", [] { return new CTabLayoutUI; }},
+    };
+    auto it = kKnown.find(className);
+    return it == kKnown.end() ? nullptr : it->second();
+}
+
+// "a,b,c,..." into up to `count` integers; false unless all of them parse.
+bool ParseInts(const std::string& text, int* out, int count)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (int i = 0; i < count; ++i) {
+        while (p != end && *p == ' ') ++p;
+        auto [next, ec] = std::from_chars(p, end, out[i]);
+        if (ec != std::errc()) return false;
+        p = next;
+        while (p != end && *p == ' ') ++p;
+        if (i + 1 < count) {
+            if (p == end || *p != ',') return false;
+            ++p;
+        }
+    }
+    return true;
+}
+
+class Builder {
+public:
+    Builder(std::string path, std::string text, IDialogBuilderCallback* callback)
+        : m_path(std::move(path)), m_text(std::move(text)), m_callback(callback) {}
+
+    CControlUI* Run(CPaintManagerUI* manager)
+    {
+        pugi::xml_document doc;
+        pugi::xml_parse_result result =
+            doc.load_buffer(m_text.data(), m_text.size(), pugi::parse_default, pugi::encoding_utf8);
+        if (!result) {
+            Report(static_cast<std::size_t>(result.offset), result.description());
+            return nullptr;
+        }
+        pugi::xml_node root = doc.document_element();
+        if (!root) {
+            Report(0, "no root element");
+            return nullptr;
+        }
+        if (std::string(root.name()) == "Window") {
+            if (manager) ApplyWindow(root, *manager);
+            pugi::xml_node child = root.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
+            if (!child) {
+                Report(NodeOffset(root), "the Window element holds no control");
+                return nullptr;
+            }
+            root = child;
+        }
+        return Build(root, 0).release();
+    }
+
+private:
+    void ApplyWindow(pugi::xml_node window, CPaintManagerUI& manager)
+    {
+        if (pugi::xml_attribute size = window.attribute("size")) {
+            int wh[2] = {0, 0};
+            if (ParseInts(size.value(), wh, 2)) manager.SetInitSize(wh[0], wh[1]);
+            else Report(NodeOffset(window), "bad size attribute");
+        }
+        if (pugi::xml_attribute caption = window.attribute("caption")) {
+            int r[4] = {0, 0, 0, 0};
+            if (ParseInts(caption.value(), r, 4)) manager.SetCaptionRect({r[0], r[1], r[2], r[3]});
+            else Report(NodeOffset(window), "bad caption attribute");
+        }
+    }
+
+    std::unique_ptr<CControlUI> Build(pugi::xml_node node, int depth)
+    {
+        const std::string className = node.name();
+        if (depth > kMaxDepth) {
+            Report(NodeOffset(node), "elements nested too deep, \"" + className + "\" skipped");
+            return nullptr;
+        }
+        std::unique_ptr<CControlUI> control;
+        if (className != "Window") {
+            control.reset(CreateKnown(className));
+            if (!control && m_callback) control.reset(m_callback->CreateControl(className));
+        }
+        if (!control) {
+            Report(NodeOffset(node), "unknown element \"" + className + "\" skipped");
+            return nullptr;
+        }
+        // A combobox or tab layout can select only once its items are there.
+        pugi::xml_attribute selected;
+        for (pugi::xml_attribute a : node.attributes()) {
+            if (std::string(a.name()) == "selectedid") selected = a;
+            else control->SetAttribute(a.name(), a.value());
+        }
+        CContainerUI* container = control->AsContainer();
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            if (!container) {
+                Report(NodeOffset(child), "\"" + className + "\" holds no controls, \"" +
+                                              std::string(child.name()) + "\" skipped");
+                continue;
+            }
+            std::unique_ptr<CControlUI> built = Build(child, depth + 1);
+            if (built && container->Add(built.get())) built.release();
+        }
+        if (selected) control->SetAttribute(selected.name(), selected.value());
+        return control;
+    }
+
+    std::size_t NodeOffset(pugi::xml_node node) const
+    {
+        std::ptrdiff_t offset = node.offset_debug();
+        return offset < 0 ? 0 : static_cast<std::size_t>(offset);
+    }
+
+    void Report(std::size_t offset, const std::string& what) const
+    {
+        int line = 1, column = 1;
+        for (std::size_t i = 0; i < offset && i < m_text.size(); ++i) {
+            if (m_text[i] == '\n') { ++line; column = 1; }
+            else ++column;
+        }
+        std::fprintf(stderr, "skin: %s:%d:%d: %s\n", m_path.c_str(), line, column, what.c_str());
+    }
+
+    std::string m_path;
+    std::string m_text;
+    IDialogBuilderCallback* m_callback;
+};
+
+} // namespace
+
+CControlUI* CDialogBuilder::Create(const std::string& file, IDialogBuilderCallback* callback,
+                                   CPaintManagerUI* manager)
+{
+    try {
+        const std::string path =
+            (!file.empty() && file.front() == '/') ? file : CPaintManagerUI::GetResourcePath() + file;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "skin: cannot read %s\n", path.c_str());
+            return nullptr;
+        }
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            std::fprintf(stderr, "skin: cannot read %s\n", path.c_str());
+            return nullptr;
+        }
+        return Builder(path, std::move(text), callback).Run(manager);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skin: %s: %s\n", file.c_str(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "skin: %s: build failed\n", file.c_str());
+    }
+    return nullptr;
+}
