@@ -1,0 +1,72 @@
+#include "link/ReceiveBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+CReceiveBuffer::CReceiveBuffer()
+{
+    std::memset(m_data, 0, sizeof m_data);
+}
+
+void CReceiveBuffer::AppendLocked(const char* bytes, std::size_t count)
+{
+    if (count >= kCapacity) {
+        // Only the newest bytes of an oversized block can be kept.
+        bytes += count - kCapacity;
+        count = kCapacity;
+        m_length = 0;
+    } else if (m_length + count > kCapacity) {
+        const std::size_t drop = m_length + count - kCapacity;
+        std::memmove(m_data, m_data + drop, m_length - drop);
+        m_length -= drop;
+    }
+    char* out = m_data + m_length;
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = bytes[i] == '\0' ? ' ' : bytes[i];
+    m_length += count;
+    m_data[m_length] = '\0';
+}
+
+void CReceiveBuffer::AppendReceived(int count, const char* bytes)
+{
+    if (count <= 0 || !bytes)
+        return;
+    std::lock_guard lock(m_mutex);
+    AppendLocked(bytes, static_cast<std::size_t>(count));
+}
+
+void CReceiveBuffer::ClearReceived()
+{
+    std::lock_guard lock(m_mutex);
+    std::memset(m_data, 0, m_length);
+    m_length = 0;
+    m_data[0] = '\0';
+}
+
+void CReceiveBuffer::Assign(const char* bytes, std::size_t count)
+{
+    std::lock_guard lock(m_mutex);
+    std::memset(m_data, 0, m_length);
+    m_length = 0;
+    m_data[0] = '\0';
+    if (bytes && count > 0)
+        AppendLocked(bytes, count);
+}
+
+bool CReceiveBuffer::Contains(std::string_view text) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::string_view(m_data, m_length).find(text) != std::string_view::npos;
+}
+
+std::size_t CReceiveBuffer::Length() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_length;
+}
+
+std::string CReceiveBuffer::Text() const
+{
+    std::lock_guard lock(m_mutex);
+    return std::string(m_data, m_length);
+}

@@ -1,0 +1,183 @@
+#include "link/Worker.h"
+
+#include "app/Messages.h"
+
+#include <chrono>
+
+namespace {
+constexpr const char* kSection = "WorkerJobThreadProc";
+constexpr long long kLongTimeoutMs = 24000;
+constexpr long long kShortTimeoutMs = 5000;
+// A read-back smaller than this is accepted but not shown in the form.
+constexpr std::size_t kShowMinBytes = 3000;
+} // namespace
+
+long long JobTimeoutMs(int kind, int multiplier)
+{
+    const bool longRead = kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE ||
+                          kind == KIND_READ_FOR_LOAD || kind == KIND_READ_LOG;
+    return (longRead ? kLongTimeoutMs : kShortTimeoutMs) * (multiplier < 1 ? 1 : multiplier);
+}
+
+CWorker::CWorker(WorkerContext context) : m_ctx(std::move(context)) {}
+
+CWorker::~CWorker()
+{
+    Stop();
+}
+
+bool CWorker::Start()
+{
+    if (m_thread.joinable())
+        return false;
+    m_stop.store(false);
+    try {
+        m_thread = std::thread([this] { WorkerJobThreadProc(); });
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void CWorker::RequestStop()
+{
+    {
+        std::lock_guard lock(m_sleepMutex);
+        m_stop.store(true);
+    }
+    m_sleepCv.notify_all();
+    m_ctx.replyEvent.Cancel();
+}
+
+void CWorker::Stop()
+{
+    RequestStop();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+}
+
+bool CWorker::Pause(int ms)
+{
+    std::unique_lock lock(m_sleepMutex);
+    m_sleepCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
+    return !m_stop.load();
+}
+
+void CWorker::Log(const std::string& text)
+{
+    if (!Stopping() && m_ctx.postLog)
+        m_ctx.postLog(text);
+}
+
+std::string CWorker::Text(const char* section, const char* key, const char* suffix) const
+{
+    return m_ctx.langText ? m_ctx.langText(section, key, suffix) : std::string();
+}
+
+void CWorker::RunOnMain(const std::function<void()>& work)
+{
+    if (Stopping() || !work)
+        return;
+    std::function<void()> call = work;
+    m_ctx.main.SendMessage(UM_RUN_ON_MAIN, reinterpret_cast<WPARAM>(&call), 0);
+}
+
+int CWorker::WorkerJobThreadProc()
+{
+    m_idleNoticeSent = false;
+    while (!Stopping()) {
+        if (!Pause(100))
+            break;
+        CommandJob job;
+        if (!m_ctx.jobs.PopJob(job)) {
+            if (!m_idleNoticeSent && m_ctx.loggedIn.load() && m_ctx.port.IsOpen()) {
+                m_ctx.main.SendMessage(UM_UI_STATE, 1, UI_GROUP_BUSY);
+                m_idleNoticeSent = true;
+            }
+            Pause(100);
+            continue;
+        }
+        RunJob(job);
+    }
+    return 0;
+}
+
+void CWorker::RunJob(const CommandJob& job)
+{
+    m_idleNoticeSent = false;
+    m_ctx.main.SendMessage(UM_UI_STATE, 0, UI_GROUP_BUSY);
+    if (Stopping())
+        return;
+    if (m_ctx.stopLoginTimer)
+        m_ctx.stopLoginTimer();
+
+    m_ctx.pendingKind.store(job.kind);
+    m_ctx.replyEvent.Reset();
+    m_ctx.received.ClearReceived();
+
+    const std::string shown = m_ctx.secrets ? MaskCommand(job.command, *m_ctx.secrets) : job.command;
+    Log(Text("ComSend", "send", nullptr) + ":" + shown);
+
+    long long timeoutMs = JobTimeoutMs(job.kind, m_ctx.timeoutMultiplier.load());
+    if (m_ctx.timeoutScalePercent != 100)
+        timeoutMs = timeoutMs * (m_ctx.timeoutScalePercent < 0 ? 0 : m_ctx.timeoutScalePercent) / 100;
+
+    m_ctx.port.Write(job.command.data(), static_cast<int>(job.command.size()));
+    const bool replied = m_ctx.replyEvent.Wait(timeoutMs);
+    if (Stopping())
+        return;
+    if (!replied) {
+        // The pending kind stays: late bytes are still echoed and matched.
+        Log(Text(kSection, "OutTime", "\r\n"));
+        return;
+    }
+    ActOnReply(job);
+}
+
+void CWorker::ActOnReply(const CommandJob& job)
+{
+    switch (job.kind) {
+    case KIND_READ_CONFIG:
+        if (m_ctx.received.Length() > kShowMinBytes)
+            m_ctx.main.SendMessage(UM_SHOW_DONE, 0, 0);
+        break;
+    case KIND_WRITE:
+        ReportResult("SaveSuccess", "SaveError", &job);
+        break;
+    case KIND_FACTORY:
+        ReportResult("FactorySuccess", "FactoryError", nullptr);
+        break;
+    case KIND_READ_FOR_SAVE:
+        RunOnMain(m_ctx.saveToFile);
+        break;
+    case KIND_READ_FOR_LOAD:
+        RunOnMain(m_ctx.parseAndSave);
+        break;
+    case KIND_QUIT:
+        m_ctx.main.SendMessage(UM_UI_STATE, 0, UI_GROUP_LOGIN);
+        break;
+    case KIND_NET_MODE:
+        RunOnMain(m_ctx.showNetMode);
+        break;
+    default:
+        // The reply is in the log; nothing more to do.
+        break;
+    }
+}
+
+void CWorker::ReportResult(const char* successKey, const char* errorKey, const CommandJob* write)
+{
+    std::string result;
+    if (m_ctx.received.Contains("OK\r\n")) {
+        result = Text(kSection, successKey, "\r\n");
+        if (write && !write->name.empty() && m_ctx.recordAccepted) {
+            const std::string name = write->name;
+            const std::string value = write->value;
+            RunOnMain([this, name, value] { m_ctx.recordAccepted(name, value); });
+        }
+    }
+    // An error line wins over the success text; an update already made stays.
+    if (m_ctx.received.Contains("ERROR\r\n"))
+        result = Text(kSection, errorKey, "\r\n");
+    Log(result);
+}
