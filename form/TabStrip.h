@@ -1,0 +1,14 @@
+// The tab header strip "HorizontalLayoutUI6": which headers show, and scrolling them.
+#pragma once
+
+#include "form/TabTable.h"
+#include "ui/Controls.h"
+
+enum TabStripMode {
+    TABSTRIP_RESET = 0,        // headers of available tabs shown, first one made current
+    TABSTRIP_SCROLL_LEFT = 1,  // reveal one hidden header on the left
+    TABSTRIP_SCROLL_RIGHT = 2, // hide headers on the left until the next one on the right fits
+};
+
+// Missing controls (strip, header, option, "switch") are passed over; other modes do nothing.
+void RefreshTabStrip(CPaintManagerUI& pm, TabTable& tabs, int mode);
