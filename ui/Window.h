@@ -8,6 +8,7 @@ using UINT = unsigned int;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
 
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
@@ -27,6 +28,45 @@ constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTCAPTION = 2;
 
 constexpr unsigned CS_DBLCLKS = 0x0008;
+
+constexpr UINT WM_NCDESTROY = 0x0082;
+
+// Window styles (the bits the frame reads and changes).
+constexpr unsigned WS_MAXIMIZEBOX = 0x00010000;
+constexpr unsigned WS_MINIMIZEBOX = 0x00020000;
+constexpr unsigned WS_THICKFRAME = 0x00040000;
+constexpr unsigned WS_SYSMENU = 0x00080000;
+constexpr unsigned WS_CAPTION = 0x00C00000;
+constexpr unsigned WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr unsigned WS_CLIPCHILDREN = 0x02000000;
+constexpr unsigned WS_CLIPSIBLINGS = 0x04000000;
+constexpr unsigned WS_VISIBLE = 0x10000000;
+
+// A window handle: an id that is never reused, so a message for a destroyed window can be told
+// apart from one for a newer window. 0 is no window.
+using HWND = std::uintptr_t;
+
+struct POINT {
+    int x = 0;
+    int y = 0;
+};
+
+struct RECT {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+// A point packed into an LPARAM as the window system does: x in the low 16 bits, y in the high
+// 16 bits, both signed.
+constexpr LPARAM MakePointLParam(int x, int y) {
+    return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                               static_cast<std::uint16_t>(x));
+}
+constexpr int GetXLParam(LPARAM lp) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(lp & 0xFFFF)); }
+constexpr int GetYLParam(LPARAM lp) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((lp >> 16) & 0xFFFF));
+}
 
 // Where a thread can hand a message to the main thread.
 class IMessageTarget {

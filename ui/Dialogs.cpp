@@ -1,0 +1,99 @@
+#include "ui/Dialogs.h"
+
+#include "ui/MessageLoop.h"
+
+#include <atomic>
+
+void CHeadlessDialogs::QueueAnswer(std::optional<std::string> answer) {
+    std::lock_guard lk(m_mutex);
+    m_answers.push_back(std::move(answer));
+}
+
+std::optional<std::string> CHeadlessDialogs::OpenFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
+                                                      const std::string& initialDir,
+                                                      const std::string& defaultName) {
+    return FileDialog(Kind::Open, owner, filters, initialDir, defaultName);
+}
+
+std::optional<std::string> CHeadlessDialogs::SaveFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
+                                                      const std::string& initialDir,
+                                                      const std::string& defaultName) {
+    return FileDialog(Kind::Save, owner, filters, initialDir, defaultName);
+}
+
+std::optional<std::string> CHeadlessDialogs::FileDialog(Kind kind, CWindowWnd* owner,
+                                                        const std::vector<FileFilter>& filters,
+                                                        const std::string& initialDir,
+                                                        const std::string& defaultName) {
+    std::lock_guard lk(m_mutex);
+    Shown shown;
+    shown.kind = kind;
+    shown.owner = owner;
+    shown.filters = filters;
+    shown.initialDir = initialDir;
+    shown.defaultName = defaultName;
+    m_shown.push_back(std::move(shown));
+    if (m_answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    return answer;
+}
+
+void CHeadlessDialogs::MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
+                                  MessageBoxIcon icon) {
+    std::lock_guard lk(m_mutex);
+    Shown shown;
+    shown.kind = Kind::Box;
+    shown.owner = owner;
+    shown.text = text;
+    shown.caption = caption;
+    shown.icon = icon;
+    m_shown.push_back(std::move(shown));
+}
+
+std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetShown() const {
+    std::lock_guard lk(m_mutex);
+    return m_shown;
+}
+
+std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetBoxes() const {
+    std::lock_guard lk(m_mutex);
+    std::vector<Shown> boxes;
+    for (const Shown& shown : m_shown) {
+        if (shown.kind == Kind::Box) boxes.push_back(shown);
+    }
+    return boxes;
+}
+
+void CHeadlessDialogs::Clear() {
+    std::lock_guard lk(m_mutex);
+    m_shown.clear();
+    m_answers.clear();
+}
+
+namespace {
+std::atomic<IDialogs*> g_dialogs{nullptr};
+}
+
+void SetDialogs(IDialogs* dialogs) {
+    g_dialogs.store(dialogs);
+}
+
+IDialogs& GetDialogs() {
+    static CHeadlessDialogs headless;
+    IDialogs* dialogs = g_dialogs.load();
+    return dialogs ? *dialogs : headless;
+}
+
+bool ShowMessageBoxOnMain(const std::string& text, const std::string& caption, MessageBoxIcon icon) {
+    return ShowMessageBoxOnMain(CMessageLoop::Default(), text, caption, icon);
+}
+
+bool ShowMessageBoxOnMain(CMessageLoop& loop, const std::string& text, const std::string& caption,
+                          MessageBoxIcon icon) {
+    if (loop.IsMainThread()) {
+        GetDialogs().MessageBox(nullptr, text, caption, icon);
+        return true;
+    }
+    return loop.PostTask([text, caption, icon] { GetDialogs().MessageBox(nullptr, text, caption, icon); });
+}

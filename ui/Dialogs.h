@@ -1,0 +1,92 @@
+// The file dialogs and the message box, behind an interface so that the program runs with the
+// Qt dialogs, and tests script the answers:
+//
+//   std::optional<std::string> path = GetDialogs().OpenFile(&wnd, {{"cfg(*.cfg)", "*.cfg"}}, dir, "6350.cfg");
+//   GetDialogs().MessageBox(nullptr, text, "6350", MessageBoxIcon::Warning);   // main thread only
+//   ShowMessageBoxOnMain(text, "Application Error", MessageBoxIcon::Error);   // any thread
+//
+//   CHeadlessDialogs dialogs; SetDialogs(&dialogs);   // tests: queue answers, read what was shown
+//
+// The default implementation is a headless one that cancels every file dialog.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CWindowWnd;
+class CMessageLoop;
+
+enum class MessageBoxIcon { None, Information, Warning, Error };
+
+// One line of a file dialog's type list: shown text and its patterns ("*.cfg", "*.txt;*.log").
+struct FileFilter {
+    std::string description;
+    std::string pattern;
+};
+
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+    // The chosen path, or nothing when the user cancelled. The file must exist.
+    virtual std::optional<std::string> OpenFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
+                                                const std::string& initialDir, const std::string& defaultName) = 0;
+    // The chosen path (a new name is accepted), or nothing when the user cancelled.
+    virtual std::optional<std::string> SaveFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
+                                                const std::string& initialDir, const std::string& defaultName) = 0;
+    // A modal box with an OK button. Main thread.
+    virtual void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
+                            MessageBoxIcon icon) = 0;
+};
+
+// Scripted answers and a record of every dialog shown. Thread-safe.
+class CHeadlessDialogs : public IDialogs {
+public:
+    enum class Kind { Open, Save, Box };
+    struct Shown {
+        Kind kind = Kind::Box;
+        CWindowWnd* owner = nullptr;
+        std::string text;     // message box text
+        std::string caption;  // message box caption
+        MessageBoxIcon icon = MessageBoxIcon::None;
+        std::vector<FileFilter> filters;
+        std::string initialDir;
+        std::string defaultName;
+    };
+
+    // The next file dialog (open or save) answers this; nothing queued = cancelled.
+    void QueueAnswer(std::optional<std::string> answer);
+
+    std::optional<std::string> OpenFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
+                                        const std::string& initialDir, const std::string& defaultName) override;
+    std::optional<std::string> SaveFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
+                                        const std::string& initialDir, const std::string& defaultName) override;
+    void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
+                    MessageBoxIcon icon) override;
+
+    std::vector<Shown> GetShown() const;
+    // Only the message boxes.
+    std::vector<Shown> GetBoxes() const;
+    void Clear();
+
+private:
+    std::optional<std::string> FileDialog(Kind kind, CWindowWnd* owner, const std::vector<FileFilter>& filters,
+                                          const std::string& initialDir, const std::string& defaultName);
+
+    mutable std::mutex m_mutex;
+    std::deque<std::optional<std::string>> m_answers;
+    std::vector<Shown> m_shown;
+};
+
+// The process-wide implementation; a headless one unless another was set (nullptr = back to it).
+void SetDialogs(IDialogs* dialogs);
+IDialogs& GetDialogs();
+
+// Shows a message box without owner on the loop's main thread: directly when called there,
+// else posted (and shown once the main thread gets to it; dropped when the loop has ended).
+// Returns false when it was dropped.
+bool ShowMessageBoxOnMain(const std::string& text, const std::string& caption, MessageBoxIcon icon);
+bool ShowMessageBoxOnMain(CMessageLoop& loop, const std::string& text, const std::string& caption,
+                          MessageBoxIcon icon);
