@@ -1,0 +1,560 @@
+#!/usr/bin/env python3
+"""Writes both skins (English skin/ConifgENRes, Chinese skin/ConifgRes), their images and the
+value domain table params/ValueDomains.cpp from one description, so that both languages carry
+the same names, kinds, item lists and geometry.
+
+Regenerate after editing this file or params.py, from the repository root:
+
+    python3 tools/skin/make_skin.py
+
+and commit the written files; the build does not run Python. The Language.ini files in the skin
+folders are kept by hand and are not touched here.
+"""
+
+import os
+import struct
+import sys
+import zlib
+from xml.sax.saxutils import quoteattr
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from params import P, WORKMODES, CENTERS  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+FOLDERS = ("ConifgENRes", "ConifgRes")  # language 0 English, 1 Chinese
+ROW = 25
+
+
+class E:
+    def __init__(self, tag, children=(), **attrs):
+        self.tag = tag
+        self.attrs = attrs
+        self.children = [c for c in children if c is not None]
+
+    def visible(self):
+        return self.attrs.get("visible", "true") != "false"
+
+    def render(self, lang, depth=0):
+        pad = "  " * depth
+        parts = []
+        keys = sorted(self.attrs, key=lambda k: k != "name")  # name first, then as given
+        for key in keys:
+            value = self.attrs[key]
+            if isinstance(value, tuple):
+                value = value[lang]
+            parts.append(" %s=%s" % (key, quoteattr(str(value))))
+        head = pad + "<" + self.tag + "".join(parts)
+        if not self.children:
+            return head + "/>\n"
+        body = "".join(c.render(lang, depth + 1) for c in self.children)
+        return head + ">\n" + body + pad + "</" + self.tag + ">\n"
+
+
+def T(en, zh=None):
+    return (en, en if zh is None else zh)
+
+
+def hidden(e):
+    e.attrs["visible"] = "false"
+    return e
+
+
+def lines(e):
+    """Visible 25-px lines an element takes in a stacked box."""
+    if not e.visible():
+        return 0
+    if e.tag in ("VerticalLayout", "GroupBox"):
+        return sum(lines(c) for c in e.children)
+    if e.tag == "HorizontalLayout" and e.children and not any(c.visible() for c in e.children):
+        return 0  # the renderer collapses a row whose contents are all hidden
+    return 1
+
+
+# ---- parameter controls
+
+def control(name, width):
+    p = P[name]
+    if p["kind"] == "Combobox":
+        items = [E("ListLabelElement", text=it if isinstance(it, tuple) else T(it))
+                 for it in p["items"]]
+        return E("Combo", items, name=name, width=width, height=ROW)
+    attrs = dict(name=name, width=width, height=ROW)
+    if p.get("password"):
+        attrs["password"] = "true"
+    if p["kind"] == "Line":
+        attrs["readonly"] = "true"
+    return E("Edit", **attrs)
+
+
+def cells(parts, tw, cw):
+    out = []
+    for part in parts:
+        if isinstance(part, str):
+            out.append(E("Text", text=P[part]["title"], width=tw, height=ROW,
+                         padding="4,0,4,0"))
+            out.append(control(part, cw))
+        else:
+            out.append(part)
+    return out
+
+
+def row(name, *parts, tw=150, cw=170, visible=True):
+    """A one-line row; parts are parameter names or ready elements (nested rows)."""
+    attrs = dict(height=ROW)
+    if name:
+        attrs["name"] = name
+    e = E("HorizontalLayout", cells(parts, tw, cw), **attrs)
+    return e if visible else hidden(e)
+
+
+def sub(name, *parts, tw=150, cw=170, visible=True):
+    """A row inside a line, as wide as its contents."""
+    width = sum(tw + cw if isinstance(p, str) else int(p.attrs.get("width", 0)) for p in parts)
+    e = E("HorizontalLayout", cells(parts, tw, cw), name=name, height=ROW, width=width)
+    return e if visible else hidden(e)
+
+
+def vlayout(name, *children, visible=True):
+    attrs = {"name": name} if name else {}
+    e = E("VerticalLayout", children, **attrs)
+    e.attrs["height"] = ROW * sum(lines(c) for c in children) or ROW
+    return e if visible else hidden(e)
+
+
+def note(text, width=600):
+    return E("Text", text=text, width=width, height=ROW, textcolor="#666666", padding="4,0,4,0")
+
+
+def gbox(name, title, *children, base=35, visible=True):
+    attrs = {"name": name} if name else {}
+    e = E("GroupBox", children, text=title, **attrs)
+    e.attrs["height"] = base + ROW * sum(lines(c) for c in children)
+    return e if visible else hidden(e)
+
+
+def page(*children):
+    return E("VerticalLayout", children, vscroll="true", padding="8,8,8,8", bkcolor="#F7F7F7")
+
+
+# ---- pages
+
+def work_tab():
+    mode = gbox(
+        "ModeGroupBox", T("Work mode", "工作模式"),
+        row("ModeHorizontalLayout2", "DeviceModel", "Transferprotocol"),
+        row("ModeHorizontalLayout3", "Debug Level",
+            sub("DebugHorizontalLayout1", "Debugging  port", visible=False)),
+        row("ModeHorizontalLayout4", "RegistrationAndHeart"),
+        row("ModeHorizontalLayout5", "ListenPort", visible=False),
+        row("ModeHorizontalLayout6", "HeartbeatTime", visible=False),
+        row("ModeHorizontalLayout7", "RegisterIsHex", visible=False),
+        row("ModeHorizontalLayout8", "RegisterInfo", "RegistrationReplyInfo",
+            "HeartbeatPacket", "HeartbeatPacketReplyInfo", tw=100, cw=125, visible=False))
+    # Rows of the other protocol models; the transparent mode hides them.
+    other = E("VerticalLayout", [
+        row("ModeHorizontalLayout1", "PhoneNO.", sub("ModeHorizontalLayout1.1", "Modem'sID number"),
+            visible=False),
+        row("ModeHorizontalLayout1.2", "Deliver Recved Tcp Data Directly", visible=False),
+        vlayout("ModeLayout1.1",
+                row(None, "sms Phone1 No", "sms Phone2 No"),
+                row(None, "sms Phone3 No", "sms Phone4 No"), visible=False),
+        row("ModeLayout1.2", "Show Phone NO", "Encode Hex SMS", visible=False),
+    ], name="ModeOtherLayout")
+    activate = gbox(
+        "ActivateGroupBox", T("Activation", "激活方式"),
+        row("ActivateMethodLayout", "ActivateMethod"),
+        row("ActivateHorizontalLayout1",
+            sub("ActivateHorizontalLayout7", "ActivationPhoneNO."),
+            sub("ActivateHorizontalLayout8", "SMSActivationNO."),
+            E("HorizontalLayout", [note(T("Calls or messages from this number bring the link up",
+                                          "来自该号码的电话或短信使设备上线"), 300)],
+              name="ActivateHorizontalLayout1.2", height=ROW, width=300),
+            visible=False),
+        row("ActivateHorizontalLayout2", "On-line data", "Offline data", visible=False),
+        row("ActivateHorizontalLayout3", "ActivationInterface", "DataFormat", visible=False),
+        row("ActivateHorizontalLayout4", "IO activation methods", visible=False),
+        row("ActivateHorizontalLayout5", "I/O selection", visible=False),
+        row("ActivateHorizontalLayout6", "I/O1 control", "I/O2 control", visible=False),
+        row("ActivateHorizontalLayout6.1",
+            sub("ActivateHorizontalLayout6.1.1", "I/O3 control"),
+            sub("ActivateHorizontalLayout6.1.2", "Sms Daemon Password"), visible=False),
+        row("ActivateHorizontalLayout9", "I/O1 Mode", "I/O2 Mode", visible=False),
+        row("ActivateHorizontalLayout_ALARM", "ALARM Inact Time", "ALARM Act Time", visible=False))
+    return page(row("ProtocolmodelLayout", "Protocolmodel"), mode, other, activate)
+
+
+def service_centre():
+    servers = [row("ServiceHorizontalLayout0",
+                   E("Text", name="Server's Label", text=T("Main server", "主服务器"), width=120,
+                     height=ROW, padding="4,0,4,0"),
+                   "Server's Ip", "Server's Port", tw=110),
+               row("ServiceHorizontalLayout1", note("", 120), "Secondary Server's Ip",
+                   "Secondary Server's Port", tw=110)]
+    for i in range(2, 6):
+        servers.append(row("ServiceHorizontalLayout%d" % i, note("", 120), "Server%d's Ip" % i,
+                           "Server%d's Port" % i, tw=110, visible=False))
+    box1 = gbox("ServiceGroupBox", T("Servers", "服务器"),
+                row("ServiceTitleLayout",
+                    E("Text", name="ServerTitle", text=T("Main and backup server", "主服务器与备份服务器"),
+                      width=230, height=ROW, font="bold", padding="4,0,4,0"),
+                    "ThePPPauthentication"),
+                *servers)
+    box2 = gbox("ServiceGroupBox2", T("Reconnection", "重连"),
+                row(None, "Wait Time Between Dial Failures", "Link Fail Retry Times"),
+                row(None, "Should Return To Main Server"),
+                row("ServiceHorizontalLayout6",
+                    note(T("With one server the backup server takes over when the main server fails",
+                           "只有一个服务器时, 主服务器失效后由备用服务器接管"))))
+    return page(box1, box2)
+
+
+def serial_port():
+    def box(name, title, baud, mode, bind_name, bind):
+        return gbox(name, title, row(None, baud), row(None, mode), row(bind_name, bind))
+    rs485_bind = E("Combo", [E("ListLabelElement", text=t) for t in CENTERS],
+                   name="RS485 port binding center", width=170, height=ROW)
+    return page(
+        box("serialGroupbox", T("Serial port 1", "串口1"), "Serial Baudrate",
+            "Serial port commu mode", "bindingCenterGroupBox", "A serial port binding center"),
+        box("serial2Groupbox", T("Serial port 2", "串口2"), "Serial 2 Baudrate",
+            "Serial 2 port commu mode", "bindingCenterGroupBox2", "A serial 2 port binding center"),
+        gbox("serial3Groupbox", T("RS485", "RS485"),
+             row(None, note(T("The RS485 port shares the settings of serial port 2",
+                              "RS485口与串口2使用相同的参数"))),
+             row(None, note(T("Half duplex: the DTU drives the line only while it sends",
+                              "半双工: 仅在发送时驱动总线"))),
+             row("bindingCenterGroupBox3",
+                 E("Text", text=T("Binding center", "绑定中心"), width=150, height=ROW,
+                   padding="4,0,4,0"), rs485_bind)))
+
+
+def io_tab():
+    boxes = []
+    for n in range(1, 6):
+        L = "IOLayout%d." % n
+        boxes.append(gbox(
+            "IO%dGroupBox" % n, T("DIO%d" % n, "DIO%d" % n),
+            row("IOLine%d.Mode" % n, "DIO%d workmode" % n),
+            row("IOLine%d.A" % n, sub(L + "1", "DIO%d protocol" % n, visible=False),
+                sub(L + "2", "DIO%d interface" % n, visible=False),
+                sub(L + "2.1", "DIO%d SMS number" % n, visible=False), tw=110, cw=160),
+            row("IOLine%d.B" % n, sub(L + "3", "DIO%d reported methods" % n, visible=False),
+                sub(L + "3.1", "DIO%d reported times" % n, visible=False),
+                sub(L + "3.2", "DIO%d query command" % n, visible=False), tw=110, cw=160),
+            row("IOLine%d.C" % n, E("HorizontalLayout", [
+                sub(L + "4.1", "The DIO%d data format" % n, visible=False),
+                sub(L + "4.2", "DIO%d output control result" % n, visible=False)],
+                name=L + "4", height=ROW, visible="false")),
+            row(L + "5", "DIO%d high level information" % n, "DIO%d low level information" % n,
+                visible=False),
+            row(L + "6", "DIO%d and mapping center" % n, visible=False),
+            row(L + "7", "DIO%d upper threshold" % n, "DIO%d lower threshold" % n, visible=False),
+            base=10))
+    return page(row("MobusLayout", "Mobus address"), *boxes)
+
+
+def wireless():
+    return page(
+        gbox("WirelessGroupBox", T("Dial-up", "拨号"),
+             row(None, "Center call number", "net mode"),
+             row(None, "The PPP authentication"),
+             row(None, "PPP Wait Time Between Dial Failures", "PPP Link Fail Retry Times")),
+        gbox("APNGroupBox", T("Access point", "接入点"),
+             row(None, "Access Point Name"),
+             vlayout("UserPwdVLayout", row(None, "User Id"), row(None, "Password"), visible=False)),
+        gbox("DNSGroupBox", T("DNS", "DNS"),
+             row(None, "Dns Server's Ip", "Second Dns Server's Ip")))
+
+
+def global_parameter():
+    return E("VerticalLayout", [
+        gbox("PPPGroupBox", T("PPP link check", "PPP链路检测"),
+             row(None, "LCP ECHO"),
+             row("GlobalHorizontalLayout1", "Lcp echo interval", "Lcp echo testing number")),
+        gbox("ICMPGroupBox", T("ICMP check", "ICMP检测"),
+             row(None, "EXFUN"),
+             vlayout("GlobalHorizontalLayout2", row(None, "ICMP Ip", "ICMP interval"),
+                     row(None, "ICMP testing number"), visible=False)),
+        gbox("GlobalGroupBox", T("Transfer", "传输"),
+             row(None, "Send group package waiting for", "Max Tcp Frame Len"),
+             row(None, "Resend wating", "Maximum retransmission times"),
+             row(None, "After a failed action", "Waiting for the failure"),
+             row(None, "Sms Center", "NBBand")),
+    ], padding="8,8,8,0")
+
+
+def equipment_management():
+    rep = E("Combo", [E("ListLabelElement", text=T("Disabled", "禁用")),
+                      E("ListLabelElement", text=T("Enabled", "启用"))],
+            name="DTU sms exception reporting", width=170, height=ROW)
+    return E("VerticalLayout", [
+        gbox("DtumanageGroupBox", T("Management platform", "管理平台"),
+             row(None, "dtu is connect to dtu manage platform"),
+             vlayout("EquimentLayout1", row(None, "Dtu manage id", "Dtumanagetransferprotocol"),
+                     row(None, "dtu manage server's Ip"), row(None, "dtu manage server's Port"),
+                     visible=False)),
+        gbox("DtumanageGroupBox1", T("SMS configuration", "短信配置"),
+             row(None, "DTU SMS configure fun"),
+             vlayout("EquimentLayout2", row(None, "DTU SMS configure password"),
+                     row(None, "DTU SMS administrator number"),
+                     row(None, E("Text", text=T("Exception SMS", "异常短信上报"), width=150,
+                                 height=ROW, padding="4,0,4,0"), rep),
+                     visible=False)),
+    ], padding="8,0,8,8")
+
+
+TOGGLE_ON = "image/toggle_enable.png"
+TOGGLE_OFF = "image/toggle_disable.png"
+
+
+def toggles(radio, title):
+    """The four transmit switches of a radio: to and from the serial port and the network."""
+    names = [(radio + "2COM", T(radio + " to serial", radio + "到串口")),
+             ("COM2" + radio, T("Serial to " + radio, "串口到" + radio)),
+             (radio + "2GPRS", T(radio + " to network", radio + "到网络")),
+             ("GPRS2" + radio, T("Network to " + radio, "网络到" + radio))]
+    items = []
+    for i, (name, label) in enumerate(names):
+        items.append(E("Text", text=label, width=150, height=ROW, padding="4,0,4,0"))
+        items.append(E("Button", name=name, width=50, height=ROW,
+                       bkimage=TOGGLE_ON if i < 2 else TOGGLE_OFF))
+    return gbox(None, title, E("HorizontalLayout", items[:4], height=ROW),
+                E("HorizontalLayout", items[4:], height=ROW))
+
+
+def lora():
+    return page(gbox("LoraGroupBox", T("LoRa", "LoRa"),
+                     row(None, "LORA ID", "LORA Rate"),
+                     row(None, "LORA Mode", sub("LoraLayout", "LORA TAddr")),
+                     row(None, "LORA Power", "LORA freq")),
+                toggles("Lora", T("Transmit paths", "数据通道")))
+
+
+def zigbee():
+    return page(gbox("ZigbeeGroupBox", T("ZigBee", "ZigBee"),
+                     row(None, "ZigBee_WorkMode", "ZigBee_Type"),
+                     row(None, "ZigBee_RFchannel", "ZigBee_NetworkID"),
+                     row(None, "ZigBee_TransAddr")),
+                toggles("Zigbee", T("Transmit paths", "数据通道")))
+
+
+def gps():
+    return page(gbox("GPSGroupBox", T("GPS", "GPS"),
+                     row(None, "GPS Server's Ip", "GPS Server's Port"),
+                     row(None, "GPS work mode", "GPS euipment ID"),
+                     row(None, "GPS transmit interval")),
+                gbox("GPSSentenceGroupBox", T("Sentences", "输出语句"),
+                     row(None, "GPS GPRMC", "GPS GPVTG", "GPS GPGGA", tw=90, cw=100),
+                     row(None, "GPS GPGSA", "GPS GPGSV", "GPS GPGLL", tw=90, cw=100)),
+                toggles("GPS", T("Transmit paths", "数据通道")))
+
+
+def button(name, text, width=96, height=28):
+    return E("Button", name=name, text=text, width=width, height=height, bkcolor="#E1E6EE",
+             padding="4,4,4,4")
+
+
+def computer_examine():
+    return page(
+        E("GroupBox", [E("RichEdit", name="HelpRichEdit", readonly="true", multiline="true")],
+          name="helpGroupBox", text=T("Help", "帮助"), height=300),
+        gbox("QueryGroupBox", T("Device queries", "设备查询"),
+             E("HorizontalLayout", [button("GetVer", T("Version", "版本"), height=ROW),
+                                    button("CPIN", T("SIM card", "SIM卡"), height=ROW),
+                                    button("CSQ", T("Signal", "信号强度"), height=ROW),
+                                    button("READFILELOG", T("Device log", "设备日志"), height=ROW)],
+               height=ROW),
+             E("HorizontalLayout", [E("Text", text=T("Network mode", "网络制式"), width=150,
+                                      height=ROW, padding="4,0,4,0"),
+                                    E("Edit", name="FINDNETMODE", width=300, height=ROW,
+                                      tooltip=T("Click to ask the device", "点击查询设备"))],
+               height=ROW)))
+
+
+PAGES = [
+    ("WorkTab.xml", work_tab), ("Service Centre.xml", service_centre),
+    ("Serial port.xml", serial_port), ("IO.xml", io_tab),
+    ("Wireless.xml", wireless), ("Global Parameter.xml", global_parameter),
+    ("Equipment Management.xml", equipment_management), ("LoRa.xml", lora),
+    ("ZigBee.xml", zigbee), ("GPS.xml", gps), ("ComputerExamine.xml", computer_examine),
+]
+
+TABS = [("WorkModeTab", T("Work mode", "工作模式")), ("ServerTab", T("Servers", "服务器")),
+        ("SerialTab", T("Serial", "串口")), ("IOTab", T("I/O", "I/O")),
+        ("WirelessTab", T("Wireless", "无线")), ("GlobalTab", T("Global", "全局")),
+        ("LoraTab", T("LoRa", "LoRa")), ("ZigbeeTab", T("ZigBee", "ZigBee")),
+        ("GPSTab", T("GPS", "GPS")), ("OperationTab", T("Operation", "操作"))]
+
+
+def skin():
+    caption = E("HorizontalLayout", [
+        E("Text", name="TitleText", text=T("6350 configuration tool", "6350 配置工具"), width=260,
+          font="title", textcolor="#FFFFFF", padding="12,0,0,0"),
+        E("Text", name="Ver", text="6350", width=400, textcolor="#DDE6F0"),
+        E("Container"),
+        E("Button", name="minbtn", text="_", tooltip=T("Minimise", "最小化"), width=36),
+        E("Button", name="maxbtn", text="□", tooltip=T("Maximise", "最大化"), width=36),
+        E("Button", name="restorebtn", text="❐", tooltip=T("Restore", "还原"), width=36,
+          visible="false"),
+        E("Button", name="closebtn", text="✕", tooltip=T("Close", "关闭"), width=36),
+    ], height=36, bkcolor="#2B579A")
+    headers = [E("HorizontalLayout",
+                 [E("Option", name=name[:-3], text=text, group="tabs", width=110, height=30)],
+                 name=name, width=110, height=30) for name, text in TABS]
+    strip = E("HorizontalLayout", [
+        E("Button", name="TabLeft", text="◀", width=24, height=30),
+        E("HorizontalLayout", headers, name="HorizontalLayoutUI6", width=1000, height=30),
+        E("Button", name="TabRight", text="▶", width=24, height=30),
+        E("Container"),
+    ], height=30, bkcolor="#DDE3EA")
+    pages = E("TabLayout", [
+        E("WorkTab"), E("ServiceCentre"), E("SerialPort"), E("IO"), E("Wireless"),
+        E("VerticalLayout", [E("Global_Parameter"), E("Equipment_Management")], vscroll="true"),
+        E("LoRa"), E("ZigBee"), E("GPS"), E("ComputerExamine"),
+    ], name="switch", selectedid="0")
+    commands = E("HorizontalLayout", [
+        button("Login", T("Login", "登录")),
+        button("Load", T("Read", "读取参数")),
+        button("Save", T("Write", "写入参数")),
+        button("RestoreFactory", T("Factory reset", "恢复出厂")),
+        button("LoadFromFile", T("Load file", "导入文件")),
+        button("SaveToFile", T("Save file", "导出文件")),
+        button("SetTime", T("Set clock", "校时")),
+        button("quit", T("Log out", "退出设置")),
+    ], height=40, padding="4,4,4,4", bkcolor="#EEF1F5")
+    left = E("VerticalLayout", [pages, commands])
+    port = E("GroupBox", [
+        E("HorizontalLayout", [
+            E("Text", text=T("Port", "串口"), width=70, padding="4,0,4,0"),
+            E("Combo", [E("ListLabelElement", text="COM%d" % i) for i in range(1, 5)],
+              name="SerialPort", width=200, selectedid="0"),
+        ], height=ROW),
+        E("HorizontalLayout", [
+            E("Text", text=T("Baud rate", "波特率"), width=70, padding="4,0,4,0"),
+            E("Combo", [E("ListLabelElement", text=b) for b in P["Serial Baudrate"]["items"]],
+              name="BaudRate1", width=100, selectedid="3"),
+            E("Text", text=T("Format", "校验"), width=50, padding="4,0,4,0"),
+            E("Combo", [E("ListLabelElement", text=m) for m in P["Serial port commu mode"]["items"]],
+              name="Checkcode", width=80, selectedid="0"),
+        ], height=ROW),
+        E("HorizontalLayout", [
+            E("Button", name="Open", text=T("Open", "打开串口"), width=100, bkcolor="#E1E6EE"),
+            E("Text", name="DeviceState", text=T("Not logged in", "未登录"), width=150,
+              padding="8,0,4,0"),
+            E("Combo", [E("ListLabelElement", text="English"), E("ListLabelElement", text="中文")],
+              name="Language", width=90, selectedid=("0", "1")),
+        ], height=ROW + 5),
+    ], text=T("Connection", "连接"), height=35 + 3 * ROW + 5)
+    log = E("VerticalLayout", [
+        E("RichEdit", name="richedit", readonly="true", multiline="true", font="mono",
+          bkcolor="#FFFFFF"),
+        E("HorizontalLayout", [E("Container"), button("Clear", T("Clear log", "清除日志"))],
+          height=36),
+    ])
+    right = E("VerticalLayout", [
+        port, log,
+        E("Text", name="VerDown", text="Velmora", height=22, align="right", padding="4,0,8,0"),
+    ], width=380, padding="4,4,4,4", bkcolor="#F0F2F5")
+    body = E("HorizontalLayout", [left, right])
+    root = E("VerticalLayout", [caption, strip, body], bkcolor="#F7F7F7")
+    return E("Window", [root], size="1400,800", caption="0,0,0,36",
+             title=T("6350 configuration tool", "6350 配置工具"), icon="image/icon.png")
+
+
+# ---- images
+
+def png(width, height, pixel):
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width))
+                   for y in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def toggle_image(on):
+    track = (76, 175, 80) if on else (176, 176, 176)
+    w, h, r = 44, 22, 11
+
+    def pixel(x, y):
+        # a rounded track with the knob at the right (on) or left (off)
+        cx = min(max(x, r), w - r - 1)
+        inside = (x - cx) ** 2 + (y - r + 0.5) ** 2 <= r * r
+        kx = w - r - 1 if on else r
+        knob = (x - kx) ** 2 + (y - r + 0.5) ** 2 <= (r - 3) ** 2
+        if knob:
+            return (255, 255, 255, 255)
+        return track + (255,) if inside else (0, 0, 0, 0)
+    return png(w, h, pixel)
+
+
+def icon_image():
+    def pixel(x, y):
+        if 4 <= x < 28 and 8 <= y < 24:
+            return (43, 87, 154, 255) if not (8 <= x < 24 and 12 <= y < 20) else (255, 255, 255, 255)
+        if 12 <= x < 20 and 24 <= y < 28:
+            return (43, 87, 154, 255)
+        return (0, 0, 0, 0)
+    return png(32, 32, pixel)
+
+
+# ---- value domain table
+
+def cstr(s):
+    out = ""
+    for ch in s:
+        if ch in '\\"':
+            out += "\\" + ch
+        else:
+            out += ch
+    return '"' + out + '"'
+
+
+def value_domains_cpp():
+    out = ["// Generated by tools/skin/make_skin.py from tools/skin/params.py together with the",
+           "// skins; edit those and run `python3 tools/skin/make_skin.py` from the repository root.",
+           '#include "params/ValueDomains.h"', "", "#include <algorithm>", "",
+           "const std::vector<ValueDomain>& AllValueDomains() {",
+           "    // name, kind, check, item values, max length, min, max, factory default",
+           "    static const std::vector<ValueDomain> table = {"]
+    for name in sorted(P, key=lambda s: s.encode("utf-8")):
+        p = P[name]
+        vals = "{" + ", ".join(cstr(v) for v in p.get("values", [])) + "}"
+        out.append("        {%s, %s, ValueCheck::%s, %s, %d, %d, %d, %s}," % (
+            cstr(name), cstr(p["kind"]), p["check"], vals, p.get("maxlen", 0), p.get("lo", 0),
+            p.get("hi", 0), cstr(p["default"])))
+    out += ["    };", "    return table;", "}", "",
+            "const ValueDomain* FindValueDomain(const std::string& name) {",
+            "    const auto& table = AllValueDomains();",
+            "    auto it = std::lower_bound(table.begin(), table.end(), name,",
+            "                               [](const ValueDomain& d, const std::string& n) { return d.name < n; });",
+            "    return it != table.end() && it->name == name ? &*it : nullptr;",
+            "}"]
+    return "\n".join(out) + "\n"
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode, **({} if mode == "wb" else {"encoding": "utf-8", "newline": "\n"})) as f:
+        f.write(data)
+
+
+def main():
+    trees = [("skin.xml", skin())] + [(f, build()) for f, build in PAGES]
+    for lang, folder in enumerate(FOLDERS):
+        base = os.path.join(ROOT, "skin", folder)
+        for fname, tree in trees:
+            write(os.path.join(base, fname),
+                  '<?xml version="1.0" encoding="utf-8"?>\n' + tree.render(lang))
+        write(os.path.join(base, TOGGLE_ON), toggle_image(True))
+        write(os.path.join(base, TOGGLE_OFF), toggle_image(False))
+        write(os.path.join(base, "image", "icon.png"), icon_image())
+    write(os.path.join(ROOT, "params", "ValueDomains.cpp"), value_domains_cpp())
+
+
+if __name__ == "__main__":
+    main()
