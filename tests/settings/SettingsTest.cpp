@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/settings/Profile.h"
+#include "app/settings/Settings.h"
+#include "TempFolder.h"
+
+namespace {
+
+TEST(Settings, ProgramFolderIsTheFolderOfThisProgram)
+{
+    const std::string folder = GetProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(std::filesystem::equivalent(folder, DTU_BUILD_DIR));
+}
+
+TEST(Settings, StoredLanguageChoosesTheResourceFolder)
+{
+    struct Case {
+        const char* what;
+        const char* configIni;  // nullptr: no config.ini at all
+        int value;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"1", "[Set]\nLanguage=1\n", 1, "skin/ConifgRes"},
+        {"7", "[Set]\nLanguage=7\n", 7, "skin/ConifgRes"},
+        {"0", "[Set]\nLanguage=0\n", 0, "skin/ConifgENRes"},
+        {"abc", "[Set]\nLanguage=abc\n", 0, "skin/ConifgENRes"},
+        {"digits then text", "[Set]\nLanguage=  12ab\n", 12, "skin/ConifgRes"},
+        {"empty", "[Set]\nLanguage=\n", 0, "skin/ConifgENRes"},
+        {"key absent", "[Set]\nOther=1\n", 0, "skin/ConifgENRes"},
+        {"other case", "[SET]\nlanguage=1\n", 1, "skin/ConifgRes"},
+        {"only 19 characters read", "[Set]\nLanguage=0000000000000000000123\n", 0, "skin/ConifgENRes"},
+        {"file absent", nullptr, 0, "skin/ConifgENRes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        ASSERT_TRUE(dir.ok());
+        if (c.configIni != nullptr)
+            dir.Write("config.ini", c.configIni);
+        LoadSettingsFrom(dir.Folder());
+        EXPECT_EQ(GetLanguageValue(), c.value);
+        EXPECT_EQ(GetSettingsPath(), dir.Folder() + "config.ini");
+        EXPECT_EQ(GetResourceFolder(), dir.Folder() + c.folder);
+        EXPECT_EQ(GetLanguageIniPath(), dir.Folder() + c.folder + "/Language.ini");
+    }
+}
+
+TEST(Settings, LanguageSwitchWrittenIsReadBack)
+{
+    TempFolder dir;
+    ASSERT_TRUE(dir.ok());
+    LoadSettingsFrom(dir.Folder());
+    ASSERT_TRUE(ProfileWriteString("Set", "Language", "1", GetSettingsPath()));
+    LoadSettingsFrom(dir.Folder());
+    EXPECT_EQ(GetLanguageValue(), 1);
+}
+
+class LangTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.ok());
+        LoadSettingsFrom(m_dir.Folder());  // no config.ini: English folder
+    }
+    void WriteLanguageIni(const std::string& content)
+    {
+        m_dir.Write("skin/ConifgENRes/Language.ini", content);
+    }
+    TempFolder m_dir;
+};
+
+TEST_F(LangTextTest, TextWithAndWithoutSuffix)
+{
+    const std::string longText(250, 'L');
+    const std::string chinese = "\xE4\xB8\xAD";  // 3 bytes
+    WriteLanguageIni("[OnStartCom]\nOpen=Open\n[Long]\nText=" + longText + "\nCut=" + std::string(197, 'a') +
+                     chinese + "\n");
+
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* suffix;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"OnStartCom", "Open", nullptr, "Open"},
+        {"OnStartCom", "Open", "\r\n", "Open\r\n"},
+        {"onstartcom", "OPEN", nullptr, "Open"},
+        {"OnStartCom", "Missing", nullptr, ""},
+        {"OnStartCom", "Missing", "\r\n", "\r\n"},
+        {"Nowhere", "Open", "\r\n", "\r\n"},
+        {"Long", "Text", "\r\n", std::string(199, 'L') + "\r\n"},
+        {"Long", "Cut", nullptr, std::string(197, 'a')},  // the character would end at byte 200
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(GetLangText(c.section, c.key, c.suffix), c.expected);
+    }
+}
+
+TEST_F(LangTextTest, FileIsReadAtEveryCall)
+{
+    EXPECT_EQ(GetLangText("OnStartCom", "Open", "\r\n"), "\r\n");  // no file yet
+    WriteLanguageIni("[OnStartCom]\nOpen=Open\n");
+    EXPECT_EQ(GetLangText("OnStartCom", "Open"), "Open");
+    WriteLanguageIni("[OnStartCom]\nOpen=Connect\n");
+    EXPECT_EQ(GetLangText("OnStartCom", "Open"), "Connect");
+}
+
+// The shipped language files: every text the program asks for is there, and the DIO
+// work-mode texts are the ones the skins' item lists carry.
+TEST(LanguageFiles, EveryTextExistsInBothLanguages)
+{
+    const std::vector<std::pair<const char*, std::vector<const char*>>> keys = {
+        {"WinMain", {"WorkThread"}},
+        {"ComSend", {"send"}},
+        {"WorkerJobThreadProc", {"SaveSuccess", "SaveError", "FactorySuccess", "FactoryError", "OutTime"}},
+        {"OnStartCom", {"Open", "Close", "OpenNotice", "CloseNotice", "OpenError"}},
+        {"SetDeviceState", {"szLoginOn", "szLoginOff"}},
+        {"Notify", {"IpNotice", "ServerCount", "NBBandError"}},
+        {"DIO workmode", {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"}},
+        {"ModeTabItemChange", {"ServerTitle1", "ServerTitle2", "Server's Label1", "Server's Label2"}},
+        {"InitValue", {"Text"}},
+        {"onLoadFrommFile", {"ReadError"}},
+        {"SaveToFile", {"OpenError"}},
+    };
+    for (const char* folder : {"ConifgENRes", "ConifgRes"}) {
+        const std::string path = std::string(DTU_SOURCE_DIR) + "/skin/" + folder + "/Language.ini";
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        for (const auto& [section, names] : keys)
+            for (const char* key : names) {
+                const std::string text = ProfileReadString(section, key, "", 200, path);
+                EXPECT_FALSE(text.empty()) << folder << " " << section << "/" << key;
+                EXPECT_LT(text.size(), 199u) << folder << " " << section << "/" << key;
+            }
+        EXPECT_LE(ProfileReadString("InitValue", "Text", "", 200, path).size(), 99u) << folder;
+    }
+
+    const std::vector<std::pair<const char*, const char*>> workModes = {
+        {"Disabled", "禁用"},           {"Digital input", "数字输入"}, {"Digital output", "数字输出"},
+        {"Center mapping", "中心映射"}, {"I/O activation", "I/O激活触发"}, {"Online control", "上线控制"},
+        {"Analog input", "模拟输入"},
+    };
+    const std::string en = std::string(DTU_SOURCE_DIR) + "/skin/ConifgENRes/Language.ini";
+    const std::string zh = std::string(DTU_SOURCE_DIR) + "/skin/ConifgRes/Language.ini";
+    for (std::size_t i = 0; i < workModes.size(); ++i) {
+        const std::string key = "Text" + std::to_string(i + 1);
+        EXPECT_EQ(ProfileReadString("DIO workmode", key, "", 200, en), workModes[i].first);
+        EXPECT_EQ(ProfileReadString("DIO workmode", key, "", 200, zh), workModes[i].second);
+    }
+}
+
+}  // namespace
