@@ -101,16 +101,17 @@ bool CMessageLoop::IsWindow(HWND hwnd) const {
 }
 
 bool CMessageLoop::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Deleter deleter) {
+    bool queued = false;
     {
         std::lock_guard lk(m_mutex);
         if (!m_ended && !m_quitRequested && m_windows.count(hwnd) != 0) {
             m_posts.push_back(Posted{hwnd, msg, wParam, lParam, std::move(deleter), {}});
             m_cv.notify_all();
-            deleter = nullptr;
+            queued = true;
         }
     }
-    if (deleter) {
-        deleter(wParam, lParam);
+    if (!queued) {
+        if (deleter) deleter(wParam, lParam);
         return false;
     }
     Wake();
