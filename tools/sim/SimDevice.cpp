@@ -1,0 +1,332 @@
+#include "tools/sim/SimDevice.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+void DrainWake(int fd) {
+    std::uint64_t count = 0;
+    while (::read(fd, &count, sizeof count) > 0) {
+    }
+}
+
+}  // namespace
+
+CSimDevice::CSimDevice(SimOptions options) : m_options(std::move(options)) {}
+
+CSimDevice::~CSimDevice() { Stop(); }
+
+bool CSimDevice::Start(std::string* error) {
+    std::string failure;
+    auto fail = [&](const char* what) {
+        failure = Failure(what);
+        if (error)
+            *error = failure;
+        if (m_slaveKeep >= 0)
+            ::close(m_slaveKeep);
+        if (m_master >= 0)
+            ::close(m_master);
+        if (m_wake >= 0)
+            ::close(m_wake);
+        m_slaveKeep = m_master = m_wake = -1;
+        return false;
+    };
+    if (m_thread.joinable())
+        return true;
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0)
+        return fail("posix_openpt");
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+        return fail("unlockpt");
+    char name[128] = {};
+    if (::ptsname_r(m_master, name, sizeof name) != 0)
+        return fail("ptsname_r");
+    // Our own slave descriptor keeps the master from seeing a hang-up whenever the port is
+    // closed, and holds the raw settings in between.
+    m_slaveKeep = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_slaveKeep < 0)
+        return fail("open slave");
+    termios tio{};
+    if (::tcgetattr(m_slaveKeep, &tio) != 0)
+        return fail("tcgetattr");
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    if (::tcsetattr(m_slaveKeep, TCSANOW, &tio) != 0)
+        return fail("tcsetattr");
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wake < 0)
+        return fail("eventfd");
+    if (!m_options.linkPath.empty()) {
+        ::unlink(m_options.linkPath.c_str());
+        if (::symlink(name, m_options.linkPath.c_str()) != 0)
+            return fail("symlink");
+    }
+    if (!m_options.transcriptFile.empty())
+        std::ofstream(m_options.transcriptFile, std::ios::trunc);
+
+    std::lock_guard<std::mutex> lock(m_mu);
+    m_slavePath = name;
+    m_stop = m_hungUp = m_powerCycle = m_hangupRequest = false;
+    m_console = std::make_unique<CSimConsole>(m_options, Clock::now());
+    try {
+        m_thread = std::thread(&CSimDevice::Run, this);
+    } catch (...) {
+        errno = EAGAIN;
+        return fail("thread");
+    }
+    return true;
+}
+
+void CSimDevice::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_mu);
+        m_stop = true;
+        if (m_wake >= 0) {
+            const std::uint64_t one = 1;
+            if (::write(m_wake, &one, sizeof one) < 0) {
+                // cannot overflow with one write
+            }
+        }
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    CloseMaster();
+    if (m_slaveKeep >= 0)
+        ::close(m_slaveKeep);
+    if (m_wake >= 0)
+        ::close(m_wake);
+    m_slaveKeep = m_wake = -1;
+    if (!m_options.linkPath.empty())
+        ::unlink(m_options.linkPath.c_str());
+    m_changed.notify_all();
+}
+
+void CSimDevice::CloseMaster() {
+    std::lock_guard<std::mutex> lock(m_mu);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
+std::string CSimDevice::SlavePath() const {
+    std::lock_guard<std::mutex> lock(m_mu);
+    return m_slavePath;
+}
+
+void CSimDevice::PowerCycle() {
+    std::lock_guard<std::mutex> lock(m_mu);
+    m_powerCycle = true;
+    const std::uint64_t one = 1;
+    if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0) {
+    }
+}
+
+void CSimDevice::Hangup() {
+    std::lock_guard<std::mutex> lock(m_mu);
+    m_hangupRequest = true;
+    const std::uint64_t one = 1;
+    if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0) {
+    }
+}
+
+bool CSimDevice::HungUp() const {
+    std::lock_guard<std::mutex> lock(m_mu);
+    return m_hungUp;
+}
+
+std::vector<std::string> CSimDevice::Transcript() const {
+    std::lock_guard<std::mutex> lock(m_mu);
+    return m_transcript;
+}
+
+bool CSimDevice::WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout,
+                                   bool prefix) const {
+    std::unique_lock<std::mutex> lock(m_mu);
+    return m_changed.wait_for(lock, timeout, [&] {
+        return std::any_of(m_transcript.begin(), m_transcript.end(), [&](const std::string& t) {
+            return prefix ? t.rfind(line, 0) == 0 : t == line;
+        });
+    });
+}
+
+std::size_t CSimDevice::BytesReceived() const {
+    std::lock_guard<std::mutex> lock(m_mu);
+    return m_received;
+}
+
+std::size_t CSimDevice::BytesSent() const {
+    std::lock_guard<std::mutex> lock(m_mu);
+    return m_sent;
+}
+
+CSimConsole::Mode CSimDevice::Mode() const {
+    std::lock_guard<std::mutex> lock(m_mu);
+    return m_console ? m_console->GetMode() : CSimConsole::Mode::Normal;
+}
+
+std::string CSimDevice::Value(const std::string& nameOrCommand) const {
+    std::lock_guard<std::mutex> lock(m_mu);
+    return m_console ? m_console->State().Get(nameOrCommand) : std::string();
+}
+
+void CSimDevice::SetValue(const std::string& nameOrCommand, const std::string& value) {
+    std::lock_guard<std::mutex> lock(m_mu);
+    if (m_console)
+        m_console->State().Set(nameOrCommand, value);
+}
+
+std::string CSimDevice::ClockText() const {
+    std::lock_guard<std::mutex> lock(m_mu);
+    return m_console ? m_console->ClockText() : std::string();
+}
+
+void CSimDevice::Wait() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool CSimDevice::Send(const std::string& bytes) {
+    std::size_t length = bytes.size();
+    bool hangUp = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mu);
+        if (m_options.hangupAfterBytes >= 0) {
+            const std::size_t allowed =
+                static_cast<std::size_t>(m_options.hangupAfterBytes) - std::min(m_sent, static_cast<std::size_t>(m_options.hangupAfterBytes));
+            if (length >= allowed) {
+                length = allowed;
+                hangUp = true;
+            }
+        }
+    }
+    // At a simulated line speed the bytes leave in small slices, each after its own time.
+    const double bytesPerSecond = m_options.baud > 0 ? m_options.baud / 10.0 : 0.0;
+    const std::size_t slice =
+        bytesPerSecond > 0 ? std::max<std::size_t>(1, static_cast<std::size_t>(bytesPerSecond / 50)) : length;
+    std::size_t done = 0;
+    while (done < length) {
+        const std::size_t n = std::min(slice, length - done);
+        std::size_t put = 0;
+        while (put < n) {
+            const ssize_t w = ::write(m_master, bytes.data() + done + put, n - put);
+            if (w > 0) {
+                put += static_cast<std::size_t>(w);
+                continue;
+            }
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0 && errno != EAGAIN)
+                break;
+            // Nobody reads: like a real line, give up on these bytes after a while.
+            pollfd fds[2] = {{m_master, POLLOUT, 0}, {m_wake, POLLIN, 0}};
+            if (::poll(fds, 2, 2000) <= 0 || fds[1].revents != 0)
+                break;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mu);
+            m_sent += put;
+            if (m_stop)
+                return false;
+        }
+        if (put < n)
+            break;
+        done += n;
+        if (bytesPerSecond > 0 && done < length) {
+            pollfd wake = {m_wake, POLLIN, 0};
+            const int ms = std::max(1, static_cast<int>(n * 1000 / bytesPerSecond));
+            if (::poll(&wake, 1, ms) > 0)
+                break;  // stop, power cycle or hang-up: handled by the loop
+        }
+    }
+    if (hangUp) {
+        CloseMaster();
+        std::lock_guard<std::mutex> lock(m_mu);
+        m_hungUp = true;
+        m_changed.notify_all();
+        return false;
+    }
+    return true;
+}
+
+void CSimDevice::Run() {
+    char buffer[4096];
+    for (;;) {
+        int timeoutMs = -1;
+        int master = -1;
+        {
+            std::lock_guard<std::mutex> lock(m_mu);
+            if (m_stop)
+                return;
+            const Clock::time_point now = Clock::now();
+            if (m_powerCycle) {
+                m_powerCycle = false;
+                m_console->PowerCycle(now);
+            }
+            if (m_hangupRequest) {
+                if (m_master >= 0)
+                    ::close(m_master);
+                m_master = -1;
+                m_hungUp = true;
+                m_changed.notify_all();
+                return;
+            }
+            const Clock::time_point deadline = m_console->NextDeadline();
+            if (deadline != Clock::time_point::max()) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+                timeoutMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 60000));
+            }
+            master = m_master;
+        }
+        pollfd fds[2] = {{master, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, timeoutMs);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents != 0)
+            DrainWake(m_wake);
+        ssize_t got = 0;
+        if (fds[0].revents & POLLIN)
+            got = ::read(master, buffer, sizeof buffer);
+        else if (fds[0].revents & (POLLHUP | POLLERR))
+            ::poll(nullptr, 0, 50);  // no slave at all: do not spin
+
+        std::string output;
+        std::vector<std::string> lines;
+        {
+            std::lock_guard<std::mutex> lock(m_mu);
+            const Clock::time_point now = Clock::now();
+            if (got > 0) {
+                m_received += static_cast<std::size_t>(got);
+                m_console->Feed(buffer, static_cast<std::size_t>(got), now);
+            }
+            m_console->Tick(now);
+            output = m_console->TakeOutput();
+            lines = m_console->TakeNewTranscript();
+            m_transcript.insert(m_transcript.end(), lines.begin(), lines.end());
+        }
+        if (!lines.empty()) {
+            if (!m_options.transcriptFile.empty()) {
+                std::ofstream file(m_options.transcriptFile, std::ios::app | std::ios::binary);
+                for (const std::string& line : lines)
+                    file << line << '\n';
+            }
+            m_changed.notify_all();
+        }
+        if (!output.empty() && !Send(output))
+            return;
+    }
+}

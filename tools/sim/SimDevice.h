@@ -1,0 +1,88 @@
+// The simulated 6350 device on a pseudo-terminal, run in-process on its own thread.
+//
+//     SimOptions options;                 // see tools/sim/SimOptions.h
+//     options.promptSeconds = 2;          // start-up prompt window
+//     CSimDevice device(options);
+//     if (!device.Start()) ...            // opens the pseudo-terminal, starts the thread
+//     std::string path = device.SlavePath();   // open this as the serial port
+//     ... talk to it ...
+//     device.WaitForTranscript("AT+SHOW", std::chrono::seconds(5));
+//     device.Value("LORA ID");            // current value, by control name or AT command
+//     device.Stop();                      // also done by the destructor
+//
+// The device keeps a slave descriptor of its own open, so the port can be opened and closed
+// any number of times; its settings start in raw mode. Everything here is thread-safe.
+#pragma once
+
+#include "tools/sim/SimConsole.h"
+#include "tools/sim/SimOptions.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CSimDevice {
+public:
+    explicit CSimDevice(SimOptions options = {});
+    ~CSimDevice();
+    CSimDevice(const CSimDevice&) = delete;
+    CSimDevice& operator=(const CSimDevice&) = delete;
+
+    // Opens the pseudo-terminal (and the --link symlink) and starts the device thread. False
+    // with a message in *error when that fails.
+    bool Start(std::string* error = nullptr);
+    // Ends the thread and closes the pseudo-terminal; removes the symlink.
+    void Stop();
+
+    // The slave path ("/dev/pts/N"), "" before Start.
+    std::string SlavePath() const;
+
+    // Off and on again: start-up prompt, setting mode left.
+    void PowerCycle();
+    // The device goes away now: the master side closes, the open port sees a hang-up.
+    void Hangup();
+    bool HungUp() const;
+
+    std::vector<std::string> Transcript() const;
+    // Waits until a transcript line equals `line` (or, with prefix, starts with it).
+    bool WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout,
+                           bool prefix = false) const;
+    // Bytes the device has received and sent so far.
+    std::size_t BytesReceived() const;
+    std::size_t BytesSent() const;
+
+    CSimConsole::Mode Mode() const;
+    bool InSettingMode() const { return Mode() == CSimConsole::Mode::Setting; }
+    std::string Value(const std::string& nameOrCommand) const;
+    void SetValue(const std::string& nameOrCommand, const std::string& value);
+    std::string ClockText() const;
+
+    // The program's loop: runs until Stop (or a hang-up), for main.cpp.
+    void Wait();
+
+private:
+    void Run();
+    bool Send(const std::string& bytes);  // false once hung up
+    void CloseMaster();
+
+    SimOptions m_options;
+    mutable std::mutex m_mu;
+    mutable std::condition_variable m_changed;
+    std::unique_ptr<CSimConsole> m_console;
+    std::thread m_thread;
+    int m_master = -1;
+    int m_slaveKeep = -1;
+    int m_wake = -1;
+    std::string m_slavePath;
+    bool m_stop = false;
+    bool m_hungUp = false;
+    bool m_powerCycle = false;
+    bool m_hangupRequest = false;
+    std::size_t m_received = 0;
+    std::size_t m_sent = 0;
+    std::vector<std::string> m_transcript;
+};
