@@ -15,6 +15,8 @@ constexpr UINT UM_SWITCH_LANGUAGE = WM_USER + 1108;
 // Work the worker hands to the main thread and waits for (a sent message):
 // wParam = a std::function<void()>* to run there.
 constexpr UINT UM_RUN_ON_MAIN = WM_USER + 1120;
+// The open device went away (posted by the port's reader).
+constexpr UINT UM_PORT_LOST = WM_USER + 1121;
 
 // Groups of UM_UI_STATE.
 constexpr LPARAM UI_GROUP_LOGIN = 0;

@@ -1,0 +1,108 @@
+// The port list and opening or closing the link from the form.
+#include "app/Frame.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/settings/Settings.h"
+#include "link/PortList.h"
+
+bool CK7T40FrameWnd::EnumSerialPorts()
+{
+    const std::vector<std::string> ports = ListSerialPorts();
+    if (ports.empty()) return false;
+    auto* list = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"));
+    if (!list) return false;
+    list->RemoveAll();
+    for (const std::string& port : ports) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(port);
+        list->Add(item);
+    }
+    return true;
+}
+
+namespace {
+
+// The device behind a port number refuses us for lack of rights: say what helps.
+void ExplainOpenFailure(int portNumber)
+{
+    const std::string path = PortPathForNumber(portNumber);
+    if (path.empty()) return;
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES)
+        std::fprintf(stderr,
+                     "dtu-config: no permission to open %s; the user needs read/write access to the device "
+                     "(on most systems: membership of the dialout group)\n",
+                     path.c_str());
+}
+
+}  // namespace
+
+void CK7T40FrameWnd::ClosePort()
+{
+    m_port.Close();
+    if (CControlUI* open = m_pm.FindControl("Open")) open->SetText(GetLangText("OnStartCom", "Open"));
+    AppendLog(GetLangText("OnStartCom", "CloseNotice", "\r\n"));
+    m_jobs.ClearJobs();
+    KillTimer(TIMER_LOGIN_KEY);
+    m_loggedIn = false;
+    m_loggedInShared = false;
+    PostMessage(UM_UI_STATE, 0, UI_GROUP_PORT);
+}
+
+void CK7T40FrameWnd::OnStartCom()
+{
+    CControlUI* checkcode = m_pm.FindControl("Checkcode");
+    CControlUI* baudRate = m_pm.FindControl("BaudRate1");
+    CControlUI* serialPort = m_pm.FindControl("SerialPort");
+    CControlUI* open = m_pm.FindControl("Open");
+
+    if (m_port.IsOpen()) {
+        ClosePort();
+        return;
+    }
+
+    if (!serialPort) return;
+    const std::string portText = serialPort->GetText();
+    const int portNumber = portText.size() > 3 ? std::atoi(portText.c_str() + 3) : 0;
+
+    if (!baudRate) return;
+    m_pendingKind = KIND_LOGIN_WAIT;
+    const int baud = std::atoi(baudRate->GetText().c_str());
+
+    if (!checkcode) return;
+    // A missing part of the check code reads as the usual 8N1.
+    const std::string code = checkcode->GetText();
+    int dataBits = 8;
+    char parity = 'N';
+    int stopBits = 1;
+    if (!code.empty()) dataBits = code[0] - '0';
+    if (code.size() > 1) parity = code[1];
+    if (code.size() > 2) stopBits = code[2] - '0';
+
+    m_timeoutMultiplier = baud > 0 ? std::max(1, 9600 / baud) : 1;
+
+    m_port.Open(this, portNumber, baud, parity, dataBits, stopBits, EV_RXCHAR | EV_CTS);
+    if (m_port.IsOpen()) {
+        m_port.StartReader();
+        AppendLog(GetLangText("OnStartCom", "OpenNotice", "\r\n"));
+        if (open) open->SetText(GetLangText("OnStartCom", "Close"));
+        SetTimer(TIMER_LOGIN_KEY, 100);
+        PostMessage(UM_UI_STATE, 1, UI_GROUP_PORT_OPENED);
+    } else {
+        AppendLog(GetLangText("OnStartCom", "OpenError", "\r\n"));
+        ExplainOpenFailure(portNumber);
+    }
+}
+
+void CK7T40FrameWnd::OnPortLost()
+{
+    // The device went away under an open port: say so once and close as the button does.
+    if (!m_port.IsOpen()) return;
+    AppendLog(GetLangText("OnStartCom", "DeviceLost", "\r\n"));
+    ClosePort();
+}

@@ -1,0 +1,191 @@
+#include "app/Frame.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "app/settings/Settings.h"
+#include "form/GroupVisibility.h"
+#include "form/PageContainers.h"
+#include "form/TabStrip.h"
+#include "params/ShowReply.h"
+#include "ui/DialogBuilder.h"
+#include "ui/Dialogs.h"
+#include "ui/MessageLoop.h"
+
+CK7T40FrameWnd* CK7T40FrameWnd::s_instance = nullptr;
+
+CK7T40FrameWnd::CK7T40FrameWnd()
+{
+    m_params.BuildParameterTable();
+    m_secrets = SecretTermsFromTable(m_params);
+    m_dialog = std::make_unique<CDeviceDialog>(DialogContext());
+    m_port.SetBoxShower([](const std::string& text, const std::string& caption) {
+        ShowMessageBoxOnMain(text, caption, MessageBoxIcon::Error);
+    });
+    m_port.SetDeviceLostHandler([this] { PostMessage(UM_PORT_LOST); });
+    s_instance = this;
+}
+
+CK7T40FrameWnd::~CK7T40FrameWnd()
+{
+    // The worker must be gone before anything it uses; the port's reader may outlive Close.
+    StopWorker();
+    m_port.Close();
+    if (IsWindow()) DestroyWindow();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void CK7T40FrameWnd::OnFinalMessage(HWND)
+{
+    // Start-up owns the frame and releases it after the loop has ended.
+}
+
+LRESULT CK7T40FrameWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    bool handled = true;
+    LRESULT result = 0;
+    try {
+        switch (msg) {
+        case WM_CREATE: result = OnCreate(); break;
+        case WM_CLOSE: result = OnClose(msg, wParam, lParam, handled); break;
+        case WM_NCHITTEST: result = OnNcHitTest(lParam); break;
+        case WM_SYSCOMMAND: result = OnSysCommand(msg, wParam, lParam, handled); break;
+        case WM_TIMER: OnTimer(wParam); break;
+        case UM_COMM_RXDATA:
+            m_dialog->OnReceive(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
+            break;
+        case UM_APPLY_LAYOUT: result = ApplyLayoutRule(wParam, lParam); break;
+        case UM_LOG: result = OnLogMessage(wParam); break;
+        case UM_SHOW_DONE: result = OnShowDone(); break;
+        case UM_SAVE_FILE: result = SaveConfigFile(); break;
+        case UM_LOAD_FILE: result = onLoadFrommFile(); break;
+        case UM_SHOW_HELP: InitValue(); break;
+        case UM_UI_STATE: result = ApplyUiState(wParam == 1, lParam); break;
+        case UM_SWITCH_LANGUAGE: result = OnSwitchLanguage(); break;
+        case UM_RUN_ON_MAIN:
+            if (auto* work = reinterpret_cast<std::function<void()>*>(wParam)) (*work)();
+            result = 1;
+            break;
+        case UM_PORT_LOST: OnPortLost(); break;
+        default: handled = false; break;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dtu-config: message %u failed: %s\n", msg, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "dtu-config: message %u failed\n", msg);
+    }
+    if (handled) return result;
+    return CWindowWnd::HandleMessage(msg, wParam, lParam);
+}
+
+LRESULT CK7T40FrameWnd::OnCreate()
+{
+    // No system frame: the skin draws its own caption and buttons.
+    unsigned style = GetWindowStyle();
+    style &= ~(WS_CAPTION | WS_THICKFRAME);
+    SetWindowStyle(style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+
+    CDialogBuilder builder;
+    CDialogBuilderCallbackEx callback;
+    CControlUI* root = builder.Create("skin.xml", &callback, &m_pm);
+    if (!root)
+        std::fprintf(stderr, "dtu-config: the skin \"%sskin.xml\" did not build; the form is empty\n",
+                     CPaintManagerUI::GetResourcePath().c_str());
+    m_pm.AttachDialog(root ? root : new CVerticalLayoutUI);
+    m_pm.AddNotifier(this);
+    InitControls();
+    return 0;
+}
+
+void CK7T40FrameWnd::InitControls()
+{
+    SetIcon(CPaintManagerUI::GetResourcePath() + "image/icon.png");
+
+    m_closeBtn = m_pm.FindControl("closebtn");
+    m_maxBtn = m_pm.FindControl("maxbtn");
+    m_restoreBtn = m_pm.FindControl("restorebtn");
+    m_minBtn = m_pm.FindControl("minbtn");
+    m_logPane = dynamic_cast<CRichEditUI*>(m_pm.FindControl("richedit"));
+    if (m_logPane)
+        m_logPane->SetLimitText(300000);
+    else
+        std::fprintf(stderr, "dtu-config: the skin has no log pane \"richedit\"\n");
+
+    EnumSerialPorts();
+    if (auto* ports = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"))) ports->SelectItem(0);
+
+    for (int i = 0; i < kTabCount; ++i) {
+        m_tabs[i].available = true;
+        m_tabs[i].name = kTabNames[i];
+    }
+
+    m_received.ClearReceived();
+    m_replyEvent.Reset();
+
+    PostMessage(UM_UI_STATE, 0, UI_GROUP_PORT);
+    SetTimer(TIMER_HELP, 100);
+
+    m_tabs[TAB_IO].available = false;
+    RefreshTabStrip(m_pm, m_tabs, TABSTRIP_RESET);
+}
+
+LRESULT CK7T40FrameWnd::OnNcHitTest(LPARAM lParam)
+{
+    POINT pt{GetXLParam(lParam), GetYLParam(lParam)};
+    ScreenToClient(pt);
+    const RECT client = GetClientRect();
+    const CPaintManagerUI::Rect caption = m_pm.GetCaptionRect();
+    if (pt.x < client.left + caption.left || pt.x >= client.right - caption.right || pt.y < caption.top ||
+        pt.y >= caption.bottom)
+        return HTCLIENT;
+    CControlUI* control = ControlAt(pt);
+    if (control) {
+        const std::string cls = control->GetClass();
+        if (cls != "ButtonUI" && cls != "OptionUI" && cls != "TextUI") return HTCAPTION;
+        return HTCLIENT;
+    }
+    return HTCLIENT;
+}
+
+LRESULT CK7T40FrameWnd::OnSysCommand(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    if (wParam == SC_CLOSE) {
+        GetMessageLoop().PostQuit(0);
+        return 0;
+    }
+    const bool wasZoomed = IsZoomed();
+    const LRESULT result = CWindowWnd::HandleMessage(msg, wParam, lParam);
+    if (wasZoomed != IsZoomed()) {
+        if (m_maxBtn) m_maxBtn->SetVisible(wasZoomed);
+        if (m_restoreBtn) m_restoreBtn->SetVisible(!wasZoomed);
+    }
+    handled = true;
+    return result;
+}
+
+LRESULT CK7T40FrameWnd::OnClose(UINT, WPARAM, LPARAM, bool& handled)
+{
+    // A close request from outside (the window manager) ends the run as the close button does;
+    // the frame and its window are released by start-up once the loop has ended.
+    GetMessageLoop().PostQuit(0);
+    handled = true;
+    return 0;
+}
+
+void CK7T40FrameWnd::OnTimer(UINT_PTR id)
+{
+    if (id == TIMER_LOGIN_KEY) {
+        m_port.Write("s", 1);
+    } else if (id == TIMER_HELP) {
+        InitValue();
+        KillTimer(TIMER_HELP);
+    }
+}
+
+LRESULT CK7T40FrameWnd::OnShowDone()
+{
+    const bool found = m_received.WithText(
+        [this](const char* text, std::size_t length) { return ParseShowReply(text, length, m_params, m_bg36); });
+    FillFormFromTable();
+    return found ? 1 : 0;
+}

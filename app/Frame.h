@@ -1,0 +1,133 @@
+// The main frame: the tool's one window and the owner of all state. It reads like a
+// switchboard: every message and notification is handed to the unit that does the work.
+#pragma once
+
+#include "app/Messages.h"
+#include "form/FormContext.h"
+#include "form/TabTable.h"
+#include "link/CommandJob.h"
+#include "link/DeviceDialog.h"
+#include "link/JobQueue.h"
+#include "link/LogMask.h"
+#include "link/ManualResetEvent.h"
+#include "link/ReceiveBuffer.h"
+#include "link/SerialPort.h"
+#include "link/Worker.h"
+#include "params/ParameterTable.h"
+#include "ui/Controls.h"
+#include "ui/WindowWnd.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CK7T40FrameWnd : public CWindowWnd, public INotifyUI {
+public:
+    CK7T40FrameWnd();
+    ~CK7T40FrameWnd() override;
+
+    const char* GetWindowClassName() const override { return "K7T40"; }
+    unsigned GetClassStyle() const override { return CS_DBLCLKS; }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hwnd) override;
+    virtual void InitControls();
+    virtual LRESULT OnSysCommand(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    virtual LRESULT OnClose(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+
+    void Notify(TNotifyUI& msg) override;
+
+    // Help pane and version texts.
+    void InitValue();
+    // Log pane: main thread only.
+    void AppendLog(const std::string& text);
+    // Log pane from any thread; length 0 means the whole text.
+    void PostLog(const char* text, std::size_t length = 0);
+    void PostLog(const std::string& text) { PostLog(text.c_str(), text.size()); }
+
+    // Port list and connection.
+    bool EnumSerialPorts();
+    void OnStartCom();
+    // Enable states by port, login and job state.
+    LRESULT ApplyUiState(bool enable, LPARAM group);
+    // Runs a layout rule on the main thread.
+    LRESULT ApplyLayoutRule(WPARAM rule, LPARAM channel);
+    void SaveChanges();
+    LRESULT SaveConfigFile();
+    LRESULT onLoadFrommFile();
+    LRESULT OnSwitchLanguage();
+    void FillFormFromTable();
+
+    // Starts the worker thread; false when it could not be started.
+    bool StartWorker();
+    // Stops the worker and waits for it (it never waits out a device time-out).
+    void StopWorker();
+
+    // Accessors for the front ends and tests.
+    CPaintManagerUI& PaintManager() { return m_pm; }
+    CParameterTable& Parameters() { return m_params; }
+    TabTable& Tabs() { return m_tabs; }
+    CJobQueue& Jobs() { return m_jobs; }
+    CReceiveBuffer& Received() { return m_received; }
+    CSerialPort& Port() { return m_port; }
+    bool IsLoggedIn() const { return m_loggedIn; }
+    bool IsBg36() const { return m_bg36; }
+    int IoModel() const { return m_ioModel; }
+    int TimeoutMultiplier() const { return m_timeoutMultiplier.load(); }
+    int PendingKind() const { return m_pendingKind.load(); }
+    void SetLanguageValue(int language) { m_language = language; }
+    int GetLanguageValue() const { return m_language; }
+
+    // Test settings: the log pane's pause per append, the worker's time-out scale, and how
+    // the program starts itself again after a language switch.
+    void SetLogPauseMs(int ms) { m_logPauseMs = ms; }
+    void SetTimeoutScalePercent(int percent) { m_timeoutScalePercent = percent; }
+    void SetRelauncher(std::function<bool(const std::string& program)> relaunch) { m_relaunch = std::move(relaunch); }
+
+    // The process-wide frame, for code that has no other way to reach it.
+    static CK7T40FrameWnd* Instance() { return s_instance; }
+
+private:
+    LRESULT OnCreate();
+    LRESULT OnNcHitTest(LPARAM lParam);
+    void OnTimer(UINT_PTR id);
+    LRESULT OnShowDone();
+    LRESULT OnLogMessage(WPARAM wParam);
+    void OnPortLost();
+    void ClosePort();
+    GroupContext Groups();
+    DeviceDialogContext DialogContext();
+    WorkerContext MakeWorkerContext();
+    void RequestLayoutRule(int rule, LPARAM channel = 0);
+
+    // Members in the order the frame is built and torn down.
+    TabTable m_tabs;
+    CReceiveBuffer m_received;
+    CManualResetEvent m_replyEvent;
+    CParameterTable m_params;
+    std::unique_ptr<CWorker> m_worker;
+    bool m_loggedIn = false;
+    std::atomic<bool> m_loggedInShared{false};  // the worker's copy of the flag
+    int m_ioModel = 0;
+    std::atomic<int> m_pendingKind{KIND_NONE};
+    CJobQueue m_jobs;
+    std::string m_configPath;
+    CPaintManagerUI m_pm;
+    CSerialPort m_port;
+    int m_language = 0;
+    std::atomic<int> m_timeoutMultiplier{1};
+    bool m_bg36 = false;
+    CControlUI* m_closeBtn = nullptr;
+    CControlUI* m_maxBtn = nullptr;
+    CControlUI* m_restoreBtn = nullptr;
+    CControlUI* m_minBtn = nullptr;
+    CRichEditUI* m_logPane = nullptr;
+
+    SecretTerms m_secrets;
+    std::unique_ptr<CDeviceDialog> m_dialog;
+    int m_logPauseMs = 100;
+    int m_timeoutScalePercent = 100;
+    std::function<bool(const std::string&)> m_relaunch;
+
+    static CK7T40FrameWnd* s_instance;
+};

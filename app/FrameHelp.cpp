@@ -1,0 +1,62 @@
+// The help pane and the version texts.
+#include "app/Frame.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+#include "app/settings/Settings.h"
+
+namespace {
+
+constexpr const char* kVersion = "V1.1.1";
+constexpr int kReleaseYear = 2017, kReleaseMonth = 12, kReleaseDay = 26;
+
+// The first `characters` UTF-8 characters of text.
+std::string FirstCharacters(const std::string& text, std::size_t characters)
+{
+    std::size_t i = 0, count = 0;
+    while (i < text.size() && count < characters) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        ++count;
+    }
+    return text.substr(0, i);
+}
+
+}  // namespace
+
+void CK7T40FrameWnd::InitValue()
+{
+    if (auto* help = dynamic_cast<CRichEditUI*>(m_pm.FindControl("HelpRichEdit"))) {
+        char cwd[261] = {};
+        if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
+        char path[300];
+        std::snprintf(path, sizeof path, "%s//Help.txt", cwd);
+        if (std::FILE* file = std::fopen(path, "r")) {
+            std::vector<char> text(10000, 0);
+            const std::size_t n = std::fread(text.data(), 1, 9999, file);
+            std::fclose(file);
+            help->AppendText(std::string(text.data(), n));
+        } else {
+            help->AppendText(FirstCharacters(GetLangText("InitValue", "Text", "\r\n"), 99));
+        }
+    }
+    if (CControlUI* ver = m_pm.FindControl("Ver")) {
+        const char* model = m_ioModel == 1 ? "6350" : "6350_E";
+        const char* tool = m_language == 0 ? " ZudizozedAvuz " : " 配置工具 ";
+        ver->SetText(std::string(model) + tool + kVersion);
+    }
+    if (CControlUI* verDown = m_pm.FindControl("VerDown")) {
+        char line[128];
+        if (m_language == 0)
+            std::snprintf(line, sizeof line, "Velmora %04d/%02d/%02d %s", kReleaseYear, kReleaseMonth, kReleaseDay,
+                          kVersion);
+        else
+            std::snprintf(line, sizeof line, "Velmora %04d年%02d月%02d日 %s", kReleaseYear, kReleaseMonth,
+                          kReleaseDay, kVersion);
+        verDown->SetText(line);
+    }
+}

@@ -1,0 +1,153 @@
+// How the frame hands its state to the units that do the work.
+#include "app/Frame.h"
+
+#include "app/Notify.h"
+#include "app/UiState.h"
+#include "app/settings/Settings.h"
+#include "form/GroupVisibility.h"
+#include "form/TabStrip.h"
+#include "params/FormFill.h"
+#include "params/ShowReply.h"
+#include "ui/Dialogs.h"
+#include "ui/MessageLoop.h"
+
+namespace {
+
+std::string LangText(const std::string& section, const std::string& key, const char* suffix)
+{
+    return GetLangText(section, key, suffix);
+}
+
+}  // namespace
+
+void CK7T40FrameWnd::RequestLayoutRule(int rule, LPARAM channel)
+{
+    PostMessage(UM_APPLY_LAYOUT, static_cast<WPARAM>(rule), channel);
+}
+
+GroupContext CK7T40FrameWnd::Groups()
+{
+    return GroupContext{m_pm, m_params, m_tabs, [this](int rule) { RequestLayoutRule(rule); }};
+}
+
+DeviceDialogContext CK7T40FrameWnd::DialogContext()
+{
+    DeviceDialogContext ctx{m_received, m_pendingKind, m_replyEvent, m_jobs, m_port, m_loggedInShared,
+                            {}, {}, {}, {}, LangText, &m_secrets};
+    ctx.postLog = [this](const std::string& text) { PostLog(text); };
+    ctx.postUiState = [this](bool on, long group) { PostMessage(UM_UI_STATE, on ? 1 : 0, group); };
+    ctx.startLoginTimer = [this] { SetTimer(TIMER_LOGIN_KEY, 100); };
+    ctx.stopLoginTimer = [this] { KillTimer(TIMER_LOGIN_KEY); };
+    return ctx;
+}
+
+WorkerContext CK7T40FrameWnd::MakeWorkerContext()
+{
+    WorkerContext ctx{m_jobs, m_port, m_received, m_pendingKind, m_replyEvent, m_timeoutMultiplier,
+                      m_loggedInShared, *this, {}, {}, LangText, {}, {}, {}, {}, nullptr, 100};
+    ctx.postLog = [this](const std::string& text) { PostLog(text); };
+    // Timers belong to the main thread: the worker asks for the stop there.
+    ctx.stopLoginTimer = [this] { GetMessageLoop().PostTask([this] { KillTimer(TIMER_LOGIN_KEY); }); };
+    ctx.recordAccepted = [this](const std::string& name, const std::string& value) {
+        m_params.ParameterAt(name).value = value;
+    };
+    ctx.saveToFile = [] {};
+    ctx.parseAndSave = [this] {
+        m_received.WithText([this](const char* text, std::size_t length) {
+            return ParseShowReply(text, length, m_params, m_bg36);
+        });
+        SaveChanges();
+    };
+    ctx.showNetMode = [this] { ShowNetMode(m_pm, m_received); };
+    ctx.secrets = &m_secrets;
+    ctx.timeoutScalePercent = m_timeoutScalePercent;
+    return ctx;
+}
+
+bool CK7T40FrameWnd::StartWorker()
+{
+    if (m_worker) return m_worker->IsRunning();
+    m_worker = std::make_unique<CWorker>(MakeWorkerContext());
+    if (!m_worker->Start()) {
+        m_worker.reset();
+        return false;
+    }
+    return true;
+}
+
+void CK7T40FrameWnd::StopWorker()
+{
+    if (!m_worker) return;
+    m_worker->RequestStop();
+    m_replyEvent.Cancel();
+    // A worker waiting in a send to this window is released once the loop has ended or the
+    // window is gone; the main thread must never wait for it otherwise.
+    if (!GetMessageLoop().HasEnded() && IsWindow() && GetMessageLoop().IsMainThread()) DestroyWindow();
+    m_worker->Stop();
+    m_worker.reset();
+}
+
+void CK7T40FrameWnd::Notify(TNotifyUI& msg)
+{
+    NotifyContext ctx{m_pm, m_closeBtn, m_maxBtn, m_restoreBtn, m_minBtn, m_logPane, m_tabs, m_bg36,
+                      m_loggedIn, m_ioModel, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    ctx.pushJob = [this](const CommandJob& job) { m_jobs.PushJob(job); };
+    ctx.postQuit = [this](int code) { GetMessageLoop().PostQuit(code); };
+    ctx.postSysCommand = [this](WPARAM sc) { PostMessage(WM_SYSCOMMAND, sc, 0); };
+    ctx.onStartCom = [this] { OnStartCom(); };
+    ctx.onLogin = [this] { m_dialog->OnLogin(); };
+    ctx.onSetTime = [this] { m_dialog->OnSetTime(); };
+    ctx.saveChanges = [this] { SaveChanges(); };
+    ctx.postMessage = [this](UINT m, WPARAM w, LPARAM l) { PostMessage(m, w, l); };
+    ctx.refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); };
+    ctx.messageBox = [](const std::string& text, const std::string& caption) {
+        GetDialogs().MessageBox(nullptr, text, caption, MessageBoxIcon::Warning);
+    };
+    ::Notify(ctx, msg);
+}
+
+LRESULT CK7T40FrameWnd::ApplyUiState(bool enable, LPARAM group)
+{
+    UiStateContext ctx{m_pm, m_loggedIn};
+    const LRESULT result = ::ApplyUiState(ctx, enable, group);
+    m_loggedInShared = m_loggedIn;
+    return result;
+}
+
+void CK7T40FrameWnd::FillFormFromTable()
+{
+    FormFillContext ctx{m_pm, m_params, m_tabs, m_bg36, m_ioModel, {}, {}, {}, {}};
+    ctx.initValue = [this] { InitValue(); };
+    ctx.refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); };
+    ctx.setGroupVisible = [this](const std::string& group, bool shown) {
+        GroupContext groups = Groups();
+        SetGroupVisible(groups, group, shown);
+    };
+    ctx.postRule = [this](WPARAM rule, LPARAM lParam) { PostMessage(UM_APPLY_LAYOUT, rule, lParam); };
+    ::FillFormFromTable(ctx);
+}
+
+LRESULT CK7T40FrameWnd::ApplyLayoutRule(WPARAM, LPARAM)
+{
+    // The mode and model rules come with the layout work; every rule ends with the closing
+    // step: the I/O page follows the I/O-model flag.
+    GroupContext groups = Groups();
+    SetIoTabAvailable(groups, m_ioModel == 1);
+    return 0;
+}
+
+void CK7T40FrameWnd::SaveChanges()
+{
+    // Writing the changed parameters comes with the write path.
+}
+
+LRESULT CK7T40FrameWnd::SaveConfigFile()
+{
+    // Configuration files come with the file path.
+    return 0;
+}
+
+LRESULT CK7T40FrameWnd::onLoadFrommFile()
+{
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "app/WinMain.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "app/Frame.h"
+#include "app/settings/Settings.h"
+#include "ui/Controls.h"
+#include "ui/MessageLoop.h"
+
+int WinMain(const StartOptions& options)
+{
+    LoadSettings();
+    CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
+
+    std::unique_ptr<CK7T40FrameWnd> frame(new (std::nothrow) CK7T40FrameWnd);
+    if (!frame) return 0;
+    frame->SetLanguageValue(GetLanguageValue());
+
+    constexpr unsigned kStyle = 0x10CF0000;  // visible, overlapped, caption, menu, sizing, min/max
+    if (!frame->Create(nullptr, "6350", kStyle, 0, 0, 0, 1400, 800)) {
+        std::fprintf(stderr, "dtu-config: the main window could not be created\n");
+        return 0;
+    }
+    if (!frame->StartWorker()) frame->AppendLog(GetLangText("WinMain", "WorkThread", "\r\n"));
+
+    frame->CenterWindow();
+    frame->ShowWindow(true);
+    if (options.onShown) options.onShown(*frame);
+
+    if (options.runLoop) options.runLoop();
+    else CMessageLoop::Default().Run();
+
+    // The loop has ended: sends return at once, so the worker winds down without waiting.
+    frame->StopWorker();
+    frame.reset();
+    return 0;
+}

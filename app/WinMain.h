@@ -1,0 +1,17 @@
+// Program start-up and teardown, shared by the window program and the command-line front end.
+#pragma once
+
+#include <functional>
+
+class CK7T40FrameWnd;
+
+struct StartOptions {
+    // Runs the message loop until the quit request and returns its code. Empty: the headless
+    // loop of the main thread.
+    std::function<int()> runLoop;
+    // Called once the window is shown, before the loop runs (front ends drive the frame here).
+    std::function<void(CK7T40FrameWnd&)> onShown;
+};
+
+// Settings, frame, window, worker, show, loop, teardown. Returns 0 on every path.
+int WinMain(const StartOptions& options = {});
