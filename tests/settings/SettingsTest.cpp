@@ -123,7 +123,7 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
         {"WinMain", {"WorkThread"}},
         {"ComSend", {"send"}},
         {"WorkerJobThreadProc", {"SaveSuccess", "SaveError", "FactorySuccess", "FactoryError", "OutTime"}},
-        {"OnStartCom", {"Open", "Close", "OpenNotice", "CloseNotice", "OpenError"}},
+        {"OnStartCom", {"Open", "Close", "OpenNotice", "CloseNotice", "OpenError", "DeviceLost"}},
         {"SetDeviceState", {"szLoginOn", "szLoginOff"}},
         {"Notify", {"IpNotice", "ServerCount", "NBBandError"}},
         {"DIO workmode", {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"}},
