@@ -1,0 +1,19 @@
+// Points the settings at a small English Language.ini written for the test.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/settings/Settings.h"
+
+inline void UseTempLanguageIni(const std::string& iniText) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "h7-lang";
+    fs::create_directories(folder / "skin" / "ConifgENRes");
+    std::ofstream(folder / "skin" / "ConifgENRes" / "Language.ini") << iniText;
+    fs::remove(folder / "config.ini");   // absent: English
+    LoadSettingsFrom(folder.string() + "/");
+}
