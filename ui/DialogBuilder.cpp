@@ -142,8 +142,11 @@ private:
 
     std::size_t NodeOffset(pugi::xml_node node) const
     {
+        // pugixml points at the element's name; report its '<'.
         std::ptrdiff_t offset = node.offset_debug();
-        return offset < 0 ? 0 : static_cast<std::size_t>(offset);
+        if (offset <= 0) return 0;
+        auto at = static_cast<std::size_t>(offset);
+        return (at <= m_text.size() && m_text[at - 1] == '<') ? at - 1 : at;
     }
 
     void Report(std::size_t offset, const std::string& what) const
