@@ -25,13 +25,13 @@ struct DeviceDialogContext {
     CJobQueue& jobs;
     ISerialLink& port;
     const std::atomic<bool>& loggedIn;
-    PostLogFn postLog;
+    PostLogFn postLog{};
     // Posts (never sends) UM_UI_STATE with the flag and the group.
-    std::function<void(bool on, long group)> postUiState;
+    std::function<void(bool on, long group)> postUiState{};
     // Login key timer (id 101, every 100 ms) on the main thread.
-    std::function<void()> startLoginTimer;
-    std::function<void()> stopLoginTimer;
-    LangTextFn langText;
+    std::function<void()> startLoginTimer{};
+    std::function<void()> stopLoginTimer{};
+    LangTextFn langText{};
     // Null: the log shows everything as sent and received.
     const SecretTerms* secrets = nullptr;
 };

@@ -30,17 +30,17 @@ struct WorkerContext {
     const std::atomic<bool>& loggedIn;
     // The main window: UM_UI_STATE, UM_SHOW_DONE and UM_RUN_ON_MAIN are sent to it.
     IMessageTarget& main;
-    PostLogFn postLog;
+    PostLogFn postLog{};
     // Stops the login key timer; may be called on the worker thread (post a request).
-    std::function<void()> stopLoginTimer;
-    LangTextFn langText;
+    std::function<void()> stopLoginTimer{};
+    LangTextFn langText{};
 
     // Hand-overs, run on the main thread inside a sent UM_RUN_ON_MAIN. An empty one is skipped.
     // A write was accepted: the named parameter's current value becomes the written one.
-    std::function<void(const std::string& name, const std::string& value)> recordAccepted;
-    std::function<void()> saveToFile;    // kind 5: write the receive buffer to the chosen file
-    std::function<void()> parseAndSave;  // kind 6: parse the reply, then write the changes
-    std::function<void()> showNetMode;   // kind 8
+    std::function<void(const std::string& name, const std::string& value)> recordAccepted{};
+    std::function<void()> saveToFile{};    // kind 5: write the receive buffer to the chosen file
+    std::function<void()> parseAndSave{};  // kind 6: parse the reply, then write the changes
+    std::function<void()> showNetMode{};   // kind 8
 
     // Null: the log shows commands as sent.
     const SecretTerms* secrets = nullptr;

@@ -1,0 +1,104 @@
+// Password values stay out of the log: write commands, echoed replies, split blocks.
+#include "link/LogMask.h"
+
+#include "link/DeviceDialog.h"
+#include "params/ParameterTable.h"
+
+#include "DialogFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+SecretTerms DeviceSecrets()
+{
+    CParameterTable table;
+    table.BuildParameterTable();
+    return SecretTermsFromTable(table);
+}
+
+TEST(LogMask, SecretTermsComeFromTheSecretRowsOfTheTable)
+{
+    const SecretTerms terms = DeviceSecrets();
+    for (const char* command : {"AT+PASSWORD", "AT+SMSDPSWD", "AT+SMSCPW", "AT+DONPSWD", "AT+DOFFPSWD"})
+        EXPECT_NE(std::find(terms.commands.begin(), terms.commands.end(), command), terms.commands.end()) << command;
+    EXPECT_EQ(terms.commands.size(), 5u);
+    EXPECT_NE(std::find(terms.labels.begin(), terms.labels.end(), "PPP Authentication Password:"), terms.labels.end());
+    for (const std::string& label : terms.labels)
+        EXPECT_NE(label.front(), '\r');
+}
+
+TEST(LogMask, MaskCommandHidesOnlySecretValues)
+{
+    const SecretTerms terms = DeviceSecrets();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"AT+PASSWORD=secret\r\n", "AT+PASSWORD=******\r\n"},
+        {"AT+SMSCPW=1234\r\n", "AT+SMSCPW=******\r\n"},
+        {"AT+DONPSWD=on pw\r\n", "AT+DONPSWD=******\r\n"},
+        {"AT+PASSWORD=\r\n", "AT+PASSWORD=\r\n"},
+        {"AT+APN=cmnet\r\n", "AT+APN=cmnet\r\n"},
+        {"AT+PASSWORD\r\n", "AT+PASSWORD\r\n"},
+        {"\r\nAT+SHOW\r\n", "\r\nAT+SHOW\r\n"},
+    };
+    for (const auto& [command, shown] : cases)
+        EXPECT_EQ(MaskCommand(command, terms), shown);
+}
+
+TEST(LogMask, MaskerHidesValuesSplitAnywhereAcrossBlocks)
+{
+    const SecretTerms terms = DeviceSecrets();
+    const std::string reply =
+        "\r\nAT+SHOW\r\nAccess Point Name: cmnet\r\nPPP Authentication Password: s3cr3t\r\n"
+        "User Id: card\r\nData Daemon PPP On Password:onpw\r\nOK\r\n";
+    LogMasker whole(terms);
+    const std::string expected = whole.Feed(reply);
+    EXPECT_EQ(expected,
+              "\r\nAT+SHOW\r\nAccess Point Name: cmnet\r\nPPP Authentication Password: ******\r\n"
+              "User Id: card\r\nData Daemon PPP On Password:******\r\nOK\r\n");
+    // Every cut point, inside labels, values and line ends, gives the same text.
+    for (std::size_t cut = 1; cut < reply.size(); ++cut) {
+        LogMasker masker(terms);
+        std::string shown = masker.Feed(reply.substr(0, cut));
+        shown += masker.Feed(reply.substr(cut));
+        ASSERT_EQ(shown, expected) << "cut at " << cut;
+    }
+}
+
+TEST(LogMask, EchoedSecretWriteIsMaskedAndNothingElse)
+{
+    LogMasker masker(DeviceSecrets());
+    EXPECT_EQ(masker.Feed("AT+SMSDPSWD=9876\r\nOK\r\n"), "AT+SMSDPSWD=******\r\nOK\r\n");
+    EXPECT_EQ(LogMasker().Feed("PPP Authentication Password: x\r\n"), "PPP Authentication Password: x\r\n");
+}
+
+TEST(LogMask, ReceiveSideLogsMaskedTextButKeepsTheRealBytes)
+{
+    const SecretTerms terms = DeviceSecrets();
+    CReceiveBuffer rx;
+    std::atomic<int> pending{KIND_READ_CONFIG};
+    CManualResetEvent event;
+    CJobQueue jobs;
+    FakePort port;
+    std::atomic<bool> loggedIn{true};
+    LogSink log;
+    CDeviceDialog dialog{DeviceDialogContext{
+        rx, pending, event, jobs, port, loggedIn, [&log](const std::string& text) { log.Add(text); },
+        [](bool, long) {}, [] {}, [] {}, FakeLangText, &terms}};
+
+    for (const std::string block : {"\r\nAccess Point Name: cmnet\r\nPPP Authentication Pa",
+                                    "ssword: top", "secret\r\nOK\r\n"})
+        dialog.OnReceive(block.data(), static_cast<int>(block.size()));
+    EXPECT_TRUE(event.IsSet());
+    EXPECT_EQ(log.All().find("secret"), std::string::npos);
+    EXPECT_EQ(log.All().find("top"), std::string::npos);
+    EXPECT_NE(log.All().find("PPP Authentication Password: ******\r\nOK\r\n"), std::string::npos);
+    EXPECT_TRUE(rx.Contains("PPP Authentication Password: topsecret\r\n"));
+
+    dialog.ComSend("AT+PASSWORD=topsecret\r\n");
+    EXPECT_EQ(port.Writes().back(), "AT+PASSWORD=topsecret\r\n");
+    EXPECT_EQ(log.Lines().back(), "send:AT+PASSWORD=******\r\n\r\n");
+}
+
+} // namespace

@@ -1,0 +1,316 @@
+// The worker thread against a scripted device: the receive side runs on a thread that plays the
+// main thread, as the port's blocks would arrive there.
+#include "link/Worker.h"
+
+#include "link/DeviceDialog.h"
+#include "params/ParameterTable.h"
+
+#include "DialogFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+class WorkerTest : public ::testing::Test {
+protected:
+    CJobQueue jobs;
+    FakePort port;
+    CReceiveBuffer rx;
+    std::atomic<int> pending{KIND_NONE};
+    CManualResetEvent event;
+    std::atomic<int> multiplier{1};
+    std::atomic<bool> loggedIn{true};
+    LogSink log;
+    FakeMainThread main;
+    SecretTerms secrets;
+
+    // The device: reply blocks by command; commands it does not know get no answer.
+    std::mutex deviceMutex;
+    std::map<std::string, std::vector<std::string>> replies;
+
+    // What the hand-overs did, and on which thread.
+    std::mutex handMutex;
+    std::vector<std::pair<std::string, std::string>> accepted;
+    std::vector<std::string> handOvers;
+    bool allOnMain = true;
+
+    std::unique_ptr<CDeviceDialog> dialog;
+    std::unique_ptr<CWorker> worker;
+
+    void SetUp() override
+    {
+        CParameterTable table;
+        table.BuildParameterTable();
+        secrets = SecretTermsFromTable(table);
+        dialog = std::make_unique<CDeviceDialog>(DeviceDialogContext{
+            rx, pending, event, jobs, port, loggedIn, [this](const std::string& t) { log.Add(t); },
+            [this](bool on, long group) { main.PostMessage(UM_UI_STATE, on ? 1 : 0, group); },
+            [] {}, [] {}, FakeLangText, &secrets});
+        port.onWrite = [this](const std::string& command) {
+            std::vector<std::string> blocks;
+            {
+                std::lock_guard lock(deviceMutex);
+                auto it = replies.find(command);
+                if (it == replies.end())
+                    return;
+                blocks = it->second;
+            }
+            for (const std::string& block : blocks)
+                main.Run([this, block] { dialog->OnReceive(block.data(), static_cast<int>(block.size())); });
+        };
+    }
+
+    void TearDown() override
+    {
+        if (worker)
+            worker->Stop();
+        main.Stop();
+    }
+
+    void Reply(const std::string& command, std::vector<std::string> blocks)
+    {
+        std::lock_guard lock(deviceMutex);
+        replies[command] = std::move(blocks);
+    }
+
+    void HandOver(const std::string& what)
+    {
+        std::lock_guard lock(handMutex);
+        handOvers.push_back(what);
+        allOnMain = allOnMain && main.IsMainThread();
+    }
+    std::vector<std::string> HandOvers()
+    {
+        std::lock_guard lock(handMutex);
+        return handOvers;
+    }
+
+    void StartWorker(int timeoutScalePercent = 100)
+    {
+        WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main,
+                              [this](const std::string& t) { log.Add(t); }, [] {}, FakeLangText};
+        context.recordAccepted = [this](const std::string& name, const std::string& value) {
+            {
+                std::lock_guard lock(handMutex);
+                accepted.emplace_back(name, value);
+            }
+            HandOver("accepted");
+        };
+        context.saveToFile = [this] { HandOver("saveToFile"); };
+        context.parseAndSave = [this] { HandOver("parseAndSave"); };
+        context.showNetMode = [this] { HandOver("showNetMode"); };
+        context.secrets = &secrets;
+        context.timeoutScalePercent = timeoutScalePercent;
+        worker = std::make_unique<CWorker>(std::move(context));
+        ASSERT_TRUE(worker->Start());
+    }
+
+    // The worker has taken every job and announced the queue empty again.
+    bool WaitIdle(int notices)
+    {
+        return WaitUntil([&] { return main.Count(UM_UI_STATE, 1, UI_GROUP_BUSY) >= notices; });
+    }
+    bool AllOnMain()
+    {
+        std::lock_guard lock(handMutex);
+        return allOnMain;
+    }
+    bool LogHas(const std::string& text)
+    {
+        return WaitUntil([&] { return log.Has(text); });
+    }
+};
+
+TEST_F(WorkerTest, OneIdleNoticeUntilTheNextJob)
+{
+    StartWorker();
+    ASSERT_TRUE(WaitIdle(1));
+    // Several idle cycles later still just the one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(main.Count(UM_UI_STATE, 1, UI_GROUP_BUSY), 1);
+
+    Reply("At+VER\r\n", {"VER 2.1\r\nOK\r\n"});
+    jobs.PushJob({KIND_VERSION, "At+VER\r\n", "", ""});
+    ASSERT_TRUE(WaitIdle(2));
+    EXPECT_EQ(main.Count(UM_UI_STATE, 0, UI_GROUP_BUSY), 1);
+    // Busy before the command went out, idle after its reply.
+    const std::vector<Message> messages = main.Messages();
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages[1].wParam, 0u);
+    EXPECT_EQ(messages[2].wParam, 1u);
+    EXPECT_TRUE(log.Has("send:At+VER\r\n"));
+    EXPECT_TRUE(log.Has("VER 2.1\r\nOK\r\n"));
+    EXPECT_EQ(pending.load(), KIND_NONE);
+}
+
+TEST_F(WorkerTest, NoIdleNoticeWhileLoggedOutOrClosed)
+{
+    loggedIn = false;
+    StartWorker();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(main.Count(UM_UI_STATE), 0);
+
+    port.open = false;
+    loggedIn = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(main.Count(UM_UI_STATE), 0);
+
+    port.open = true;
+    EXPECT_TRUE(WaitIdle(1));
+}
+
+struct WriteCase {
+    const char* reply;
+    const char* logged;
+    bool updates;
+};
+
+TEST_F(WorkerTest, WriteResultsAndTheValueUpdate)
+{
+    const std::vector<WriteCase> cases = {
+        {"OK\r\n", "[WorkerJobThreadProc/SaveSuccess]\r\n", true},
+        {"OK\r\nERROR\r\n", "[WorkerJobThreadProc/SaveError]\r\n", true},
+        {"ERROR\r\n", "[WorkerJobThreadProc/SaveError]\r\n", false},
+        // Complete on the receive side, but no result line.
+        {"OK", "", false},
+    };
+    StartWorker();
+    ASSERT_TRUE(WaitIdle(1));
+    int n = 0;
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const std::string value = "v" + std::to_string(++n);
+        const std::string command = "AT+APN=" + value + "\r\n";
+        Reply(command, {std::string("AT+APN\r\n") + c.reply});
+        const std::size_t before = log.Lines().size();
+        jobs.PushJob({KIND_WRITE, command, "Access Point Name", value});
+        ASSERT_TRUE(WaitIdle(n + 1));
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), before + 3);  // send line, echo, result
+        EXPECT_EQ(lines[before], "send:" + command);
+        EXPECT_EQ(lines[before + 2], c.logged);
+        std::lock_guard lock(handMutex);
+        const bool updated = !accepted.empty() && accepted.back().first == "Access Point Name" &&
+                             accepted.back().second == value;
+        EXPECT_EQ(updated, c.updates);
+    }
+    EXPECT_TRUE(AllOnMain());
+}
+
+TEST_F(WorkerTest, ClockCommandUpdatesNoParameter)
+{
+    StartWorker();
+    const std::string command = ClockCommand("2018/04/18,14:05:00");
+    Reply(command, {"OK\r\n"});
+    jobs.PushJob({KIND_WRITE, command, "", ""});
+    EXPECT_TRUE(LogHas("[WorkerJobThreadProc/SaveSuccess]\r\n"));
+    EXPECT_TRUE(HandOvers().empty());
+}
+
+TEST_F(WorkerTest, FactoryResetThenTheQueuedRead)
+{
+    StartWorker();
+    ASSERT_TRUE(WaitIdle(1));
+    Reply("\r\nAT+FACTORY\r\n", {"OK\r\n"});
+    Reply("\r\nAT+SHOW\r\n", {"\r\nAccess Point Name: cmnet\r\n" + std::string(3000, '.') + "\r\nOK\r\n"});
+    jobs.PushJob({KIND_FACTORY, "\r\nAT+FACTORY\r\n", "", ""});
+    ASSERT_TRUE(WaitUntil([&] { return main.Count(UM_SHOW_DONE) == 1; }));
+    EXPECT_TRUE(log.Has("[WorkerJobThreadProc/FactorySuccess]\r\n"));
+    ASSERT_TRUE(WaitIdle(2));
+    EXPECT_EQ(port.Writes(), (std::vector<std::string>{"\r\nAT+FACTORY\r\n", "\r\nAT+SHOW\r\n"}));
+
+    Reply("\r\nAT+FACTORY\r\n", {"ERROR\r\n"});
+    jobs.PushJob({KIND_FACTORY, "\r\nAT+FACTORY\r\n", "", ""});
+    EXPECT_TRUE(LogHas("[WorkerJobThreadProc/FactoryError]\r\n"));
+}
+
+TEST_F(WorkerTest, HandOversByKindRunOnTheMainThread)
+{
+    StartWorker();
+    const std::string config = "\r\nAccess Point Name: cmnet\r\nOK\r\n";  // a short reply
+    Reply("\r\nAT+SHOW\r\n", {config});
+    Reply("AT+FINDNETMODE\r\n", {"+FINDNETMODE: 2\r\nOK\r\n"});
+    Reply("\r\nat+quit\r\n", {"OK\r\n"});
+    jobs.PushJob({KIND_READ_CONFIG, "\r\nAT+SHOW\r\n", "", ""});
+    jobs.PushJob({KIND_READ_FOR_SAVE, "\r\nAT+SHOW\r\n", "", ""});
+    jobs.PushJob({KIND_READ_FOR_LOAD, "\r\nAT+SHOW\r\n", "", ""});
+    jobs.PushJob({KIND_NET_MODE, "AT+FINDNETMODE\r\n", "", ""});
+    jobs.PushJob({KIND_QUIT, "\r\nat+quit\r\n", "", ""});
+    ASSERT_TRUE(WaitUntil([&] { return main.Count(UM_UI_STATE, 0, UI_GROUP_LOGIN) == 2; }));
+    EXPECT_EQ(HandOvers(), (std::vector<std::string>{"saveToFile", "parseAndSave", "showNetMode"}));
+    EXPECT_TRUE(AllOnMain());
+    // 3000 bytes or fewer: accepted, not shown.
+    EXPECT_EQ(main.Count(UM_SHOW_DONE), 0);
+    EXPECT_TRUE(log.All().find("OutTime") == std::string::npos);
+}
+
+TEST_F(WorkerTest, UnansweredJobsTimeOut)
+{
+    StartWorker(1);  // 50 ms for a short job
+    // A read that ends in an error without the configuration is never complete.
+    Reply("\r\nAT+SHOW\r\n", {"ERROR\r\n"});
+    jobs.PushJob({KIND_READ_FOR_SAVE, "\r\nAT+SHOW\r\n", "", ""});
+    EXPECT_TRUE(LogHas("[WorkerJobThreadProc/OutTime]\r\n"));
+    EXPECT_TRUE(HandOvers().empty());
+
+    // The port closed with a job in flight: nothing is written, the wait runs out.
+    port.open = false;
+    const std::size_t writes = port.Writes().size();
+    jobs.PushJob({KIND_VERSION, "At+VER\r\n", "", ""});
+    ASSERT_TRUE(WaitUntil([&] { return jobs.size() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto lines = log.Lines();
+        return lines.size() >= 2 && lines[lines.size() - 2] == "send:At+VER\r\n" &&
+               lines.back() == "[WorkerJobThreadProc/OutTime]\r\n";
+    }));
+    EXPECT_EQ(port.Writes().size(), writes);
+    // Late bytes are still matched against the timed-out kind.
+    EXPECT_EQ(pending.load(), KIND_VERSION);
+}
+
+TEST(JobTimeout, LongReadsAndTheMultiplier)
+{
+    EXPECT_EQ(JobTimeoutMs(KIND_READ_CONFIG, 1), 24000);
+    EXPECT_EQ(JobTimeoutMs(KIND_READ_FOR_SAVE, 1), 24000);
+    EXPECT_EQ(JobTimeoutMs(KIND_READ_FOR_LOAD, 8), 192000);
+    EXPECT_EQ(JobTimeoutMs(KIND_READ_LOG, 1), 24000);
+    EXPECT_EQ(JobTimeoutMs(KIND_WRITE, 1), 5000);
+    EXPECT_EQ(JobTimeoutMs(KIND_WRITE, 4), 20000);  // 2400 baud
+    EXPECT_EQ(JobTimeoutMs(KIND_FACTORY, 0), 5000);
+    EXPECT_EQ(JobTimeoutMs(KIND_RAW, 2), 10000);
+}
+
+TEST_F(WorkerTest, StopEndsAReplyWaitAtOnceAndLeavesTheOwnerAlone)
+{
+    multiplier = 1000;  // a wait of hours
+    StartWorker();
+    jobs.PushJob({KIND_READ_CONFIG, "\r\nAT+SHOW\r\n", "", ""});
+    ASSERT_TRUE(WaitUntil([&] { return port.Writes().size() == 1; }));
+    const std::size_t logged = log.Lines().size();
+    const std::size_t messages = main.Messages().size();
+    worker->Stop();
+    EXPECT_FALSE(worker->IsRunning());
+    EXPECT_EQ(log.Lines().size(), logged);
+    EXPECT_EQ(main.Messages().size(), messages);
+    // A late reply cannot reach a stopped worker's owner through it.
+    jobs.PushJob({KIND_VERSION, "At+VER\r\n", "", ""});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(jobs.size(), 1u);
+}
+
+TEST_F(WorkerTest, SecretWriteIsMaskedInTheLog)
+{
+    StartWorker();
+    Reply("AT+PASSWORD=s3cr3t\r\n", {"AT+PASSWORD=s3cr3t\r\n", "OK\r\n"});
+    jobs.PushJob({KIND_WRITE, "AT+PASSWORD=s3cr3t\r\n", "Password", "s3cr3t"});
+    ASSERT_TRUE(LogHas("[WorkerJobThreadProc/SaveSuccess]\r\n"));
+    EXPECT_TRUE(log.Has("send:AT+PASSWORD=******\r\n"));
+    EXPECT_EQ(log.All().find("s3cr3t"), std::string::npos);
+    std::lock_guard lock(handMutex);
+    EXPECT_EQ(accepted, (std::vector<std::pair<std::string, std::string>>{{"Password", "s3cr3t"}}));
+}
+
+} // namespace
