@@ -184,7 +184,8 @@ class CEditUI : public CLabelUI {
 public:
     std::string GetClass() const override { return "EditUI"; }
     bool IsPassword() const { return GetAttribute("password") == "true"; }
-    // The user typed: the text becomes the model's text. No notification of its own.
+    // The user typed: the text becomes the model's text (not on a control that accepts no
+    // input). No notification of its own.
     void UserEdit(const std::string& text);
 };
 
@@ -226,6 +227,7 @@ public:
     // Length of the held text in characters (UTF-8 sequences count once).
     int GetTextLength() const { return m_length; }
     void AppendText(const std::string& text, bool canUndo = false);
+    // Scrolls to the end: the observer sees an Attribute change.
     void EndDown();
     bool IsReadOnly() const { return GetAttribute("readonly") == "true"; }
     // Bytes appended since the last SetText, for a renderer that appends instead of
