@@ -110,7 +110,9 @@ void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::s
         for (int i = 0; i < static_cast<int>(centers.size()); ++i)
             if (n == centers[i]) combo.SelectItem(i);
     } else if (IsDioName(name, "DIO", " workmode")) {
-        combo.SelectItem(n == 6 ? 5 : n);
+        // Mode 6 has an item of its own when the list has seven; showing it as mode 5 would
+        // make an unchanged Save write 5 over the device's 6. A six-item list can only show 5.
+        combo.SelectItem(n == 6 && combo.GetCount() <= 6 ? 5 : n);
     } else if (name == "ZigBee_RFchannel") {
         combo.SelectItem(n - 11);
     } else if (OneOf(name, {"ActivationInterface", "Debugging  port", "LORA Rate"})) {

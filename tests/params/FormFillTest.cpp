@@ -128,8 +128,9 @@ TEST(FormFill, ComboboxSelectionRules) {
         {"A serial port binding center", "16", ten, 0, 5},
         {"A serial 2 port binding center", "255", ten, 0, 6},
         {"A serial port binding center", "3", ten, 1, 1},
-        {"DIO1 workmode", "5", ten, 0, 5},
-        {"DIO1 workmode", "6", ten, 0, 5},
+        {"DIO1 workmode", "5", Numbered(7), 0, 5},
+        {"DIO1 workmode", "6", Numbered(7), 0, 6},   // mode 6 keeps its own item
+        {"DIO2 workmode", "6", Numbered(6), 0, 5},   // a six-item list shows it as item 5
         {"DIO5 workmode", "2", ten, 0, 2},
         {"ZigBee_RFchannel", "11", Numbered(16, 11), 3, 0},
         {"ZigBee_RFchannel", "26", Numbered(16, 11), 3, 15},
