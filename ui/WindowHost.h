@@ -1,6 +1,7 @@
 // What a window system provides for a CWindowWnd: a native window to create, show, move,
 // maximise, minimise and restore, its title and icon, and the control under a point for the
-// caption hit test. CWindowWnd calls these; the frame never needs to.
+// caption hit test. CWindowWnd calls these; the frame only hands over its form once built
+// (CWindowWnd::AttachForm).
 //
 //   SetWindowHost(&myHost);        // before windows are created; nullptr = headless again
 //   IWindowHost& host = GetWindowHost();
@@ -18,6 +19,7 @@
 
 class CWindowWnd;
 class CControlUI;
+class CPaintManagerUI;
 
 class IWindowHost {
 public:
@@ -43,6 +45,11 @@ public:
     virtual RECT GetWorkArea() const = 0;
     // The control drawn at a point of the window's client area, or nullptr.
     virtual CControlUI* ControlAt(const CWindowWnd* wnd, POINT client) const = 0;
+    // The form shown in the window, once it is built (a renderer puts it on the screen).
+    virtual void AttachForm(CWindowWnd* wnd, CPaintManagerUI* form) {
+        (void)wnd;
+        (void)form;
+    }
 };
 
 // No screen: state only. A test may say which control lies at a point.

@@ -160,6 +160,10 @@ CControlUI* CWindowWnd::ControlAt(POINT client) const {
     return m_hwnd != 0 ? m_host->ControlAt(this, client) : nullptr;
 }
 
+void CWindowWnd::AttachForm(CPaintManagerUI* form) {
+    if (m_hwnd != 0 && form) m_host->AttachForm(this, form);
+}
+
 bool CWindowWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return m_loop->Post(m_hwnd, msg, wParam, lParam);
 }

@@ -25,6 +25,7 @@
 
 class IWindowHost;
 class CControlUI;
+class CPaintManagerUI;
 
 class CWindowWnd : public IMessageTarget {
 public:
@@ -75,6 +76,8 @@ public:
     void ClientToScreen(POINT& point) const;
     // The control drawn at a client point, as the host knows it.
     CControlUI* ControlAt(POINT client) const;
+    // Shows the form in the window: call once the skin is attached to the paint manager.
+    void AttachForm(CPaintManagerUI* form);
 
     bool PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) override;
     // Posts with an owned payload: the deleter runs when the message is dropped.
