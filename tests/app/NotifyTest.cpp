@@ -92,6 +92,7 @@ using Events = std::vector<std::string>;
 class NotifyTest : public testing::Test {
 protected:
     void SetUp() override { UseTempLanguageIni(kLanguageIni); }
+    void TearDown() override { RestoreBuildSettings(); }
 };
 
 TEST_F(NotifyTest, ClicksByName) {

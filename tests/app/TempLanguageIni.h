@@ -17,3 +17,6 @@ inline void UseTempLanguageIni(const std::string& iniText) {
     fs::remove(folder / "config.ini");   // absent: English
     LoadSettingsFrom(folder.string() + "/");
 }
+
+// Back to the settings beside the built programs, for the tests that follow.
+inline void RestoreBuildSettings() { LoadSettingsFrom(DTU_BUILD_DIR "/"); }

@@ -50,6 +50,7 @@ bool Expected(Effect e, bool enable, bool before) {
 class UiState : public testing::Test {
 protected:
     void SetUp() override { UseTempLanguageIni(kLanguageIni); }
+    void TearDown() override { RestoreBuildSettings(); }
 };
 
 TEST_F(UiState, GroupsEnableTheirControls) {
