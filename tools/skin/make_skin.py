@@ -461,6 +461,84 @@ def skin():
              title=T("6350 configuration tool", "6350 配置工具"), icon="image/icon.png")
 
 
+# ---- geometry self-check: each layout branch's rows fill exactly the height it sets
+
+def check_heights(pages):
+    named = {}
+
+    def walk(e):
+        if "name" in e.attrs:
+            named[e.attrs["name"]] = e
+        for c in e.children:
+            walk(c)
+    for tree in pages.values():
+        walk(tree)
+    saved = {n: e.attrs.get("visible") for n, e in named.items()}
+
+    def show(shown, hidden_=()):
+        for n in shown:
+            named[n].attrs["visible"] = "true"
+        for n in hidden_:
+            named[n].attrs["visible"] = "false"
+
+    def height(box, base=35):
+        return base + ROW * sum(lines(c) for c in named[box].children)
+
+    mode = ["ModeHorizontalLayout%d" % i for i in range(4, 9)]
+    for shown, want in ((["ModeHorizontalLayout4", "ModeHorizontalLayout6", "ModeHorizontalLayout7",
+                          "ModeHorizontalLayout8"], 185), (["ModeHorizontalLayout4"], 110), ([], 85)):
+        show(["ModeHorizontalLayout2", "ModeHorizontalLayout3"], mode)
+        show(shown)
+        assert height("ModeGroupBox") == want, ("ModeGroupBox", shown)
+
+    act = ["ActivateHorizontalLayout" + s for s in
+           ("1", "2", "3", "4", "5", "6", "6.1", "6.1.1", "6.1.2", "7", "8", "9", "_ALARM")]
+    for shown, want in (([], 60), (["1", "6.1", "6.1.2", "8"], 110), (["1", "7"], 85),
+                        (["2", "3"], 110), (["1", "2", "3", "6.1", "6.1.2", "7", "8", "9"], 185),
+                        (["4", "5"], 110), (["4"], 85), (["_ALARM"], 85)):
+        show([], act)
+        show(["ActivateHorizontalLayout" + s for s in shown])
+        assert height("ActivateGroupBox") == want, ("ActivateGroupBox", shown)
+
+    for count in range(6):
+        show([], ["ServiceHorizontalLayout%d" % i for i in range(7)])
+        show((["ServiceHorizontalLayout0"] if count else []) +
+             (["ServiceHorizontalLayout1"] if count == 1 else []) +
+             ["ServiceHorizontalLayout%d" % i for i in range(2, count + 1)] +
+             (["ServiceHorizontalLayout6"] if count <= 1 else []))
+        want = {0: 60, 1: 110, 2: 110, 3: 135, 4: 160, 5: 185}[count]
+        assert height("ServiceGroupBox") == want, ("ServiceGroupBox", count)
+        assert height("ServiceGroupBox2") == (110 if count <= 1 else 85), ("ServiceGroupBox2", count)
+
+    rows = ["1", "2", "2.1", "3", "3.1", "3.2", "4", "4.1", "4.2", "5", "6", "7"]
+    for n in range(1, 6):
+        for shown, want in ((["1", "2", "2.1", "3", "3.1", "4", "4.1", "5"], 135), (["1", "2", "3", "3.2"], 85),
+                            (["1", "2", "4", "4.1", "4.2", "5"], 110), (["1", "2", "2.1", "4", "4.2"], 85),
+                            (["6"], 60), (["7"], 60), ([], 35)):
+            show([], ["IOLayout%d.%s" % (n, r) for r in rows])
+            show(["IOLayout%d.%s" % (n, r) for r in shown])
+            assert height("IO%dGroupBox" % n, 10) == want, (n, shown)
+
+    for box, row_, lo, hi in (("serialGroupbox", "bindingCenterGroupBox", 85, 110),
+                              ("serial2Groupbox", "bindingCenterGroupBox2", 85, 110),
+                              ("serial3Groupbox", "bindingCenterGroupBox3", 85, 110),
+                              ("APNGroupBox", "UserPwdVLayout", 60, 110),
+                              ("PPPGroupBox", "GlobalHorizontalLayout1", 60, 85),
+                              ("ICMPGroupBox", "GlobalHorizontalLayout2", 60, 110),
+                              ("DtumanageGroupBox", "EquimentLayout1", 60, 135),
+                              ("DtumanageGroupBox1", "EquimentLayout2", 60, 135)):
+        show([], [row_])
+        assert height(box) == lo, box
+        show([row_])
+        assert height(box) == hi, box
+
+    for n, v in saved.items():
+        if v is None:
+            named[n].attrs.pop("visible", None)
+        else:
+            named[n].attrs["visible"] = v
+
+
 # ---- images
 
 def png(width, height, pixel):
@@ -545,6 +623,7 @@ def write(path, data):
 
 def main():
     trees = [("skin.xml", skin())] + [(f, build()) for f, build in PAGES]
+    check_heights(dict(trees[1:]))
     for lang, folder in enumerate(FOLDERS):
         base = os.path.join(ROOT, "skin", folder)
         for fname, tree in trees:
