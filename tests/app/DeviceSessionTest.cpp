@@ -1,0 +1,134 @@
+// The frame against the simulated device: open, log in, read, close.
+#include "FrameFixture.h"
+
+#include "link/CommandJob.h"
+
+namespace {
+
+class DeviceSessionTest : public FrameFixture {};
+
+const char* const kCommandControls[] = {"Save", "Load", "RestoreFactory", "LoadFromFile", "SaveToFile", "SetTime",
+                                        "GetVer", "READFILELOG", "CPIN", "CSQ", "quit"};
+
+bool AllEnabled(FrameFixture& f, bool enabled, CK7T40FrameWnd& frame)
+{
+    (void)f;
+    for (const char* name : kCommandControls) {
+        CControlUI* c = frame.PaintManager().FindControl(name);
+        if (!c || c->IsEnabled() != enabled) return false;
+    }
+    return true;
+}
+
+TEST_F(DeviceSessionTest, OpensLogsInByThePromptReadsAndCloses)
+{
+    SimOptions options;
+    options.deviceType = "6350-L";
+    options.initialValues = {{"LORA ID", "4711"}, {"Access Point Name", "internet.example"}};
+    StartDevice(options);
+    CreateFrame();
+
+    Combo("SerialPort")->SelectItem(0);
+    Click("Open");
+    EXPECT_TRUE(m_frame->Port().IsOpen());
+    EXPECT_EQ(Find("Open")->GetText(), GetLangText("OnStartCom", "Close"));
+    EXPECT_EQ(m_frame->TimeoutMultiplier(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn(); })) << LogText();
+    EXPECT_EQ(Find("DeviceState")->GetText(), GetLangText("SetDeviceState", "szLoginOn"));
+    EXPECT_FALSE(Find("helpGroupBox")->IsShown());
+    EXPECT_FALSE(Find("Login")->IsEnabled());
+    for (const char* name : {"SerialPort", "BaudRate1", "Checkcode"}) EXPECT_FALSE(Find(name)->IsEnabled()) << name;
+    ASSERT_TRUE(PumpUntil([&] { return AllEnabled(*this, true, *m_frame); }));
+
+    Click("Load");
+    ASSERT_TRUE(PumpUntil([&] { return AllEnabled(*this, false, *m_frame); }));  // busy while the job runs
+    ASSERT_TRUE(PumpUntil([&] { return Find("LORA ID")->GetText() == "4711"; }, std::chrono::seconds(30)))
+        << LogText();
+    EXPECT_EQ(Find("Access Point Name")->GetText(), "internet.example");
+    EXPECT_TRUE(m_frame->Tabs()[TAB_LORA].available) << m_frame->Parameters().ParameterAt("Device Type").value;
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->Tabs()[TAB_IO].available; }));  // after the posted rules
+    EXPECT_EQ(m_frame->IoModel(), 1);
+    EXPECT_EQ(Find("Ver")->GetText(), "6350 ZudizozedAvuz V1.1.1");
+    ASSERT_TRUE(PumpUntil([&] { return AllEnabled(*this, true, *m_frame); }));
+    // Every combobox parameter the device reports shows a selection.
+    for (const auto& [name, row] : m_frame->Parameters()) {
+        if (row.kind != "Combobox" || row.value.empty() || name == "I/O selection") continue;
+        if (auto* combo = Combo(name)) {
+            EXPECT_GE(combo->GetCurSel(), 0) << name << " = " << row.value;
+        }
+    }
+
+    Click("Open");
+    EXPECT_FALSE(m_frame->Port().IsOpen());
+    Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(Find("Open")->GetText(), GetLangText("OnStartCom", "Open"));
+    EXPECT_FALSE(m_frame->IsLoggedIn());
+    EXPECT_EQ(Find("DeviceState")->GetText(), GetLangText("SetDeviceState", "szLoginOff"));
+    EXPECT_TRUE(AllEnabled(*this, false, *m_frame));
+    EXPECT_FALSE(Find("Login")->IsEnabled());
+    for (const char* name : {"SerialPort", "BaudRate1", "Checkcode"}) EXPECT_TRUE(Find(name)->IsEnabled()) << name;
+    EXPECT_NE(LogText().find(GetLangText("OnStartCom", "CloseNotice", "\r\n")), std::string::npos);
+}
+
+TEST_F(DeviceSessionTest, LogsInByTheEscapeAndQuits)
+{
+    SimOptions options;
+    options.promptSeconds = 0;  // already running: no start-up prompt
+    StartDevice(options);
+    CreateFrame();
+    Combo("SerialPort")->SelectItem(0);
+    Click("Open");
+    Pump(std::chrono::milliseconds(300));
+    ASSERT_FALSE(m_frame->IsLoggedIn());
+    EXPECT_TRUE(Find("Login")->IsEnabled());
+    Click("Login");
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn(); })) << LogText();
+    EXPECT_TRUE(m_device->InSettingMode());
+
+    ASSERT_TRUE(PumpUntil([&] { return Find("quit")->IsEnabled(); }));
+    Click("quit");
+    m_loop.DrainOnce();  // the posted state applies before the device can answer
+    EXPECT_FALSE(Find("Load")->IsEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return !m_device->InSettingMode(); }));
+    Pump(std::chrono::milliseconds(100));
+    EXPECT_FALSE(m_frame->IsLoggedIn());
+    EXPECT_TRUE(Find("Login")->IsEnabled());
+}
+
+TEST_F(DeviceSessionTest, SlowLineScalesTheTimeoutAndCheckCodeSetsTheLine)
+{
+    StartDevice();
+    CreateFrame();
+    Combo("SerialPort")->SelectItem(0);
+    CComboUI* baud = Combo("BaudRate1");
+    CComboUI* code = Combo("Checkcode");
+    const auto select = [](CComboUI* combo, const std::string& text) {
+        for (int i = 0; i < combo->GetCount(); ++i)
+            if (combo->GetItemAt(i)->GetText() == text) return combo->SelectItem(i);
+        return false;
+    };
+    ASSERT_TRUE(select(baud, "1200"));
+    ASSERT_TRUE(select(code, "7E2"));
+    Click("Open");
+    ASSERT_TRUE(m_frame->Port().IsOpen());
+    EXPECT_EQ(m_frame->TimeoutMultiplier(), 8);
+    EXPECT_EQ(m_frame->Port().SettingsText(), "baud=1200 parity=E data=7 stop=2");
+}
+
+TEST_F(DeviceSessionTest, DeviceThatGoesAwayClosesThePortOnce)
+{
+    StartDevice();
+    CreateFrame();
+    OpenAndLogIn();
+    m_device->Hangup();
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->Port().IsOpen(); })) << LogText();
+    Pump(std::chrono::milliseconds(200));
+    const std::string lost = GetLangText("OnStartCom", "DeviceLost", "\r\n");
+    const std::string log = LogText();
+    ASSERT_NE(log.find(lost), std::string::npos);
+    EXPECT_EQ(log.find(lost), log.rfind(lost));
+    EXPECT_TRUE(Find("SerialPort")->IsEnabled());
+    EXPECT_TRUE(m_dialogs.GetBoxes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <fstream>
+
+#include "FrameFixture.h"
+#include "app/settings/Profile.h"
+#include "link/PortList.h"
+
+namespace {
+
+class FrameTest : public FrameFixture {};
+
+TEST_F(FrameTest, InitialisesTheFormForAClosedPort)
+{
+    CreateFrame(false);
+    Pump(std::chrono::milliseconds(50));
+    // Closed port: commands and Login off, port settings on, device shown as logged off.
+    for (const char* name : {"Load", "Save", "quit", "Login"}) {
+        ASSERT_NE(Find(name), nullptr) << name;
+        EXPECT_FALSE(Find(name)->IsEnabled()) << name;
+    }
+    for (const char* name : {"SerialPort", "BaudRate1", "Checkcode"}) EXPECT_TRUE(Find(name)->IsEnabled()) << name;
+    EXPECT_EQ(Find("DeviceState")->GetText(), GetLangText("SetDeviceState", "szLoginOff"));
+    // All pages but the I/O page are offered; the first one is current.
+    EXPECT_FALSE(m_frame->Tabs()[TAB_IO].available);
+    EXPECT_TRUE(m_frame->Tabs()[TAB_WORKMODE].available);
+    EXPECT_FALSE(Find("IOTab")->IsShown());
+    EXPECT_EQ(dynamic_cast<CTabLayoutUI*>(Find("switch"))->GetCurSel(), 0);
+    EXPECT_EQ(dynamic_cast<CRichEditUI*>(Find("richedit"))->GetLimitText(), 300000);
+    EXPECT_EQ(Find("Ver")->GetText(), "6350_E ZudizozedAvuz V1.1.1");
+    EXPECT_EQ(Find("VerDown")->GetText(), "Velmora 2017/12/26 V1.1.1");
+}
+
+TEST_F(FrameTest, UnhandledMessageGoesToTheDefaultHandling)
+{
+    CreateFrame(false);
+    const std::string before = LogText();
+    EXPECT_EQ(m_frame->SendMessage(WM_USER + 1103, 1, 2), 0);
+    Pump(std::chrono::milliseconds(20));
+    EXPECT_EQ(LogText(), before);
+}
+
+TEST_F(FrameTest, CaptionHitTestLetsControlsInTheBandWork)
+{
+    CreateFrame(false);
+    CControlUI* button = Find("closebtn");
+    CControlUI* layout = Find("HorizontalLayoutUI6")->GetParent();
+    CControlUI* under = nullptr;
+    m_host.SetControlAt([&](const CWindowWnd*, POINT) { return under; });
+    const RECT wr = m_frame->GetWindowRect();
+    const auto hit = [&](int x, int y) { return m_frame->SendMessage(WM_NCHITTEST, 0, MakePointLParam(wr.left + x, wr.top + y)); };
+    const int band = m_frame->PaintManager().GetCaptionRect().bottom;
+    ASSERT_GT(band, 10);
+
+    under = nullptr;
+    EXPECT_EQ(hit(200, 5), HTCLIENT);  // nothing under the point
+    under = layout;
+    EXPECT_EQ(hit(200, 5), HTCAPTION);
+    under = button;
+    EXPECT_EQ(hit(200, 5), HTCLIENT);
+    under = layout;
+    EXPECT_EQ(hit(200, band + 1), HTCLIENT);  // below the band
+}
+
+TEST_F(FrameTest, MaximiseAndRestoreSwapTheirButtons)
+{
+    CreateFrame(false);
+    CControlUI* maxBtn = Find("maxbtn");
+    CControlUI* restoreBtn = Find("restorebtn");
+    ASSERT_TRUE(maxBtn && restoreBtn);
+    maxBtn->UserClick();
+    Pump(std::chrono::milliseconds(20));
+    EXPECT_TRUE(m_frame->IsZoomed());
+    EXPECT_FALSE(maxBtn->IsShown());
+    EXPECT_TRUE(restoreBtn->IsShown());
+    restoreBtn->UserClick();
+    Pump(std::chrono::milliseconds(20));
+    EXPECT_FALSE(m_frame->IsZoomed());
+    EXPECT_TRUE(maxBtn->IsShown());
+    EXPECT_FALSE(restoreBtn->IsShown());
+    Find("minbtn")->UserClick();
+    Pump(std::chrono::milliseconds(20));
+    EXPECT_TRUE(maxBtn->IsShown());
+    EXPECT_FALSE(restoreBtn->IsShown());
+}
+
+TEST_F(FrameTest, CloseCommandsEndTheRun)
+{
+    CreateFrame(false);
+    m_frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    m_loop.DrainOnce();
+    EXPECT_TRUE(m_loop.HasEnded());
+}
+
+TEST_F(FrameTest, WindowManagerCloseEndsTheRunAndKeepsTheFrame)
+{
+    CreateFrame(false);
+    m_frame->SendMessage(WM_CLOSE, 0, 0);
+    m_loop.DrainOnce();
+    EXPECT_TRUE(m_loop.HasEnded());
+    EXPECT_TRUE(m_frame->IsWindow());
+}
+
+TEST_F(FrameTest, HelpPaneShowsHelpFileOrTheShortText)
+{
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+    CreateFrame(false);
+    const std::string fallback = GetLangText("InitValue", "Text", "\r\n");
+    EXPECT_EQ(Find("HelpRichEdit")->GetText(), fallback.substr(0, 99));
+    {
+        std::ofstream(m_folder + "/Help.txt") << "How to use it";
+    }
+    m_frame->SendMessage(UM_SHOW_HELP);
+    EXPECT_EQ(Find("HelpRichEdit")->GetText(), fallback.substr(0, 99) + "How to use it");
+    std::filesystem::current_path(cwd);
+}
+
+TEST_F(FrameTest, LogPaneEmptiesWhenANewTextWouldNotFit)
+{
+    CreateFrame(false);
+    auto* pane = dynamic_cast<CRichEditUI*>(Find("richedit"));
+    pane->SetText(std::string(300000 - 10, 'x'));
+    m_frame->AppendLog(std::string(20, 'y'));
+    EXPECT_EQ(pane->GetText(), std::string(20, 'y'));
+    m_frame->AppendLog(std::string("ab\0cd", 5));
+    EXPECT_EQ(pane->GetText(), std::string(20, 'y') + "ab");
+
+    // Posted texts from another thread arrive in order.
+    std::thread poster([&] {
+        m_frame->PostLog("one ");
+        m_frame->PostLog("two", 0);
+    });
+    poster.join();
+    ASSERT_TRUE(PumpUntil([&] { return pane->GetText().size() >= 29; }));
+    EXPECT_EQ(pane->GetText(), std::string(20, 'y') + "abone two");
+
+    Click("Clear");
+    EXPECT_EQ(pane->GetText(), "");
+}
+
+TEST_F(FrameTest, LanguageSwitchStoresTheChoiceAndStartsAgain)
+{
+    CreateFrame(false);
+    std::vector<std::string> launched;
+    m_frame->SetRelauncher([&](const std::string& program) {
+        launched.push_back(program);
+        return true;
+    });
+    CComboUI* language = Combo("Language");
+    ASSERT_NE(language, nullptr);
+    language->SelectItem(0);  // already English
+    Pump(std::chrono::milliseconds(20));
+    EXPECT_TRUE(launched.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/config.ini"));
+
+    language->SelectItem(1);
+    m_loop.DrainOnce();
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_FALSE(launched[0].empty());
+    EXPECT_EQ(ProfileReadString("Set", "Language", "", 20, m_folder + "/config.ini"), "1");
+    EXPECT_FALSE(m_frame->IsWindowVisible());
+    EXPECT_TRUE(m_loop.HasEnded());
+}
+
+TEST_F(FrameTest, OpenFailsWithALogLineForAMissingDevice)
+{
+    setenv("DTU_EXTRA_PORTS", "/dev/does-not-exist-dtu", 1);
+    CreateFrame(false);
+    Combo("SerialPort")->SelectItem(0);
+    ASSERT_EQ(Combo("SerialPort")->GetText().rfind("COM1 ", 0), 0u);
+    Click("Open");
+    EXPECT_FALSE(m_frame->Port().IsOpen());
+    EXPECT_NE(LogText().find(GetLangText("OnStartCom", "OpenError", "\r\n")), std::string::npos);
+    EXPECT_EQ(Find("Open")->GetText(), GetLangText("OnStartCom", "Open"));
+}
+
+}  // namespace
