@@ -230,20 +230,24 @@ def serial_port():
 
 def io_tab():
     boxes = []
+
+    def S(name, param):  # three settings share a line here
+        return sub(name, param, tw=110, cw=150, visible=False)
+
     for n in range(1, 6):
         L = "IOLayout%d." % n
         boxes.append(gbox(
             "IO%dGroupBox" % n, T("DIO%d" % n, "DIO%d" % n),
             row("IOLine%d.Mode" % n, "DIO%d workmode" % n),
-            row("IOLine%d.A" % n, sub(L + "1", "DIO%d protocol" % n, visible=False),
-                sub(L + "2", "DIO%d interface" % n, visible=False),
-                sub(L + "2.1", "DIO%d SMS number" % n, visible=False), tw=110, cw=160),
-            row("IOLine%d.B" % n, sub(L + "3", "DIO%d reported methods" % n, visible=False),
-                sub(L + "3.1", "DIO%d reported times" % n, visible=False),
-                sub(L + "3.2", "DIO%d query command" % n, visible=False), tw=110, cw=160),
+            row("IOLine%d.A" % n, S(L + "1", "DIO%d protocol" % n),
+                S(L + "2", "DIO%d interface" % n),
+                S(L + "2.1", "DIO%d SMS number" % n)),
+            row("IOLine%d.B" % n, S(L + "3", "DIO%d reported methods" % n),
+                S(L + "3.1", "DIO%d reported times" % n),
+                S(L + "3.2", "DIO%d query command" % n)),
             row("IOLine%d.C" % n, E("HorizontalLayout", [
-                sub(L + "4.1", "The DIO%d data format" % n, visible=False),
-                sub(L + "4.2", "DIO%d output control result" % n, visible=False)],
+                S(L + "4.1", "The DIO%d data format" % n),
+                S(L + "4.2", "DIO%d output control result" % n)],
                 name=L + "4", height=ROW, visible="false")),
             row(L + "5", "DIO%d high level information" % n, "DIO%d low level information" % n,
                 visible=False),
