@@ -32,7 +32,8 @@ struct DeviceDialogContext {
     std::function<void()> startLoginTimer{};
     std::function<void()> stopLoginTimer{};
     LangTextFn langText{};
-    // Null: the log shows everything as sent and received.
+    // Null: the log shows everything as sent and received. Read when the dialog is made and by
+    // SetSecrets.
     const SecretTerms* secrets = nullptr;
 };
 

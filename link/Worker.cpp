@@ -90,6 +90,8 @@ int CWorker::WorkerJobThreadProc()
             break;
         CommandJob job;
         if (!m_ctx.jobs.PopJob(job)) {
+            if (Stopping())
+                break;
             if (!m_idleNoticeSent && m_ctx.loggedIn.load() && m_ctx.port.IsOpen()) {
                 m_ctx.main.SendMessage(UM_UI_STATE, 1, UI_GROUP_BUSY);
                 m_idleNoticeSent = true;
