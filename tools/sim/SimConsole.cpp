@@ -43,7 +43,7 @@ std::string ReadFileLog() {
     };
     std::string log = "\r\n";
     char line[128];
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 96; ++i) {
         std::snprintf(line, sizeof line, "[2018/04/18 14:%02d:%02d] #%03d %s\r\n", i / 2,
                       (i * 7) % 60, i, events[i % 10]);
         log += line;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -254,6 +255,15 @@ bool CSimDevice::Send(const std::string& bytes) {
         }
     }
     if (hangUp) {
+        // A hang-up drops what the far end has not read yet: let it read the bytes first.
+        int quiet = 0;
+        for (int i = 0; i < 100 && quiet < 2; ++i) {
+            pollfd wake = {m_wake, POLLIN, 0};
+            if (::poll(&wake, 1, 20) > 0)
+                break;
+            int waiting = 0;
+            quiet = (::ioctl(m_slaveKeep, FIONREAD, &waiting) == 0 && waiting == 0) ? quiet + 1 : 0;
+        }
         CloseMaster();
         std::lock_guard<std::mutex> lock(m_mu);
         m_hungUp = true;
