@@ -2,6 +2,9 @@
 # device value of each item, the check a written value must pass and the factory default.
 # Item texts given as a plain string are device values and read the same in both languages;
 # (English, Chinese) pairs are localized texts of an index-mapped list.
+#
+# No factory default contains "OK": the tool takes an AT+SHOW reply as complete as soon as it
+# holds the start label and those two letters anywhere.
 
 P = {}
 
@@ -65,9 +68,9 @@ combo("Transferprotocol", ("Transfer protocol", "传输协议"), ["UDP", "TCP"],
 combo("RegistrationAndHeart", ("Register / heartbeat", "注册包与心跳"), OFF_ON, idx(2), "0")
 combo("RegisterIsHex", ("Packets in hex", "注册心跳为十六进制"), NO_YES, idx(2), "0")
 text("RegisterInfo", ("Register", "注册包"), 50, "REGISTER")
-text("RegistrationReplyInfo", ("Register reply", "注册应答"), 50, "REGOK")
+text("RegistrationReplyInfo", ("Register reply", "注册应答"), 50, "REGACK")
 text("HeartbeatPacket", ("Heartbeat", "心跳包"), 50, "HEART")
-text("HeartbeatPacketReplyInfo", ("Heartbeat reply", "心跳应答"), 50, "HEARTOK")
+text("HeartbeatPacketReplyInfo", ("Heartbeat reply", "心跳应答"), 50, "HEARTACK")
 num("HeartbeatTime", ("Heartbeat time (s)", "心跳间隔(秒)"), 0, 65535, "60")
 num("ListenPort", ("Listen port", "监听端口"), 1, 65535, "5000")
 combo("Show Phone NO", ("Show phone No.", "显示来电号码"), NO_YES, idx(2), "0")
@@ -219,7 +222,7 @@ for n in range(1, 6):
           idx(2), "0")
     combo("DIO%d interface" % n, ("Interface", "接口"), ["COM1", "COM2", "GPRS", "SMS"],
           ["COM1", "COM2", "GPRS", "SMS"], "GPRS")
-    text("DIO%d output control result" % n, ("Control reply", "控制应答"), 32, "OK")
+    text("DIO%d output control result" % n, ("Control reply", "控制应答"), 32, "DONE")
 num("Mobus address", ("Modbus address", "Modbus地址"), 1, 247, "1")
 
 edit("Device Type", ("Device type", "设备型号"), "Text", "6350-L", maxlen=32, kind="Line")
