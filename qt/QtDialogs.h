@@ -1,0 +1,22 @@
+// IDialogs on Qt: QFileDialog for open and save, QMessageBox with an OK button.
+#pragma once
+
+#include "ui/Dialogs.h"
+
+#include <QString>
+
+class QtDialogs : public IDialogs {
+public:
+    std::optional<std::string> OpenFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
+                                        const std::string& initialDir, const std::string& defaultName) override;
+    std::optional<std::string> SaveFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
+                                        const std::string& initialDir, const std::string& defaultName) override;
+    void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
+                    MessageBoxIcon icon) override;
+};
+
+// The filter list as QFileDialog reads it: "text (patterns)" lines joined by ";;". A text that
+// already ends with its patterns in brackets ("cfg(*.cfg)") is taken as it stands.
+QString ToQtFilter(const std::vector<FileFilter>& filters);
+// The path the dialog starts with: the folder (the current one when it does not exist) and the name.
+QString StartPath(const std::string& initialDir, const std::string& defaultName);

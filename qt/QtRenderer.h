@@ -1,0 +1,82 @@
+// Puts a control tree on the screen as Qt widgets and keeps them in step with it.
+//
+//   QtRenderer renderer(pm, hostWidget);   // builds widgets for pm's whole tree into hostWidget
+//   renderer.WidgetFor(pm.FindControl("Open"))->...;
+//
+// The model is the only state: every model change (seen as IControlObserver) updates the
+// widget; every user action on a widget becomes the model's User* call, which raises the
+// notification. Widget updates made for the model are never sent back to it. A plain layout whose
+// children are all hidden is hidden on screen (the model keeps its own flag).
+#pragma once
+
+#include "ui/Controls.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+class QWidget;
+class QBoxLayout;
+
+// Model text (UTF-8, possibly with invalid bytes) for a widget; line ends become '\n'.
+QString ModelTextToQt(const std::string& text);
+
+class QtRenderer : public QObject, public IControlObserver {
+    Q_OBJECT
+public:
+    QtRenderer(CPaintManagerUI& pm, QWidget* host);
+    ~QtRenderer() override;
+
+    // The widget that shows the control (for a scrolling layout: the scroll area), or nullptr.
+    QWidget* WidgetFor(const CControlUI* control) const;
+    // The control drawn at a point of the host widget, or nullptr.
+    CControlUI* ControlAt(QPoint hostPos) const;
+
+    void OnControlChanged(CControlUI* control, ControlChange what) override;
+    void OnControlDestroyed(CControlUI* control) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Kind { Box, Group, Scroll, Stack, Label, Button, Option, Edit, Combo, RichEdit, Plain };
+    struct Entry {
+        Kind kind = Kind::Plain;
+        QWidget* outer = nullptr;   // placed in the parent's layout
+        QWidget* inner = nullptr;   // holds the children (containers) or is the widget itself
+        QBoxLayout* layout = nullptr;
+        std::size_t shownBytes = 0;    // rich edit: model bytes already on screen
+        std::size_t shownRevision = 0;
+        std::size_t syncedSize = 0;    // rich edit: model text size at the last update
+    };
+
+    QWidget* Build(CControlUI* control, QWidget* parent);
+    void AddChildren(CContainerUI* container, Entry& entry);
+    void InsertChild(Entry& parentEntry, int index, QWidget* child, CControlUI* control);
+    CControlUI* ControlOf(const QObject* widget) const;
+
+    void ApplyAll(CControlUI* control, Entry& entry);
+    void ApplyText(CControlUI* control, Entry& entry);
+    void ApplyRichText(CRichEditUI* edit, Entry& entry);
+    void ApplySize(CControlUI* control, Entry& entry);
+    void ApplyLook(CControlUI* control, Entry& entry);
+    void ApplyItems(CComboUI* combo, Entry& entry);
+    void ApplySelection(CControlUI* control, Entry& entry);
+    void ApplyImage(CControlUI* control, Entry& entry);
+    void ApplyVisibility(CControlUI* control);
+    void ApplyVisibilityUpwards(CControlUI* control);
+    bool IsCollapsed(CControlUI* control) const;
+    bool ShowsOnScreen(CControlUI* control) const;
+
+    CPaintManagerUI* m_pm;
+    QWidget* m_host;
+    CControlUI* m_root = nullptr;
+    QPointer<QWidget> m_rootWidget;
+    std::unordered_map<const CControlUI*, Entry> m_entries;
+    std::unordered_map<const QObject*, CControlUI*> m_byWidget;
+};

@@ -1,0 +1,181 @@
+#include "qt/QtWindowHost.h"
+
+#include "qt/QtRenderer.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+QtWindowHost* g_current = nullptr;
+
+RECT ToRect(const QRect& r) {
+    return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+}  // namespace
+
+QtFrameWidget::QtFrameWidget(CWindowWnd* wnd) : m_wnd(wnd) {
+    setWindowFlag(Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+LRESULT QtFrameWidget::PressAt(QPoint globalPos) {
+    const LRESULT hit = m_wnd->SendMessage(WM_NCHITTEST, 0, MakePointLParam(globalPos.x(), globalPos.y()));
+    if (hit == HTCAPTION && windowHandle()) windowHandle()->startSystemMove();
+    return hit;
+}
+
+void QtFrameWidget::closeEvent(QCloseEvent* event) {
+    // Like the close button: end the run; the frame tears the window down itself.
+    m_wnd->GetMessageLoop().PostQuit(0);
+    event->ignore();
+}
+
+void QtFrameWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && PressAt(event->globalPosition().toPoint()) == HTCAPTION) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+QtWindowHost::QtWindowHost() {
+    if (!g_current) g_current = this;
+}
+
+QtWindowHost::~QtWindowHost() {
+    for (auto& [wnd, window] : m_windows) {
+        window.renderer.reset();
+        delete window.widget.data();
+    }
+    if (g_current == this) g_current = nullptr;
+}
+
+QtWindowHost* QtWindowHost::Current() {
+    return g_current;
+}
+
+bool QtWindowHost::CreateNativeWindow(CWindowWnd* wnd, CWindowWnd* parent, const std::string& title, unsigned,
+                                      const RECT& rect) {
+    auto* widget = new QtFrameWidget(wnd);
+    if (parent) {
+        if (QWidget* owner = WidgetFor(parent)) widget->setParent(owner, widget->windowFlags() | Qt::Window);
+    }
+    widget->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    m_windows[wnd].widget = widget;
+    return true;
+}
+
+void QtWindowHost::DestroyNativeWindow(CWindowWnd* wnd) {
+    auto it = m_windows.find(wnd);
+    if (it == m_windows.end()) return;
+    it->second.renderer.reset();
+    if (QtFrameWidget* widget = it->second.widget) {
+        widget->hide();
+        // Later: this may run inside one of the widget's own events.
+        widget->deleteLater();
+    }
+    m_windows.erase(it);
+}
+
+void QtWindowHost::Show(CWindowWnd* wnd, bool show) {
+    if (QWidget* w = WidgetFor(wnd)) w->setVisible(show);
+}
+
+void QtWindowHost::Move(CWindowWnd* wnd, const RECT& rect) {
+    if (QWidget* w = WidgetFor(wnd)) w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+void QtWindowHost::Maximize(CWindowWnd* wnd) {
+    if (QWidget* w = WidgetFor(wnd)) w->showMaximized();
+}
+
+void QtWindowHost::Minimize(CWindowWnd* wnd) {
+    if (QWidget* w = WidgetFor(wnd)) w->showMinimized();
+}
+
+void QtWindowHost::Restore(CWindowWnd* wnd) {
+    QWidget* w = WidgetFor(wnd);
+    if (!w) return;
+    if (w->isMinimized()) {
+        // Back as it was before it was minimised (maximised or not).
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+    } else {
+        w->showNormal();
+    }
+}
+
+void QtWindowHost::SetTitle(CWindowWnd* wnd, const std::string& title) {
+    if (QWidget* w = WidgetFor(wnd)) w->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+bool QtWindowHost::SetIcon(CWindowWnd* wnd, const std::string& path) {
+    QWidget* w = WidgetFor(wnd);
+    if (!w) return false;
+    QIcon icon(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    if (icon.availableSizes().isEmpty()) return false;
+    w->setWindowIcon(icon);
+    return true;
+}
+
+RECT QtWindowHost::GetWindowRect(const CWindowWnd* wnd) const {
+    QWidget* w = WidgetFor(wnd);
+    return w ? ToRect(w->geometry()) : RECT{};
+}
+
+bool QtWindowHost::IsVisible(const CWindowWnd* wnd) const {
+    QWidget* w = WidgetFor(wnd);
+    return w && w->isVisible();
+}
+
+bool QtWindowHost::IsZoomed(const CWindowWnd* wnd) const {
+    QWidget* w = WidgetFor(wnd);
+    return w && w->isMaximized() && !w->isMinimized();
+}
+
+bool QtWindowHost::IsIconic(const CWindowWnd* wnd) const {
+    QWidget* w = WidgetFor(wnd);
+    return w && w->isMinimized();
+}
+
+RECT QtWindowHost::GetWorkArea() const {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? ToRect(screen->availableGeometry()) : RECT{0, 0, 1920, 1080};
+}
+
+CControlUI* QtWindowHost::ControlAt(const CWindowWnd* wnd, POINT client) const {
+    QtRenderer* renderer = RendererFor(wnd);
+    return renderer ? renderer->ControlAt(QPoint(client.x, client.y)) : nullptr;
+}
+
+void QtWindowHost::AttachForm(CWindowWnd* wnd, CPaintManagerUI* form) {
+    auto it = m_windows.find(wnd);
+    if (it == m_windows.end() || !it->second.widget || !form) return;
+    it->second.renderer.reset();
+    it->second.renderer = std::make_unique<QtRenderer>(*form, it->second.widget.data());
+}
+
+QWidget* QtWindowHost::WidgetFor(const CWindowWnd* wnd) const {
+    auto it = m_windows.find(wnd);
+    return it == m_windows.end() ? nullptr : it->second.widget.data();
+}
+
+QtRenderer* QtWindowHost::RendererFor(const CWindowWnd* wnd) const {
+    auto it = m_windows.find(wnd);
+    return it == m_windows.end() ? nullptr : it->second.renderer.get();
+}
+
+QWidget* QtWindowHost::MainWidget() const {
+    for (const auto& [wnd, window] : m_windows) {
+        if (window.widget) return window.widget.data();
+    }
+    return nullptr;
+}

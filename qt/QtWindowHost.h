@@ -1,0 +1,74 @@
+// The window host on Qt: each CWindowWnd becomes a frameless top-level widget; its form is put
+// on it by a QtRenderer once the window hands the form over.
+//
+//   QtWindowHost host; SetWindowHost(&host);   // before windows are created
+//
+// Pressing the mouse where no widget takes the press asks the window for WM_NCHITTEST (screen
+// point in lParam) and starts a system move on HTCAPTION. The window manager's close request
+// ends the run as the close button does: it posts the quit message and leaves the window alone.
+#pragma once
+
+#include "ui/WindowHost.h"
+#include "ui/WindowWnd.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QtRenderer;
+
+class QtFrameWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit QtFrameWidget(CWindowWnd* wnd);
+    // The hit test the window answers for a screen point; starts a system move on HTCAPTION.
+    LRESULT PressAt(QPoint globalPos);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    CWindowWnd* m_wnd;
+};
+
+class QtWindowHost : public IWindowHost {
+public:
+    QtWindowHost();
+    ~QtWindowHost() override;
+
+    bool CreateNativeWindow(CWindowWnd* wnd, CWindowWnd* parent, const std::string& title, unsigned style,
+                            const RECT& rect) override;
+    void DestroyNativeWindow(CWindowWnd* wnd) override;
+    void Show(CWindowWnd* wnd, bool show) override;
+    void Move(CWindowWnd* wnd, const RECT& rect) override;
+    void Maximize(CWindowWnd* wnd) override;
+    void Minimize(CWindowWnd* wnd) override;
+    void Restore(CWindowWnd* wnd) override;
+    void SetTitle(CWindowWnd* wnd, const std::string& title) override;
+    bool SetIcon(CWindowWnd* wnd, const std::string& path) override;
+    RECT GetWindowRect(const CWindowWnd* wnd) const override;
+    bool IsVisible(const CWindowWnd* wnd) const override;
+    bool IsZoomed(const CWindowWnd* wnd) const override;
+    bool IsIconic(const CWindowWnd* wnd) const override;
+    RECT GetWorkArea() const override;
+    CControlUI* ControlAt(const CWindowWnd* wnd, POINT client) const override;
+    void AttachForm(CWindowWnd* wnd, CPaintManagerUI* form) override;
+
+    QWidget* WidgetFor(const CWindowWnd* wnd) const;
+    QtRenderer* RendererFor(const CWindowWnd* wnd) const;
+    // The first window still open (for screenshots), or nullptr.
+    QWidget* MainWidget() const;
+
+    // The host installed by RunQtApplication, or nullptr.
+    static QtWindowHost* Current();
+
+private:
+    struct Window {
+        QPointer<QtFrameWidget> widget;
+        std::unique_ptr<QtRenderer> renderer;
+    };
+    std::map<const CWindowWnd*, Window> m_windows;
+};
