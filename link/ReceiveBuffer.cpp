@@ -49,8 +49,12 @@ void CReceiveBuffer::Assign(const char* bytes, std::size_t count)
     std::memset(m_data, 0, m_length);
     m_length = 0;
     m_data[0] = '\0';
-    if (bytes && count > 0)
-        AppendLocked(bytes, count);
+    if (!bytes)
+        return;
+    const std::size_t end = std::find(bytes, bytes + std::min(count, kCapacity), '\0') - bytes;
+    std::memcpy(m_data, bytes, end);
+    m_length = end;
+    m_data[m_length] = '\0';
 }
 
 bool CReceiveBuffer::Contains(std::string_view text) const

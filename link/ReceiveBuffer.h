@@ -17,7 +17,8 @@ public:
     // and a zero byte always follows the held ones.
     void AppendReceived(int count, const char* bytes);
     void ClearReceived();
-    // Clear and append: a reply text taken from elsewhere (a configuration file).
+    // Replaces the content with a reply text taken from elsewhere (a configuration file): the
+    // text ends at its first zero byte, and only its first kCapacity bytes are kept.
     void Assign(const char* bytes, std::size_t count);
 
     bool Contains(std::string_view text) const;

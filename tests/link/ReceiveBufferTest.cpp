@@ -38,6 +38,17 @@ TEST(ReceiveBuffer, ZeroBytesBecomeBlanksAndClearEmptiesIt)
     EXPECT_FALSE(rx.Contains("a"));
     rx.WithText([](const char* data, std::size_t) { EXPECT_EQ(data[0], '\0'); });
 
-    rx.Assign("OK\r\n", 4);
-    EXPECT_EQ(rx.Text(), "OK\r\n");
+}
+
+TEST(ReceiveBuffer, AssignTakesAFileTextUpToItsFirstZeroByte)
+{
+    CReceiveBuffer rx;
+    rx.AppendReceived(4, "junk");
+    rx.Assign("Access Point Name: a\r\n\0rest", 28);
+    EXPECT_EQ(rx.Text(), "Access Point Name: a\r\n");
+
+    // The start of an oversized text is what a parse needs.
+    std::string text = "Access Point Name: a\r\n" + std::string(CReceiveBuffer::kCapacity, 'x');
+    rx.Assign(text.data(), text.size());
+    EXPECT_EQ(rx.Text(), text.substr(0, CReceiveBuffer::kCapacity));
 }
