@@ -93,6 +93,7 @@ LRESULT CK7T40FrameWnd::OnCreate()
                      CPaintManagerUI::GetResourcePath().c_str());
     m_pm.AttachDialog(root ? root : new CVerticalLayoutUI);
     m_pm.AddNotifier(this);
+    AttachForm(&m_pm);
     InitControls();
     return 0;
 }
