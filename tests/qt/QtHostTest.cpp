@@ -1,0 +1,162 @@
+#include "qt/QtApplication.h"
+#include "qt/QtDialogs.h"
+#include "qt/QtLoop.h"
+#include "qt/QtRenderer.h"
+#include "qt/QtWindowHost.h"
+#include "tests/qt/QtTestEnvironment.h"
+#include "ui/DialogBuilder.h"
+#include "ui/WindowWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr UINT MSG_FROM_THREAD = WM_USER + 1;
+
+const char* const kSkin = R"(<Window size="300,200" caption="0,0,0,30">
+  <VerticalLayout name="root" bkcolor="#FFFFFF">
+    <HorizontalLayout name="band" height="30">
+      <Container name="gap"/>
+      <Button name="closebtn" text="X" width="30"/>
+    </HorizontalLayout>
+    <Text name="body" text="body"/>
+  </VerticalLayout>
+</Window>)";
+
+// A window with a form, answering the caption hit test as the tool's frame does.
+class CFormWnd : public CWindowWnd {
+public:
+    explicit CFormWnd(CMessageLoop& loop) { SetMessageLoop(&loop); }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_CREATE) {
+            static const std::string dir = WriteFixture("skin.xml", kSkin);
+            CPaintManagerUI::SetResourcePath(dir);
+            pm.AttachDialog(CDialogBuilder().Create("skin.xml", nullptr, &pm));
+            AttachForm(&pm);
+            return 0;
+        }
+        if (msg == WM_NCHITTEST) {
+            POINT p{GetXLParam(lParam), GetYLParam(lParam)};
+            ScreenToClient(p);
+            lastHitPoint = p;
+            CControlUI* c = ControlAt(p);
+            return p.y < 30 && c && c->GetClass() != "ButtonUI" ? HTCAPTION : HTCLIENT;
+        }
+        if (msg == MSG_FROM_THREAD) {
+            SetTimer(7, 1);
+            return static_cast<LRESULT>(wParam) + 1;
+        }
+        if (msg == WM_TIMER && wParam == 7) {
+            KillTimer(7);
+            GetMessageLoop().PostQuit(5);
+        }
+        return CWindowWnd::HandleMessage(msg, wParam, lParam);
+    }
+    ~CFormWnd() override { DestroyWindow(); }
+
+    CPaintManagerUI pm;
+    POINT lastHitPoint;
+};
+
+struct QtHostTest : ::testing::Test {
+    void SetUp() override { SetWindowHost(&host); }
+    void TearDown() override {
+        SetWindowHost(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QtWindowHost host;
+    CMessageLoop loop;
+};
+
+TEST_F(QtHostTest, FramelessWindowShowsTheFormAndAnswersTheCaptionHitTest) {
+    CFormWnd wnd(loop);
+    ASSERT_NE(wnd.Create(nullptr, "6350", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 300, 200), 0u);
+    auto* frame = static_cast<QtFrameWidget*>(host.WidgetFor(&wnd));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frame->windowTitle(), "6350");
+    EXPECT_TRUE(frame->isVisible());
+    wnd.MoveWindow(50, 60, 300, 200);
+    QApplication::processEvents();
+
+    QWidget* gap = host.RendererFor(&wnd)->WidgetFor(wnd.pm.FindControl("gap"));
+    QWidget* close = host.RendererFor(&wnd)->WidgetFor(wnd.pm.FindControl("closebtn"));
+    EXPECT_EQ(frame->PressAt(gap->mapToGlobal(QPoint(3, 4))), HTCAPTION);
+    const QPoint inFrame = gap->mapTo(frame, QPoint(3, 4));
+    EXPECT_EQ(wnd.lastHitPoint.x, inFrame.x());
+    EXPECT_EQ(wnd.lastHitPoint.y, inFrame.y());
+    EXPECT_EQ(frame->PressAt(close->mapToGlobal(QPoint(3, 4))), HTCLIENT);
+
+    wnd.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+    EXPECT_TRUE(wnd.IsZoomed());
+    wnd.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    EXPECT_FALSE(wnd.IsZoomed());
+}
+
+TEST_F(QtHostTest, WindowManagerCloseEndsTheRunAndLeavesTheWindow) {
+    CFormWnd wnd(loop);
+    wnd.Create(nullptr, "6350", WS_VISIBLE, 0, 0, 0, 300, 200);
+    QWidget* frame = host.WidgetFor(&wnd);
+    EXPECT_FALSE(frame->close());  // refused: the run ends through our loop
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(loop.DrainOnce());
+    EXPECT_TRUE(loop.HasEnded());
+    EXPECT_TRUE(wnd.IsWindow());
+}
+
+TEST_F(QtHostTest, OurLoopRunsInsideQtWithSendsTimersAndQuit) {
+    CFormWnd wnd(loop);
+    wnd.Create(nullptr, "", 0, 0, 0, 0, 100, 100);
+    QtLoopDriver driver(loop);
+    LRESULT answer = 0;
+    std::thread sender([&] { answer = wnd.SendMessage(MSG_FROM_THREAD, 41); });
+    EXPECT_EQ(driver.Exec(), 5);  // the send sets a timer, the timer quits
+    sender.join();
+    EXPECT_EQ(answer, 42);
+    EXPECT_TRUE(loop.HasEnded());
+}
+
+TEST_F(QtHostTest, ScreenshotOfTheWindowIsAPng) {
+    CFormWnd wnd(loop);
+    wnd.Create(nullptr, "6350", WS_VISIBLE, 0, 0, 0, 300, 200);
+    QApplication::processEvents();
+    const std::string path = WriteFixture("placeholder", "") + "shot.png";
+    ASSERT_TRUE(SaveScreenshot(path));
+    QImage image(QString::fromStdString(path));
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 300);
+    EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 0);
+}
+
+TEST(ScreenshotRequest, ParsesPathAndDelay) {
+    struct Case {
+        const char* value;
+        std::string path;
+        int delay;
+    } const cases[] = {
+        {nullptr, "", 1500},
+        {"/tmp/a.png", "/tmp/a.png", 1500},
+        {"/tmp/a.png:250", "/tmp/a.png", 250},
+        {"/tmp/x:y.png", "/tmp/x:y.png", 1500},
+    };
+    for (const Case& c : cases) {
+        const ScreenshotRequest r = ParseScreenshotRequest(c.value);
+        EXPECT_EQ(r.path, c.path);
+        EXPECT_EQ(r.delayMs, c.delay);
+    }
+}
+
+TEST(QtDialogsFilter, BuildsQtFilterLines) {
+    EXPECT_EQ(ToQtFilter({{"cfg(*.cfg)", "*.cfg"}, {" All File(*.*)", "*.*"}}), "cfg(*.cfg);;All File(*.*)");
+    EXPECT_EQ(ToQtFilter({{"Logs", "*.txt;*.log"}}), "Logs (*.txt *.log)");
+    EXPECT_TRUE(StartPath("D:\\Program Files", "6350.cfg").endsWith("/6350.cfg"));
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "qt/QtRenderer.h"
+#include "tests/qt/QtTestEnvironment.h"
+#include "ui/DialogBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace {
+
+const char* const kSkin = R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="400,400" caption="0,0,0,30">
+  <VerticalLayout name="root">
+    <HorizontalLayout name="band" height="30">
+      <Text name="title" text="Title" width="100"/>
+      <Container name="gap"/>
+      <Button name="btn" text="Go" width="40"/>
+    </HorizontalLayout>
+    <HorizontalLayout name="row" height="25">
+      <Text name="rowTitle" text="Name" width="80"/>
+      <Edit name="edit"/>
+      <Edit name="pw" password="true"/>
+    </HorizontalLayout>
+    <Combo name="combo" height="25">
+      <ListLabelElement text="first"/>
+      <ListLabelElement text="second"/>
+    </Combo>
+    <HorizontalLayout name="options" height="25">
+      <Option name="opt1" group="g" text="One"/>
+      <Option name="opt2" group="g" text="Two"/>
+      <Button name="toggle" bkimage="image/toggle_enable.png" width="40" height="20"/>
+    </HorizontalLayout>
+    <GroupBox name="group" text="Group" height="60">
+      <HorizontalLayout name="grow" height="25"><Text name="gt" text="x"/></HorizontalLayout>
+    </GroupBox>
+    <TabLayout name="tabs" height="40">
+      <VerticalLayout name="p0"><Text name="t0" text="page 0"/></VerticalLayout>
+      <VerticalLayout name="p1"><Text name="t1" text="page 1"/></VerticalLayout>
+    </TabLayout>
+    <RichEdit name="log" readonly="true" font="mono"/>
+  </VerticalLayout>
+</Window>
+)";
+
+struct RendererTest : ::testing::Test {
+    void SetUp() override {
+        static const std::string dir = WriteFixture("skin.xml", kSkin);
+        CPaintManagerUI::SetResourcePath(dir);
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create("skin.xml", nullptr, &pm);
+        ASSERT_NE(root, nullptr);
+        pm.AttachDialog(root);
+        pm.AddNotifier(&notifier);
+        host = std::make_unique<QWidget>();
+        host->resize(400, 400);
+        renderer = std::make_unique<QtRenderer>(pm, host.get());
+        host->show();
+    }
+    void TearDown() override {
+        renderer.reset();
+        host.reset();
+    }
+
+    CControlUI* C(const char* name) { return pm.FindControl(name); }
+    template <typename W>
+    W* Widget(const char* name) {
+        return qobject_cast<W*>(renderer->WidgetFor(C(name)));
+    }
+    void Type(QWidget* w, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+    }
+
+    CPaintManagerUI pm;
+    RecordingNotifier notifier;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<QtRenderer> renderer;
+};
+
+TEST_F(RendererTest, ModelChangesShowOnTheWidgets) {
+    C("title")->SetText("Hello \xE4\xB8\xAD");
+    EXPECT_EQ(Widget<QLabel>("title")->text(), QString::fromUtf8("Hello \xE4\xB8\xAD"));
+
+    C("btn")->SetVisible(false);
+    EXPECT_TRUE(Widget<QPushButton>("btn")->isHidden());
+    C("btn")->SetVisible(true);
+    EXPECT_FALSE(Widget<QPushButton>("btn")->isHidden());
+
+    C("group")->SetAttribute("height", "110");
+    EXPECT_EQ(Widget<QGroupBox>("group")->maximumHeight(), 110);
+    EXPECT_EQ(Widget<QGroupBox>("group")->minimumHeight(), 110);
+    C("group")->SetText("Renamed");
+    EXPECT_EQ(Widget<QGroupBox>("group")->title(), "Renamed");
+
+    auto* combo = static_cast<CComboUI*>(C("combo"));
+    combo->SelectItem(1);
+    EXPECT_EQ(Widget<QComboBox>("combo")->currentIndex(), 1);
+    auto* item = new CListLabelElementUI;
+    item->SetText("third");
+    combo->Add(item);
+    EXPECT_EQ(Widget<QComboBox>("combo")->count(), 3);
+    EXPECT_EQ(Widget<QComboBox>("combo")->itemText(2), "third");
+    combo->RemoveAll();
+    EXPECT_EQ(Widget<QComboBox>("combo")->count(), 0);
+
+    static_cast<COptionUI*>(C("opt2"))->Selected(true);
+    EXPECT_TRUE(Widget<QPushButton>("opt2")->isChecked());
+    EXPECT_FALSE(Widget<QPushButton>("opt1")->isChecked());
+
+    static_cast<CTabLayoutUI*>(C("tabs"))->SelectItem(1);
+    EXPECT_EQ(Widget<QStackedWidget>("tabs")->currentIndex(), 1);
+
+    C("edit")->SetEnabled(false);
+    EXPECT_FALSE(Widget<QLineEdit>("edit")->isEnabled());
+    EXPECT_EQ(Widget<QLineEdit>("pw")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(Widget<QPlainTextEdit>("log")->isReadOnly());
+
+    // Without its picture a toggle names it, and follows the model's image.
+    EXPECT_EQ(Widget<QPushButton>("toggle")->text(), "toggle_enable");
+    C("toggle")->SetBkImage("image/toggle_disable.png");
+    EXPECT_EQ(Widget<QPushButton>("toggle")->text(), "toggle_disable");
+}
+
+TEST_F(RendererTest, InvalidUtf8FromTheModelIsShownWithoutTouchingTheModel) {
+    const std::string deviceBytes = "APN \xB0\xA1\xFF";
+    C("edit")->SetText(deviceBytes);
+    C("title")->SetText(deviceBytes);
+    EXPECT_TRUE(Widget<QLineEdit>("edit")->text().startsWith("APN "));
+    EXPECT_TRUE(Widget<QLabel>("title")->text().startsWith("APN "));
+    EXPECT_EQ(C("edit")->GetText(), deviceBytes);  // never written back re-encoded
+    EXPECT_TRUE(notifier.seen.empty());
+}
+
+TEST_F(RendererTest, ClicksReachTheNotifierAndDisabledControlsStaySilent) {
+    Widget<QPushButton>("btn")->click();
+    Widget<QPushButton>("opt2")->click();
+    EXPECT_EQ(notifier.seen, (std::vector<std::pair<std::string, std::string>>{{"click", "btn"},
+                                                                                {"selectchanged", "opt2"}}));
+    EXPECT_TRUE(static_cast<COptionUI*>(C("opt2"))->IsSelected());
+    EXPECT_TRUE(Widget<QPushButton>("opt2")->isChecked());
+
+    notifier.seen.clear();
+    C("btn")->SetEnabled(false);
+    Widget<QPushButton>("btn")->click();
+    EXPECT_TRUE(notifier.seen.empty());
+}
+
+TEST_F(RendererTest, UserEditsReachTheModelProgramTextDoesNotEcho) {
+    auto* edit = Widget<QLineEdit>("edit");
+    C("edit")->SetText("program");
+    EXPECT_EQ(edit->text(), "program");
+
+    edit->setCursorPosition(edit->text().size());
+    Type(edit, QString::fromUtf8("\xC3\xA9"));
+    EXPECT_EQ(C("edit")->GetText(), "program\xC3\xA9");
+    EXPECT_EQ(edit->cursorPosition(), edit->text().size());  // the model's echo left the cursor alone
+
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    EXPECT_EQ(notifier.seen, (std::vector<std::pair<std::string, std::string>>{{"setfocus", "edit"},
+                                                                                {"killfocus", "edit"}}));
+}
+
+TEST_F(RendererTest, ComboUserChoiceAndDropDownRaiseNotificationsOnce) {
+    auto* box = Widget<QComboBox>("combo");
+    auto* combo = static_cast<CComboUI*>(C("combo"));
+    combo->SelectItem(0);  // the program's own selection: one notification, from the model
+    ASSERT_EQ(notifier.seen.size(), 1u);
+
+    notifier.seen.clear();
+    box->setCurrentIndex(1);
+    emit box->activated(1);  // what the list does when the user picks an item
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    box->showPopup();
+    box->hidePopup();
+    EXPECT_EQ(notifier.seen, (std::vector<std::pair<std::string, std::string>>{{"itemselect", "combo"},
+                                                                                {"dropdown", "combo"}}));
+
+    // A disabled combobox refuses the choice and the widget goes back to the model's selection.
+    notifier.seen.clear();
+    combo->SetEnabled(false);
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_TRUE(notifier.seen.empty());
+}
+
+TEST_F(RendererTest, LogPaneAppendsOnlyTheNewTail) {
+    auto* log = static_cast<CRichEditUI*>(C("log"));
+    log->SetLimitText(300000);
+    auto* pane = Widget<QPlainTextEdit>("log");
+    struct Change {
+        int position, removed, added;
+    };
+    std::vector<Change> changes;
+    QObject::connect(pane->document(), &QTextDocument::contentsChange,
+                     [&](int p, int r, int a) { changes.push_back({p, r, a}); });
+
+    log->AppendText("AT+SHOW\r\n");
+    log->AppendText("line \xE4\xB8");  // a character cut in two by the end of a block
+    log->AppendText("\xAD\r\n");
+    EXPECT_EQ(pane->toPlainText(), QString::fromUtf8("AT+SHOW\nline \xE4\xB8\xAD\n"));
+    ASSERT_FALSE(changes.empty());
+    for (const Change& c : changes) EXPECT_EQ(c.removed, 0);
+
+    log->SetText("");
+    EXPECT_TRUE(pane->toPlainText().isEmpty());
+    log->AppendText("again");
+    EXPECT_EQ(pane->toPlainText(), "again");
+}
+
+TEST_F(RendererTest, LayoutWhoseChildrenAreAllHiddenTakesNoRoom) {
+    C("rowTitle")->SetVisible(false);
+    C("edit")->SetVisible(false);
+    EXPECT_FALSE(Widget<QWidget>("row")->isHidden());
+    C("pw")->SetVisible(false);
+    EXPECT_TRUE(Widget<QWidget>("row")->isHidden());
+    EXPECT_TRUE(C("row")->IsShown());  // the model keeps its own flag
+    C("edit")->SetVisible(true);
+    EXPECT_FALSE(Widget<QWidget>("row")->isHidden());
+
+    // A group box keeps its title with no rows.
+    C("grow")->SetVisible(false);
+    EXPECT_FALSE(Widget<QGroupBox>("group")->isHidden());
+}
+
+TEST_F(RendererTest, ControlAtFindsTheControlUnderAPoint) {
+    host->resize(400, 400);
+    QApplication::processEvents();
+    const QPoint onButton = Widget<QWidget>("btn")->mapTo(host.get(), QPoint(5, 5));
+    const QPoint onGap = Widget<QWidget>("gap")->mapTo(host.get(), QPoint(5, 5));
+    ASSERT_NE(renderer->ControlAt(onButton), nullptr);
+    EXPECT_EQ(renderer->ControlAt(onButton)->GetName(), "btn");
+    ASSERT_NE(renderer->ControlAt(onGap), nullptr);
+    EXPECT_EQ(renderer->ControlAt(onGap)->GetName(), "gap");
+}
+
+TEST_F(RendererTest, ChildrenAddedAndRemovedLaterFollowTheModel) {
+    auto* page = static_cast<CContainerUI*>(C("p1"));
+    auto* label = new CTextUI;
+    label->SetName("late");
+    label->SetText("late text");
+    page->Add(label);
+    ASSERT_NE(Widget<QLabel>("late"), nullptr);
+    EXPECT_EQ(Widget<QLabel>("late")->text(), "late text");
+    page->RemoveAll();
+    EXPECT_EQ(renderer->WidgetFor(label), nullptr);
+}
+
+TEST(ModelTextToQt, DropsCarriageReturnsAndSurvivesBadBytes) {
+    EXPECT_EQ(ModelTextToQt("a\r\nb"), "a\nb");
+    EXPECT_FALSE(ModelTextToQt(std::string("\xC0\x80\xFF", 3)).isEmpty());
+}
+
+}  // namespace
