@@ -62,7 +62,8 @@ TEST(SimConsole, LoginByEscapeAfterThePromptWindowAndLeavingTheMode) {
     c.Tick(t0 + 3s);  // the prompt window is over
     EXPECT_EQ(c.GetMode(), Mode::Normal);
     c.TakeOutput();
-    c.Feed("sss", 3, t0 + 4s);
+    const std::string keys(5000, 's');  // the login key, sent for minutes
+    c.Feed(keys.data(), keys.size(), t0 + 4s);
     EXPECT_EQ(c.TakeOutput(), "");
     c.Feed("+++", 3, t0 + 5s);
     EXPECT_EQ(c.TakeOutput(), "\r\nenter setting!\r\n");

@@ -118,8 +118,10 @@ void CSimConsole::Feed(const char* data, std::size_t count, Clock::time_point no
             m_line.clear();
             continue;
         }
-        if (m_line.size() < 4096)
-            m_line += c;
+        // Endless noise (the login key sent for minutes) keeps only its newest part.
+        if (m_line.size() >= 4096)
+            m_line.erase(0, 2048);
+        m_line += c;
         // The escape counts only as stray input, never inside a command line.
         if (m_line.size() >= 3 && m_line.compare(m_line.size() - 3, 3, "+++") == 0 &&
             SimUpper(m_line).find("AT") == std::string::npos)
