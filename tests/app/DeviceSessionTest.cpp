@@ -95,24 +95,80 @@ TEST_F(DeviceSessionTest, LogsInByTheEscapeAndQuits)
     EXPECT_TRUE(Find("Login")->IsEnabled());
 }
 
-TEST_F(DeviceSessionTest, SlowLineScalesTheTimeoutAndCheckCodeSetsTheLine)
+TEST_F(DeviceSessionTest, BaudRateAndCheckCodeSetTheLineAndTheTimeouts)
 {
+    struct Case {
+        const char* baud;
+        const char* code;
+        int multiplier;
+        const char* settings;
+    };
+    const Case cases[] = {
+        {"9600", "8N1", 1, "baud=9600 parity=N data=8 stop=1"},
+        {"115200", "8O1", 1, "baud=115200 parity=O data=8 stop=1"},
+        {"4800", "8E1", 2, "baud=4800 parity=E data=8 stop=1"},
+        {"1200", "7E2", 8, "baud=1200 parity=E data=7 stop=2"},
+    };
     StartDevice();
     CreateFrame();
-    Combo("SerialPort")->SelectItem(0);
-    CComboUI* baud = Combo("BaudRate1");
-    CComboUI* code = Combo("Checkcode");
     const auto select = [](CComboUI* combo, const std::string& text) {
         for (int i = 0; i < combo->GetCount(); ++i)
             if (combo->GetItemAt(i)->GetText() == text) return combo->SelectItem(i);
         return false;
     };
-    ASSERT_TRUE(select(baud, "1200"));
-    ASSERT_TRUE(select(code, "7E2"));
-    Click("Open");
-    ASSERT_TRUE(m_frame->Port().IsOpen());
-    EXPECT_EQ(m_frame->TimeoutMultiplier(), 8);
-    EXPECT_EQ(m_frame->Port().SettingsText(), "baud=1200 parity=E data=7 stop=2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Combo("SerialPort")->SelectItem(0);
+        ASSERT_TRUE(select(Combo("BaudRate1"), c.baud));
+        ASSERT_TRUE(select(Combo("Checkcode"), c.code));
+        Click("Open");
+        ASSERT_TRUE(m_frame->Port().IsOpen());
+        EXPECT_EQ(m_frame->TimeoutMultiplier(), c.multiplier);
+        EXPECT_EQ(m_frame->Port().SettingsText(), c.settings);
+        EXPECT_EQ(m_frame->PendingKind(), KIND_LOGIN_WAIT);
+        Pump(std::chrono::milliseconds(20));
+        EXPECT_TRUE(Find("Login")->IsEnabled());
+        EXPECT_FALSE(Find("BaudRate1")->IsEnabled());
+        Click("Open");
+        ASSERT_FALSE(m_frame->Port().IsOpen());
+        Pump(std::chrono::milliseconds(20));
+    }
+}
+
+TEST_F(DeviceSessionTest, ClosingWithAJobInFlightEndsItWithTheTimeoutText)
+{
+    SimOptions options;
+    options.noAnswer = {"AT+SHOW"};
+    StartDevice(options);
+    m_timeoutScale = 2;  // 480 ms instead of 24 s
+    CreateFrame();
+    OpenAndLogIn();
+    ASSERT_TRUE(PumpUntil([&] { return Find("Load")->IsEnabled(); }));
+    Click("Load");
+    ASSERT_TRUE(PumpUntil([&] { return m_device->WaitForTranscript("AT+SHOW", std::chrono::milliseconds(0)); }));
+    Click("Open");  // close while the read waits for its reply
+    EXPECT_EQ(m_frame->Jobs().size(), 0u);
+    const std::string outTime = GetLangText("WorkerJobThreadProc", "OutTime", "\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return LogText().find(outTime) != std::string::npos; })) << LogText();
+}
+
+TEST_F(DeviceSessionTest, QuittingDoesNotWaitForADeviceThatNeverAnswers)
+{
+    SimOptions options;
+    options.noAnswer = {"AT+SHOW"};
+    StartDevice(options);
+    CreateFrame();  // full 24 s time-out
+    OpenAndLogIn();
+    ASSERT_TRUE(PumpUntil([&] { return Find("Load")->IsEnabled(); }));
+    Click("Load");
+    ASSERT_TRUE(PumpUntil([&] { return m_device->WaitForTranscript("AT+SHOW", std::chrono::milliseconds(0)); }));
+    // The run ends while the worker waits for the reply; teardown must not wait it out
+    // (the test would hang on it).
+    Find("closebtn")->UserClick();
+    m_loop.DrainOnce();
+    ASSERT_TRUE(m_loop.HasEnded());
+    m_frame->StopWorker();
+    m_frame.reset();
 }
 
 TEST_F(DeviceSessionTest, DeviceThatGoesAwayClosesThePortOnce)
