@@ -60,7 +60,8 @@ public:
     CWorker(const CWorker&) = delete;
     CWorker& operator=(const CWorker&) = delete;
 
-    // Starts the thread; false when it could not be started or runs already.
+    // Starts the thread; false when it could not be started or runs already. A stop cancels the
+    // reply event for good, so a worker runs once per event.
     bool Start();
     // Any thread, returns at once: the loop ends at its next step, a reply wait ends now.
     // The worker touches nothing of its owner after it has seen the request.
