@@ -12,6 +12,7 @@
 int WinMain(const StartOptions& options)
 {
     LoadSettings();
+    if (options.language >= 0) UseLanguageValue(options.language);
     CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
 
     std::unique_ptr<CK7T40FrameWnd> frame(new (std::nothrow) CK7T40FrameWnd);

@@ -11,6 +11,8 @@ struct StartOptions {
     std::function<int()> runLoop;
     // Called once the window is shown, before the loop runs (front ends drive the frame here).
     std::function<void(CK7T40FrameWnd&)> onShown;
+    // 0 or 1: this run's language, config.ini left as it is; -1: the stored one.
+    int language = -1;
 };
 
 // Settings, frame, window, worker, show, loop, teardown. Returns 0 on every path.

@@ -76,8 +76,14 @@ void LoadSettingsFrom(const std::string& programFolder)
     SettingsState& s = State();
     s.programFolder = programFolder;
     const std::string stored = ProfileReadString("Set", "Language", "", kLanguageBufferSize, GetSettingsPath());
-    s.languageValue = DecimalValue(stored);
-    s.resourceFolder = programFolder + (s.languageValue != 0 ? "skin/ConifgRes" : "skin/ConifgENRes");
+    UseLanguageValue(DecimalValue(stored));
+}
+
+void UseLanguageValue(int value)
+{
+    SettingsState& s = State();
+    s.languageValue = value;
+    s.resourceFolder = s.programFolder + (value != 0 ? "skin/ConifgRes" : "skin/ConifgENRes");
     s.languageIniPath = s.resourceFolder + "/Language.ini";
 }
 

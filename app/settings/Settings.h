@@ -14,6 +14,9 @@ std::string GetProgramFolder();
 // (English) for 0, a missing file or a missing key.
 void LoadSettings();
 void LoadSettingsFrom(const std::string& programFolder);
+// For this run only: the language and resource folder as if config.ini held `value` (after
+// LoadSettings); config.ini is neither read nor written.
+void UseLanguageValue(int value);
 
 int GetLanguageValue();
 const std::string& GetResourceFolder();
