@@ -86,7 +86,8 @@ void CCliSession::OnControlChanged(CControlUI* control, ControlChange what)
 {
     if (control == m_load && what == ControlChange::Enabled) {
         ++(control->IsEnabled() ? m_idleCount : m_busyCount);
-    } else if (control == m_logPane && what == ControlChange::Text) {
+    } else if (control == m_logPane && what == ControlChange::Text && m_options.verbose) {
+        // Only for the echo: the pane's text is copied at each change.
         auto* pane = static_cast<CRichEditUI*>(control);
         const std::string text = pane->GetText();
         const std::size_t revision = pane->GetRevision();
@@ -94,7 +95,7 @@ void CCliSession::OnControlChanged(CControlUI* control, ControlChange what)
         if (revision > m_logSeen && revision - m_logSeen <= text.size())
             fresh = text.substr(text.size() - (revision - m_logSeen));
         m_logSeen = revision;
-        if (m_options.verbose && !fresh.empty()) {
+        if (!fresh.empty()) {
             const std::string shown = WithoutCarriageReturns(fresh);
             std::fwrite(shown.data(), 1, shown.size(), stderr);
         }
