@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target dtu-config dtu-sim dtucfg
-exec build/dtu-config "$@"
+# Run from the program folder, as a user would: the help pane reads Help.txt from there.
+cd build
+exec ./dtu-config "$@"
