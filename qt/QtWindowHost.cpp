@@ -26,6 +26,7 @@ QtFrameWidget::QtFrameWidget(CWindowWnd* wnd) : m_wnd(wnd) {
 }
 
 LRESULT QtFrameWidget::PressAt(QPoint globalPos) {
+    if (!m_wnd) return HTCLIENT;
     const LRESULT hit = m_wnd->SendMessage(WM_NCHITTEST, 0, MakePointLParam(globalPos.x(), globalPos.y()));
     if (hit == HTCAPTION && windowHandle()) windowHandle()->startSystemMove();
     return hit;
@@ -33,7 +34,7 @@ LRESULT QtFrameWidget::PressAt(QPoint globalPos) {
 
 void QtFrameWidget::closeEvent(QCloseEvent* event) {
     // Like the close button: end the run; the frame tears the window down itself.
-    m_wnd->GetMessageLoop().PostQuit(0);
+    if (m_wnd) m_wnd->GetMessageLoop().PostQuit(0);
     event->ignore();
 }
 
@@ -78,6 +79,7 @@ void QtWindowHost::DestroyNativeWindow(CWindowWnd* wnd) {
     if (it == m_windows.end()) return;
     it->second.renderer.reset();
     if (QtFrameWidget* widget = it->second.widget) {
+        widget->Detach();
         widget->hide();
         // Later: this may run inside one of the widget's own events.
         widget->deleteLater();

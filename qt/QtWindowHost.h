@@ -25,6 +25,8 @@ public:
     explicit QtFrameWidget(CWindowWnd* wnd);
     // The hit test the window answers for a screen point; starts a system move on HTCAPTION.
     LRESULT PressAt(QPoint globalPos);
+    // The window is gone while the widget waits for its deletion: requests reach nothing.
+    void Detach() { m_wnd = nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,317 @@
+// The main frame in the Qt window against the simulated device, driven through its widgets as a
+// user would: choose the port, open, log in, load, look at the pages, close; and ending the run.
+#include "app/Frame.h"
+#include "app/settings/Settings.h"
+#include "qt/QtApplication.h"
+#include "qt/QtLoop.h"
+#include "qt/QtRenderer.h"
+#include "qt/QtWindowHost.h"
+#include "tests/qt/QtTestEnvironment.h"
+#include "tools/sim/SimDevice.h"
+#include "ui/Dialogs.h"
+#include "ui/MessageLoop.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kCommandControls[] = {"Save", "Load", "RestoreFactory", "LoadFromFile", "SaveToFile", "SetTime",
+                                        "GetVer", "READFILELOG", "CPIN", "CSQ", "quit"};
+const char* const kPortSettings[] = {"SerialPort", "BaudRate1", "Checkcode"};
+
+// Every enable change a widget goes through, as it happens (a busy spell may be too short to be
+// seen between two looks).
+class EnableRecorder : public QObject {
+public:
+    void Watch(QWidget* widget, const std::string& name) {
+        m_names[widget] = name;
+        widget->installEventFilter(this);
+    }
+    bool WentOff(const std::string& name) const {
+        for (const auto& [who, enabled] : m_changes)
+            if (who == name && !enabled) return true;
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            auto it = m_names.find(watched);
+            if (it != m_names.end()) m_changes.emplace_back(it->second, static_cast<QWidget*>(watched)->isEnabled());
+        }
+        return false;
+    }
+
+private:
+    std::map<const QObject*, std::string> m_names;
+    std::vector<std::pair<std::string, bool>> m_changes;
+};
+
+class WindowSessionTest : public ::testing::Test {
+protected:
+    // A program folder of its own whose skin is the build's; the Qt window host as the program
+    // installs it. Message boxes are recorded, not shown: a modal box would stall the test.
+    void SetUp() override {
+        char pattern[] = "/tmp/dtu-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        std::filesystem::create_directory_symlink(std::string(DTU_BUILD_DIR) + "/skin", m_folder + "/skin");
+        LoadSettingsFrom(m_folder + "/");
+        CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
+        SetDialogs(&m_dialogs);
+        SetWindowHost(&m_host);
+        m_driver = std::make_unique<QtLoopDriver>(m_loop);
+    }
+
+    void TearDown() override {
+        EndRun();
+        m_driver.reset();
+        m_device.reset();
+        SetDialogs(nullptr);
+        SetWindowHost(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unsetenv("DTU_EXTRA_PORTS");
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+
+    void StartDevice(SimOptions options) {
+        m_device = std::make_unique<CSimDevice>(std::move(options));
+        std::string error;
+        ASSERT_TRUE(m_device->Start(&error)) << error;
+        setenv("DTU_EXTRA_PORTS", m_device->SlavePath().c_str(), 1);
+    }
+
+    // The window as start-up makes it: created, worker started, centred and shown.
+    void CreateFrame() {
+        m_frame = std::make_unique<CK7T40FrameWnd>();
+        m_frame->SetMessageLoop(&m_loop);
+        m_frame->SetLanguageValue(GetLanguageValue());
+        m_frame->SetLogPauseMs(0);
+        ASSERT_NE(m_frame->Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
+        ASSERT_TRUE(m_frame->StartWorker());
+        m_frame->CenterWindow();
+        m_frame->ShowWindow(true);
+        m_top = m_host.WidgetFor(m_frame.get());
+        ASSERT_NE(m_top, nullptr);
+        ASSERT_NE(m_host.RendererFor(m_frame.get()), nullptr);
+        Pump(150ms);  // the help timer
+    }
+
+    // The loop has ended: the worker and the frame go, as at the end of start-up.
+    void EndRun() {
+        if (!m_frame) return;
+        m_loop.PostQuit(0);
+        m_loop.DrainOnce();
+        m_frame->StopWorker();
+        m_frame.reset();
+    }
+
+    // Runs Qt's event loop (which drains ours) until pred holds or the time is up.
+    bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+    void Pump(std::chrono::milliseconds time) { PumpUntil([] { return false; }, time); }
+
+    CControlUI* Find(const std::string& name) { return m_frame->PaintManager().FindControl(name); }
+    QWidget* WidgetOf(const std::string& name) {
+        CControlUI* control = Find(name);
+        QtRenderer* renderer = m_host.RendererFor(m_frame.get());
+        return control && renderer ? renderer->WidgetFor(control) : nullptr;
+    }
+    template <typename W>
+    W* As(const std::string& name) {
+        return qobject_cast<W*>(WidgetOf(name));
+    }
+    std::string LogText() { return Find("richedit") ? Find("richedit")->GetText() : std::string(); }
+    QString Lang(const char* section, const char* key) { return QString::fromStdString(GetLangText(section, key)); }
+
+    void ClickWidget(const std::string& name) {
+        auto* button = As<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isVisible()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Picks an item with the keyboard, as a user would: each step is an activation.
+    void Choose(const std::string& name, const QString& text) {
+        auto* combo = As<QComboBox>(name);
+        ASSERT_NE(combo, nullptr) << name;
+        const int target = combo->findText(text);
+        ASSERT_GE(target, 0) << name << ": " << text.toStdString();
+        if (combo->currentIndex() == target && combo->count() > 1)
+            QTest::keyClick(combo, target == 0 ? Qt::Key_End : Qt::Key_Home);
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < target; ++i) QTest::keyClick(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentIndex(), target) << name;
+        EXPECT_EQ(dynamic_cast<CComboUI*>(Find(name))->GetCurSel(), target) << name;
+    }
+
+    bool WidgetsEnabled(const char* const* first, const char* const* last, bool enabled) {
+        for (const char* const* n = first; n != last; ++n) {
+            QWidget* w = WidgetOf(*n);
+            if (!w || w->isEnabled() != enabled) return false;
+        }
+        return true;
+    }
+    bool CommandsEnabled(bool enabled) {
+        return WidgetsEnabled(std::begin(kCommandControls), std::end(kCommandControls), enabled);
+    }
+
+    // Runs the Qt event loop as the program does until the run ends; action starts once it runs.
+    // False when the run did not end within a generous wait.
+    bool RunUntilEnded(const std::function<void()>& action) {
+        bool stuck = false;
+        QTimer::singleShot(0, m_driver.get(), action);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            stuck = true;
+            m_loop.PostQuit(-1);
+        });
+        guard.start(20000);
+        const int code = m_driver->Exec();
+        EXPECT_EQ(code, 0);
+        return !stuck && m_loop.HasEnded();
+    }
+
+    std::string m_folder;
+    CHeadlessDialogs m_dialogs;
+    QtWindowHost m_host;
+    CMessageLoop m_loop;
+    std::unique_ptr<QtLoopDriver> m_driver;
+    std::unique_ptr<CSimDevice> m_device;
+    std::unique_ptr<CK7T40FrameWnd> m_frame;
+    QPointer<QWidget> m_top;
+};
+
+TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) {
+    SimOptions options;
+    options.deviceType = "6350-L";
+    options.initialValues = {{"LORA ID", "4711"},
+                             {"Access Point Name", "internet.example"},
+                             {"Server's Ip", "10.20.30.40"},
+                             {"Serial Baudrate", "57600"},
+                             {"DIO1 workmode", "2"}};
+    StartDevice(options);
+    CreateFrame();
+    EXPECT_TRUE(m_top->isVisible());
+    EXPECT_TRUE(CommandsEnabled(false));
+
+    Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath()));
+    ClickWidget("Open");
+    EXPECT_EQ(As<QAbstractButton>("Open")->text(), Lang("OnStartCom", "Close"));
+    auto* state = As<QLabel>("DeviceState");
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return state->text() == Lang("SetDeviceState", "szLoginOn"); })) << LogText();
+    EXPECT_TRUE(WidgetsEnabled(std::begin(kPortSettings), std::end(kPortSettings), false));
+    ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true); }));
+
+    EnableRecorder recorder;
+    for (const char* name : kCommandControls) recorder.Watch(WidgetOf(name), name);
+    auto* loraId = As<QLineEdit>("LORA ID");
+    ASSERT_NE(loraId, nullptr);
+    ClickWidget("Load");
+    ASSERT_TRUE(PumpUntil([&] { return loraId->text() == "4711"; }, 30s)) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; }));
+    for (const char* name : kCommandControls) EXPECT_TRUE(recorder.WentOff(name)) << name << " stayed on during the read";
+
+    // The values on their pages, each page opened by its header.
+    struct Shown {
+        const char* page;
+        const char* control;
+        const char* text;
+    } const shown[] = {
+        {"Server", "Server's Ip", "10.20.30.40"},
+        {"Serial", "Serial Baudrate", "57600"},
+        {"Wireless", "Access Point Name", "internet.example"},
+        {"Lora", "LORA ID", "4711"},
+        {"IO", "DIO1 workmode", "Digital output"},
+    };
+    for (const Shown& s : shown) {
+        // The I/O header comes once the device's model is known (a posted rule).
+        ASSERT_TRUE(PumpUntil([&] { return WidgetOf(s.page) && WidgetOf(s.page)->isVisible(); })) << s.page;
+        ClickWidget(s.page);
+        QWidget* w = WidgetOf(s.control);
+        ASSERT_NE(w, nullptr) << s.control;
+        EXPECT_TRUE(PumpUntil([&] { return w->isVisible(); })) << s.control << " not shown on " << s.page;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) EXPECT_EQ(edit->text().toStdString(), s.text) << s.control;
+        else if (auto* combo = qobject_cast<QComboBox*>(w)) EXPECT_EQ(combo->currentText().toStdString(), s.text) << s.control;
+        else ADD_FAILURE() << s.control << " is neither an edit nor a combo box";
+    }
+
+    ClickWidget("Server");  // the page with the device's own server address
+    Pump(100ms);
+    const std::string dir = std::string(DTU_BUILD_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    const std::string shot = dir + "/filled-form.png";
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(SaveScreenshot(shot));
+    const QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), m_top->width());
+    EXPECT_GT(QFileInfo(QString::fromStdString(shot)).size(), 0);
+
+    ClickWidget("Open");  // now "Close"
+    EXPECT_FALSE(m_frame->Port().IsOpen());
+    EXPECT_TRUE(PumpUntil([&] { return state->text() == Lang("SetDeviceState", "szLoginOff"); }));
+    EXPECT_EQ(As<QAbstractButton>("Open")->text(), Lang("OnStartCom", "Open"));
+    EXPECT_TRUE(CommandsEnabled(false));
+    EXPECT_FALSE(WidgetOf("Login")->isEnabled());
+    EXPECT_TRUE(WidgetsEnabled(std::begin(kPortSettings), std::end(kPortSettings), true));
+    EXPECT_TRUE(m_dialogs.GetBoxes().empty());
+}
+
+// Both ways out end the run and leave the frame to start-up; a close request that arrives
+// after the frame is gone reaches nothing.
+TEST_F(WindowSessionTest, CloseButtonEndsTheRun) {
+    CreateFrame();
+    ASSERT_TRUE(RunUntilEnded([&] { ClickWidget("closebtn"); }));
+    EXPECT_TRUE(m_frame->IsWindow());
+    EndRun();
+    if (m_top) m_top->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_top.isNull());
+}
+
+TEST_F(WindowSessionTest, WindowManagerCloseEndsTheRunTheSameWay) {
+    CreateFrame();
+    ASSERT_TRUE(RunUntilEnded([&] { EXPECT_FALSE(m_top->close()); }));
+    EXPECT_TRUE(m_frame->IsWindow());
+    EXPECT_TRUE(m_top->isVisible());  // left for start-up to take down
+    EndRun();
+    if (m_top) m_top->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_top.isNull());
+}
+
+}  // namespace
