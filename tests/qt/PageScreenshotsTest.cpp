@@ -18,10 +18,12 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -39,8 +41,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_folder = pattern;
         fs::create_directory_symlink(std::string(DTU_BUILD_DIR) + "/skin", m_folder + "/skin");
+        fs::create_symlink(std::string(DTU_BUILD_DIR) + "/Help.txt", m_folder + "/Help.txt");
         std::ofstream(m_folder + "/config.ini") << "[Set]\nLanguage=" << GetParam().value << "\n";
         LoadSettingsFrom(m_folder + "/");
+        // The help pane reads Help.txt from the working folder.
+        m_oldCwd = fs::current_path();
+        fs::current_path(m_folder);
         CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
         SetDialogs(&m_dialogs);
         SetWindowHost(&m_host);
@@ -51,7 +57,12 @@ protected:
         m_frame->SetLanguageValue(GetLanguageValue());
         m_frame->SetLogPauseMs(0);
         ASSERT_NE(m_frame->Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
-        Settle();
+        // The help pane and version texts are filled on a timer soon after the window opens.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < end) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     void TearDown() override {
@@ -64,6 +75,7 @@ protected:
         SetWindowHost(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::error_code ec;
+        if (!m_oldCwd.empty()) fs::current_path(m_oldCwd, ec);
         fs::remove_all(m_folder, ec);
     }
 
@@ -90,6 +102,7 @@ protected:
     }
 
     std::string m_folder;
+    fs::path m_oldCwd;
     CMessageLoop m_loop;
     CHeadlessDialogs m_dialogs;
     QtWindowHost m_host;

@@ -149,7 +149,7 @@ def work_tab():
         row("ModeHorizontalLayout6", "HeartbeatTime", visible=False),
         row("ModeHorizontalLayout7", "RegisterIsHex", visible=False),
         row("ModeHorizontalLayout8", "RegisterInfo", "RegistrationReplyInfo",
-            "HeartbeatPacket", "HeartbeatPacketReplyInfo", tw=100, cw=125, visible=False))
+            "HeartbeatPacket", "HeartbeatPacketReplyInfo", tw=110, cw=120, visible=False))
     # Rows of the other protocol models; the transparent mode hides them.
     other = E("VerticalLayout", [
         row("ModeHorizontalLayout1", "PhoneNO.", sub("ModeHorizontalLayout1.1", "Modem'sID number"),
@@ -167,8 +167,8 @@ def work_tab():
             sub("ActivateHorizontalLayout7", "ActivationPhoneNO."),
             sub("ActivateHorizontalLayout8", "SMSActivationNO."),
             E("HorizontalLayout", [note(T("Calls or messages from this number bring the link up",
-                                          "来自该号码的电话或短信使设备上线"), 300)],
-              name="ActivateHorizontalLayout1.2", height=ROW, width=300),
+                                          "来自该号码的电话或短信使设备上线"), 340)],
+              name="ActivateHorizontalLayout1.2", height=ROW, width=340),
             visible=False),
         row("ActivateHorizontalLayout2", "On-line data", "Offline data", visible=False),
         row("ActivateHorizontalLayout3", "ActivationInterface", "DataFormat", visible=False),
@@ -232,12 +232,13 @@ def io_tab():
     boxes = []
 
     def S(name, param):  # three settings share a line here
-        return sub(name, param, tw=110, cw=150, visible=False)
+        return sub(name, param, tw=125, cw=150, visible=False)
 
     for n in range(1, 6):
         L = "IOLayout%d." % n
         boxes.append(gbox(
-            "IO%dGroupBox" % n, T("DIO%d" % n, "DIO%d" % n),
+            # No title: a 35-px box holds just the work-mode line, which names the channel.
+            "IO%dGroupBox" % n, T(""),
             row("IOLine%d.Mode" % n, "DIO%d workmode" % n),
             row("IOLine%d.A" % n, S(L + "1", "DIO%d protocol" % n),
                 S(L + "2", "DIO%d interface" % n),
@@ -284,7 +285,7 @@ def global_parameter():
              row(None, "Resend wating", "Maximum retransmission times"),
              row(None, "After a failed action", "Waiting for the failure"),
              row(None, "Sms Center", "NBBand")),
-    ], padding="8,8,8,0")
+    ], padding="8,8,8,0", height=8 + 85 + 110 + 135)  # its boxes at their tallest
 
 
 def equipment_management():
@@ -304,7 +305,7 @@ def equipment_management():
                      row(None, E("Text", text=T("Exception SMS", "异常短信上报"), width=150,
                                  height=ROW, padding="4,0,4,0"), rep),
                      visible=False)),
-    ], padding="8,0,8,8")
+    ], padding="8,0,8,8", height=135 + 135 + 8)  # its boxes at their tallest
 
 
 TOGGLE_ON = "image/toggle_enable.png"
@@ -361,7 +362,7 @@ def button(name, text, width=96, height=28):
 def computer_examine():
     return page(
         E("GroupBox", [E("RichEdit", name="HelpRichEdit", readonly="true", multiline="true")],
-          name="helpGroupBox", text=T("Help", "帮助"), height=300),
+          name="helpGroupBox", text=T("Help", "帮助"), height=560),  # Help.txt without scrolling
         gbox("QueryGroupBox", T("Device queries", "设备查询"),
              E("HorizontalLayout", [button("GetVer", T("Version", "版本"), height=ROW),
                                     button("CPIN", T("SIM card", "SIM卡"), height=ROW),

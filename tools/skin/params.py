@@ -77,7 +77,7 @@ combo("Show Phone NO", ("Show phone No.", "显示来电号码"), NO_YES, idx(2),
 combo("Encode Hex SMS", ("Hex SMS", "十六进制短信"), NO_YES, idx(2), "0")
 for i in range(1, 5):
     phone("sms Phone%d No" % i, ("SMS phone %d" % i, "短信号码%d" % i))
-combo("Deliver Recved Tcp Data Directly", ("Deliver TCP data directly", "TCP数据直接转发"),
+combo("Deliver Recved Tcp Data Directly", ("Pass TCP data through", "TCP数据直接转发"),
       NO_YES, idx(2), "1")
 combo("ActivateMethod", ("Activate method", "激活方式"),
       [("AUTO", "自动"), ("DATA", "串口激活"), ("DIO", "I/O激活"), ("ALARM", "定时激活")],
