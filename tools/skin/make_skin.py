@@ -98,13 +98,25 @@ def cells(parts, tw, cw):
     return out
 
 
-def row(name, *parts, tw=150, cw=170, visible=True):
+def row(name, *parts, tw=150, cw=170, visible=True, indent=False):
     """A one-line row; parts are parameter names or ready elements (nested rows)."""
     attrs = dict(height=ROW)
     if name:
         attrs["name"] = name
     e = E("HorizontalLayout", cells(parts, tw, cw), **attrs)
+    if indent:
+        indented(e)
     return e if visible else hidden(e)
+
+
+# A row straight on a page starts where the rows inside a group box start, so that the columns
+# of both line up.
+BOX_INSET = 7
+
+
+def indented(e):
+    e.attrs["padding"] = "%d,0,0,0" % BOX_INSET
+    return e
 
 
 def sub(name, *parts, tw=150, cw=170, visible=True):
@@ -150,25 +162,27 @@ def work_tab():
         row("ModeHorizontalLayout7", "RegisterIsHex", visible=False),
         row("ModeHorizontalLayout8", "RegisterInfo", "RegistrationReplyInfo",
             "HeartbeatPacket", "HeartbeatPacketReplyInfo", tw=110, cw=120, visible=False))
-    # Rows of the other protocol models; the transparent mode hides them.
-    other = E("VerticalLayout", [
+    # Rows of the other protocol models; the transparent mode hides them. They sit on the page
+    # itself: a layout around them would take the page's spare height and push Activation down.
+    other = [
         row("ModeHorizontalLayout1", "PhoneNO.", sub("ModeHorizontalLayout1.1", "Modem'sID number"),
-            visible=False),
-        row("ModeHorizontalLayout1.2", "Deliver Recved Tcp Data Directly", visible=False),
-        vlayout("ModeLayout1.1",
-                row(None, "sms Phone1 No", "sms Phone2 No"),
-                row(None, "sms Phone3 No", "sms Phone4 No"), visible=False),
-        row("ModeLayout1.2", "Show Phone NO", "Encode Hex SMS", visible=False),
-    ], name="ModeOtherLayout")
+            visible=False, indent=True),
+        row("ModeHorizontalLayout1.2", "Deliver Recved Tcp Data Directly", visible=False,
+            indent=True),
+        indented(vlayout("ModeLayout1.1",
+                         row(None, "sms Phone1 No", "sms Phone2 No"),
+                         row(None, "sms Phone3 No", "sms Phone4 No"), visible=False)),
+        row("ModeLayout1.2", "Show Phone NO", "Encode Hex SMS", visible=False, indent=True),
+    ]
     activate = gbox(
         "ActivateGroupBox", T("Activation", "激活方式"),
         row("ActivateMethodLayout", "ActivateMethod"),
         row("ActivateHorizontalLayout1",
             sub("ActivateHorizontalLayout7", "ActivationPhoneNO."),
             sub("ActivateHorizontalLayout8", "SMSActivationNO."),
-            E("HorizontalLayout", [note(T("Calls or messages from this number bring the link up",
-                                          "来自该号码的电话或短信使设备上线"), 340)],
-              name="ActivateHorizontalLayout1.2", height=ROW, width=340),
+            E("HorizontalLayout", [note(T("Calls or SMS from this number bring the link up",
+                                          "来自该号码的电话或短信使设备上线"), 320)],
+              name="ActivateHorizontalLayout1.2", height=ROW, width=320),
             visible=False),
         row("ActivateHorizontalLayout2", "On-line data", "Offline data", visible=False),
         row("ActivateHorizontalLayout3", "ActivationInterface", "DataFormat", visible=False),
@@ -180,7 +194,7 @@ def work_tab():
             sub("ActivateHorizontalLayout6.1.2", "Sms Daemon Password"), visible=False),
         row("ActivateHorizontalLayout9", "I/O1 Mode", "I/O2 Mode", visible=False),
         row("ActivateHorizontalLayout_ALARM", "ALARM Inact Time", "ALARM Act Time", visible=False))
-    return page(row("ProtocolmodelLayout", "Protocolmodel"), mode, other, activate)
+    return page(row("ProtocolmodelLayout", "Protocolmodel", indent=True), mode, *other, activate)
 
 
 def service_centre():
@@ -231,8 +245,8 @@ def serial_port():
 def io_tab():
     boxes = []
 
-    def S(name, param):  # three settings share a line here
-        return sub(name, param, tw=125, cw=150, visible=False)
+    def S(name, param):  # three settings share a line, in the columns of the two-setting rows
+        return sub(name, param, visible=False)
 
     for n in range(1, 6):
         L = "IOLayout%d." % n
@@ -255,7 +269,7 @@ def io_tab():
             row(L + "6", "DIO%d and mapping center" % n, visible=False),
             row(L + "7", "DIO%d upper threshold" % n, "DIO%d lower threshold" % n, visible=False),
             base=10))
-    return page(row("MobusLayout", "Mobus address"), *boxes)
+    return page(row("MobusLayout", "Mobus address", indent=True), *boxes)
 
 
 def wireless():
