@@ -3,6 +3,8 @@
 #include "app/Messages.h"
 
 #include <chrono>
+#include <cstdio>
+#include <exception>
 
 namespace {
 constexpr const char* kSection = "WorkerJobThreadProc";
@@ -88,20 +90,32 @@ int CWorker::WorkerJobThreadProc()
     while (!Stopping()) {
         if (!Pause(100))
             break;
-        CommandJob job;
-        if (!m_ctx.jobs.PopJob(job)) {
-            if (Stopping())
-                break;
-            if (!m_idleNoticeSent && m_ctx.loggedIn.load() && m_ctx.port.IsOpen()) {
-                m_ctx.main.SendMessage(UM_UI_STATE, 1, UI_GROUP_BUSY);
-                m_idleNoticeSent = true;
-            }
-            Pause(100);
-            continue;
+        // A job that fails on our side ends that job only: the thread goes on with the queue.
+        try {
+            Cycle();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "dtu-config: a command job failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "dtu-config: a command job failed\n");
         }
-        RunJob(job);
     }
     return 0;
+}
+
+void CWorker::Cycle()
+{
+    CommandJob job;
+    if (!m_ctx.jobs.PopJob(job)) {
+        if (Stopping())
+            return;
+        if (!m_idleNoticeSent && m_ctx.loggedIn.load() && m_ctx.port.IsOpen()) {
+            m_ctx.main.SendMessage(UM_UI_STATE, 1, UI_GROUP_BUSY);
+            m_idleNoticeSent = true;
+        }
+        Pause(100);
+        return;
+    }
+    RunJob(job);
 }
 
 void CWorker::RunJob(const CommandJob& job)

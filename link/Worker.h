@@ -78,6 +78,8 @@ private:
     bool Stopping() const { return m_stop.load(); }
     // Sleeps, but wakes at once on a stop request; false when stopping.
     bool Pause(int ms);
+    // One turn of the loop: the next job, or the idle notice when there is none.
+    void Cycle();
     void RunJob(const CommandJob& job);
     void ActOnReply(const CommandJob& job);
     void ReportResult(const char* successKey, const char* errorKey, const CommandJob* write);

@@ -314,3 +314,25 @@ TEST_F(WorkerTest, SecretWriteIsMaskedInTheLog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorkerTest, AJobThatThrowsEndsOnlyThatJob)
+{
+    WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main, {}, [] {}, FakeLangText};
+    context.postLog = [this](const std::string& t) {
+        if (t.find("At+VER") != std::string::npos)
+            throw std::runtime_error("log broke");
+        log.Add(t);
+    };
+    worker = std::make_unique<CWorker>(std::move(context));
+    ASSERT_TRUE(worker->Start());
+    Reply("At+CSQ\r\n", {"+CSQ: 20,0\r\nOK\r\n"});
+    jobs.PushJob({KIND_VERSION, "At+VER\r\n", "", ""});
+    jobs.PushJob({KIND_SIGNAL, "At+CSQ\r\n", "", ""});
+    EXPECT_TRUE(LogHas("+CSQ: 20,0\r\nOK\r\n"));
+    EXPECT_TRUE(worker->IsRunning());
+    EXPECT_TRUE(WaitIdle(1));
+}
+
+} // namespace
