@@ -24,7 +24,8 @@ void CK7T40FrameWnd::AppendLog(const std::string& text)
 void CK7T40FrameWnd::PostLog(const char* text, std::size_t length)
 {
     if (!text) return;
-    if (length == 0) length = std::strlen(text);
+    // Never more than the text holds: a length past its end reads only up to its zero byte.
+    length = length == 0 ? std::strlen(text) : strnlen(text, length);
     char* copy = static_cast<char*>(std::calloc(length + 1, 1));
     if (!copy) return;
     std::memcpy(copy, text, length);

@@ -137,6 +137,16 @@ TEST_F(FrameTest, LogPaneEmptiesWhenANewTextWouldNotFit)
     EXPECT_EQ(pane->GetText(), "");
 }
 
+TEST_F(FrameTest, PostedLogTextEndsWhereTheTextEnds)
+{
+    CreateFrame(false);
+    // A length beyond the text's own end reads nothing past it.
+    const std::unique_ptr<char[]> text(new char[3]{'a', 'b', '\0'});
+    m_frame->PostLog(text.get(), 64);
+    ASSERT_TRUE(PumpUntil([&] { return LogText().size() >= 2; }));
+    EXPECT_EQ(LogText().substr(LogText().size() - 2), "ab");
+}
+
 TEST_F(FrameTest, LanguageSwitchStoresTheChoiceAndStartsAgain)
 {
     CreateFrame(false);
