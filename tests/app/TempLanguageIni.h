@@ -5,13 +5,16 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/settings/Settings.h"
 
 inline void UseTempLanguageIni(const std::string& iniText) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(testing::TempDir()) / "h7-lang";
+    // One folder per test process: ctest runs cases side by side.
+    const fs::path folder = fs::path(testing::TempDir()) / ("dtu-lang-" + std::to_string(::getpid()));
     fs::create_directories(folder / "skin" / "ConifgENRes");
     std::ofstream(folder / "skin" / "ConifgENRes" / "Language.ini") << iniText;
     fs::remove(folder / "config.ini");   // absent: English

@@ -264,8 +264,11 @@ bool CSimDevice::Send(const std::string& bytes) {
             int waiting = 0;
             quiet = (::ioctl(m_slaveKeep, FIONREAD, &waiting) == 0 && waiting == 0) ? quiet + 1 : 0;
         }
-        CloseMaster();
+        // The flag goes with the close, so whoever sees the hang-up on the line also sees it here.
         std::lock_guard<std::mutex> lock(m_mu);
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
         m_hungUp = true;
         m_changed.notify_all();
         return false;
