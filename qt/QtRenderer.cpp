@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextCursor>
+#include <QWidgetItem>
 
 #include <functional>
 #include <sstream>
@@ -56,6 +58,74 @@ std::size_t CompletePrefix(const std::string& text, std::size_t from) {
     return size - lead < need ? lead : size;
 }
 
+// A group box that draws its title in the top frame line, so the frame and its rows take the
+// height the skin gives the box: a titled box spends kTitledTop + kTitledBottom on itself, an
+// untitled one kPlainInset on each side.
+class FramedGroupBox : public QGroupBox {
+public:
+    static constexpr int kTitledTop = 22;
+    static constexpr int kTitledBottom = 13;
+    static constexpr int kPlainInset = 5;
+    static constexpr int kSide = 7;
+    static constexpr int kTitleIndent = 8;
+    static constexpr int kTitleGap = 3;
+
+    explicit FramedGroupBox(QWidget* parent) : QGroupBox(parent) {}
+
+    void SetTitle(const QString& title) {
+        setTitle(title);
+        DropStyleMargins();
+        if (QLayout* rows = layout()) {
+            const bool titled = !title.isEmpty();
+            rows->setContentsMargins(kSide, titled ? kTitledTop : kPlainInset, kSide,
+                                     titled ? kTitledBottom : kPlainInset);
+        }
+        update();
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        const bool handled = QGroupBox::event(e);
+        DropStyleMargins();  // the style would make room for a title above the frame
+        return handled;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QString text = title();
+        const QFontMetrics metrics(font());
+        QRect frame = rect();
+        QRect label;
+        if (!text.isEmpty()) {
+            frame.setTop(metrics.height() / 2);
+            const int room = qMax(0, width() - 2 * kTitleIndent);
+            label = QRect(kTitleIndent, 0, qMin(metrics.horizontalAdvance(text) + 2 * kTitleGap, room),
+                          metrics.height());
+        }
+        const QColor window = palette().color(QPalette::Window);
+        const QRectF box = QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(window.darker(103));
+        painter.drawRoundedRect(box, 2, 2);
+        painter.save();
+        if (!label.isEmpty()) painter.setClipRegion(QRegion(rect()).subtracted(QRegion(label)));
+        painter.setPen(window.darker(135));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, 2, 2);
+        painter.restore();
+        if (!label.isEmpty()) {
+            painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+            painter.drawText(label.adjusted(kTitleGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        }
+    }
+
+private:
+    void DropStyleMargins() {
+        if (contentsMargins() != QMargins()) setContentsMargins(QMargins());
+    }
+};
+
 bool ParseColor(const std::string& text, QColor& color) {
     if (text.empty()) return false;
     color = QColor(QString::fromStdString(text));
@@ -70,6 +140,44 @@ bool ParseInsets(const std::string& text, int (&v)[4]) {
 }
 
 }  // namespace
+
+// A child's place in its parent's layout: the widget plus its padding around it.
+class PaddedItem : public QWidgetItem {
+public:
+    using QWidgetItem::QWidgetItem;
+    void SetPadding(const QMargins& padding) { m_padding = padding; }
+    const QMargins& Padding() const { return m_padding; }
+
+    QSize sizeHint() const override { return Grow(QWidgetItem::sizeHint()); }
+    QSize minimumSize() const override { return Grow(QWidgetItem::minimumSize()); }
+    QSize maximumSize() const override { return Grow(QWidgetItem::maximumSize()).boundedTo(QSize(QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX)); }
+    int heightForWidth(int width) const override {
+        const int inner = QWidgetItem::heightForWidth(width - m_padding.left() - m_padding.right());
+        return inner < 0 ? inner : inner + m_padding.top() + m_padding.bottom();
+    }
+    // Padding gives way where the room is too small for it and the child's own size.
+    void setGeometry(const QRect& rect) override {
+        QRect inner = rect.marginsRemoved(m_padding);
+        const QSize least = QWidgetItem::minimumSize();
+        if (inner.width() < least.width()) {
+            inner.setLeft(rect.left() + qMax(0, (rect.width() - least.width()) / 2));
+            inner.setWidth(qMin(rect.width(), least.width()));
+        }
+        if (inner.height() < least.height()) {
+            inner.setTop(rect.top() + qMax(0, (rect.height() - least.height()) / 2));
+            inner.setHeight(qMin(rect.height(), least.height()));
+        }
+        QWidgetItem::setGeometry(inner);
+    }
+    QRect geometry() const override { return QWidgetItem::geometry().marginsAdded(m_padding); }
+
+private:
+    QSize Grow(QSize size) const {
+        return QSize(size.width() + m_padding.left() + m_padding.right(),
+                     size.height() + m_padding.top() + m_padding.bottom());
+    }
+    QMargins m_padding;
+};
 
 QString ModelTextToQt(const std::string& text) {
     QString s = Utf8(text);
@@ -163,10 +271,10 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent) {
         break;
     }
     case Kind::Group: {
-        auto* box = new QGroupBox(parent);
+        auto* box = new FramedGroupBox(parent);
         entry.outer = entry.inner = box;
         entry.layout = makeLayout(box);
-        entry.layout->setContentsMargins(4, 2, 4, 2);
+        box->SetTitle(QString());
         break;
     }
     case Kind::Stack:
@@ -263,8 +371,41 @@ void QtRenderer::InsertChild(Entry& parentEntry, int index, QWidget* child, CCon
         if (parentEntry.layout->itemAt(i)->widget()) ++position;
         else break;
     }
-    parentEntry.layout->insertWidget(position, child);
-    ApplySize(control, m_entries[control]);
+    parentEntry.layout->insertItem(position, new PaddedItem(child));
+    Entry& entry = m_entries[control];
+    ApplyPadding(control, entry);
+    ApplySize(control, entry);
+}
+
+PaddedItem* QtRenderer::ItemFor(CControlUI* control, QWidget* widget) const {
+    CContainerUI* parent = control->GetParent();
+    auto it = parent ? m_entries.find(parent) : m_entries.end();
+    if (it == m_entries.end() || !it->second.layout) return nullptr;
+    QBoxLayout* layout = it->second.layout;
+    const int index = layout->indexOf(widget);
+    return index < 0 ? nullptr : dynamic_cast<PaddedItem*>(layout->itemAt(index));
+}
+
+void QtRenderer::ApplyPadding(CControlUI* control, Entry& entry) {
+    int pad[4] = {0, 0, 0, 0};
+    const bool given = ParseInsets(control->GetAttribute("padding"), pad);
+    const QMargins padding(pad[0], pad[1], pad[2], pad[3]);
+    CContainerUI* parent = control->GetParent();
+    auto owner = parent ? m_entries.find(parent) : m_entries.end();
+    if (owner != m_entries.end() && owner->second.layout) {
+        // Room around the child in its parent's layout (set once the child is placed there).
+        PaddedItem* item = ItemFor(control, entry.outer);
+        if (item && item->Padding() != padding) {
+            item->SetPadding(padding);
+            item->invalidate();
+            if (QLayout* layout = entry.outer->parentWidget() ? entry.outer->parentWidget()->layout() : nullptr) {
+                layout->invalidate();
+            }
+        }
+        return;
+    }
+    // A page of a stack, or the root: its padding insets its own rows.
+    if (given && entry.layout && entry.kind != Kind::Group) entry.layout->setContentsMargins(padding);
 }
 
 void QtRenderer::ApplyAll(CControlUI* control, Entry& entry) {
@@ -289,7 +430,7 @@ void QtRenderer::ApplyText(CControlUI* control, Entry& entry) {
         ApplyImage(control, entry);
         break;
     case Kind::Group:
-        static_cast<QGroupBox*>(entry.inner)->setTitle(text);
+        static_cast<FramedGroupBox*>(entry.inner)->SetTitle(text);
         break;
     case Kind::Edit: {
         auto* edit = static_cast<QLineEdit*>(entry.inner);
@@ -312,19 +453,21 @@ void QtRenderer::ApplyRichText(CRichEditUI* edit, Entry& entry) {
     const std::size_t revision = edit->GetRevision();
     const bool pureAppend = revision > entry.shownRevision && entry.shownBytes <= text.size() &&
                             revision - entry.shownRevision == text.size() - entry.syncedSize;
+    // New text leaves the view where it was; only EndDown moves it to the end.
+    QScrollBar* bar = pane->verticalScrollBar();
+    const int position = bar->value();
     if (!pureAppend) {
         const std::size_t complete = CompletePrefix(text, 0);
         pane->setPlainText(ModelTextToQt(text.substr(0, complete)));
         entry.shownBytes = complete;
+        bar->setValue(position);
     } else {
         const std::size_t complete = CompletePrefix(text, entry.shownBytes);
         if (complete > entry.shownBytes) {
-            QScrollBar* bar = pane->verticalScrollBar();
-            const bool atEnd = bar->value() == bar->maximum();
             QTextCursor cursor(pane->document());
             cursor.movePosition(QTextCursor::End);
             cursor.insertText(ModelTextToQt(text.substr(entry.shownBytes, complete - entry.shownBytes)));
-            if (atEnd) bar->setValue(bar->maximum());
+            bar->setValue(position);
             entry.shownBytes = complete;
         }
     }
@@ -348,13 +491,27 @@ void QtRenderer::ApplySize(CControlUI* control, Entry& entry) {
         w->setMinimumHeight(0);
         w->setMaximumHeight(QWIDGETSIZE_MAX);
     }
-    // A child without a fixed size takes its share of the room its layout has left.
+    // A child without a fixed size takes its share of the room its layout has left; in a
+    // scrolling page a container with rows is as tall as its rows, and an empty one is the gap.
     CContainerUI* parent = control->GetParent();
     auto it = parent ? m_entries.find(parent) : m_entries.end();
     if (it != m_entries.end() && it->second.layout) {
         const bool horizontal = dynamic_cast<CHorizontalLayoutUI*>(parent) != nullptr;
-        it->second.layout->setStretchFactor(w, (horizontal ? width : height) > 0 ? 0 : 1);
+        bool stretch = (horizontal ? width : height) <= 0;
+        if (stretch && !horizontal && InScrollingPage(parent)) {
+            CContainerUI* container = control->AsContainer();
+            if (container && container->GetCount() > 0 && entry.kind != Kind::Combo) stretch = false;
+        }
+        it->second.layout->setStretchFactor(w, stretch ? 1 : 0);
     }
+}
+
+bool QtRenderer::InScrollingPage(CControlUI* control) const {
+    for (CControlUI* c = control; c; c = c->GetParent()) {
+        auto it = m_entries.find(c);
+        if (it != m_entries.end() && it->second.kind == Kind::Scroll) return true;
+    }
+    return false;
 }
 
 void QtRenderer::ApplyLook(CControlUI* control, Entry& entry) {
@@ -410,12 +567,7 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry) {
         auto* pane = static_cast<QPlainTextEdit*>(w);
         pane->setReadOnly(static_cast<CRichEditUI*>(control)->IsReadOnly());
     }
-
-    int pad[4] = {0, 0, 0, 0};
-    if (ParseInsets(control->GetAttribute("padding"), pad)) {
-        if (entry.layout && entry.kind != Kind::Group) entry.layout->setContentsMargins(pad[0], pad[1], pad[2], pad[3]);
-        else if (entry.kind == Kind::Label) w->setContentsMargins(pad[0], pad[1], pad[2], pad[3]);
-    }
+    ApplyPadding(control, entry);
 }
 
 void QtRenderer::ApplyItems(CComboUI* combo, Entry& entry) {
@@ -538,6 +690,7 @@ void QtRenderer::OnControlChanged(CControlUI* control, ControlChange what) {
             ApplyItems(static_cast<CComboUI*>(control), entry);
         } else if (CContainerUI* container = control->AsContainer()) {
             AddChildren(container, entry);
+            ApplySize(control, entry);  // a gap that got rows is no longer the gap
             ApplyVisibilityUpwards(control);
         }
         break;

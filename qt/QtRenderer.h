@@ -22,6 +22,7 @@
 
 class QWidget;
 class QBoxLayout;
+class PaddedItem;
 
 // Model text (UTF-8, possibly with invalid bytes) for a widget; line ends become '\n'.
 QString ModelTextToQt(const std::string& text);
@@ -64,6 +65,9 @@ private:
     void ApplyText(CControlUI* control, Entry& entry);
     void ApplyRichText(CRichEditUI* edit, Entry& entry);
     void ApplySize(CControlUI* control, Entry& entry);
+    void ApplyPadding(CControlUI* control, Entry& entry);
+    PaddedItem* ItemFor(CControlUI* control, QWidget* widget) const;
+    bool InScrollingPage(CControlUI* control) const;
     void ApplyLook(CControlUI* control, Entry& entry);
     void ApplyItems(CComboUI* combo, Entry& entry);
     void ApplySelection(CControlUI* control, Entry& entry);
