@@ -1,6 +1,7 @@
 #include "app/WinMain.h"
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -9,7 +10,9 @@
 #include "ui/Controls.h"
 #include "ui/MessageLoop.h"
 
-int WinMain(const StartOptions& options)
+namespace {
+
+int Run(const StartOptions& options)
 {
     LoadSettings();
     if (options.language >= 0) UseLanguageValue(options.language);
@@ -36,5 +39,20 @@ int WinMain(const StartOptions& options)
     // The loop has ended: sends return at once, so the worker winds down without waiting.
     frame->StopWorker();
     frame.reset();
+    return 0;
+}
+
+}  // namespace
+
+int WinMain(const StartOptions& options)
+{
+    // The run's boundary: whatever fails on the way ends the run here, never in the caller.
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dtu-config: the run ended on an error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "dtu-config: the run ended on an error\n");
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "FrameFixture.h"
+#include "app/WinMain.h"
 #include "app/settings/Profile.h"
 #include "link/PortList.h"
 
@@ -145,6 +146,18 @@ TEST_F(FrameTest, PostedLogTextEndsWhereTheTextEnds)
     m_frame->PostLog(text.get(), 64);
     ASSERT_TRUE(PumpUntil([&] { return LogText().size() >= 2; }));
     EXPECT_EQ(LogText().substr(LogText().size() - 2), "ab");
+}
+
+TEST_F(FrameTest, AFailingRunEndsInStartUpWithCodeZero)
+{
+    StartOptions options;
+    bool shown = false;
+    options.onShown = [&](CK7T40FrameWnd& frame) {
+        shown = frame.IsWindow();
+        throw std::runtime_error("front end broke");
+    };
+    EXPECT_EQ(WinMain(options), 0);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(FrameTest, LanguageSwitchStoresTheChoiceAndStartsAgain)
