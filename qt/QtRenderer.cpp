@@ -503,6 +503,12 @@ void QtRenderer::ApplySize(CControlUI* control, Entry& entry) {
             if (container && container->GetCount() > 0 && entry.kind != Kind::Combo) stretch = false;
         }
         it->second.layout->setStretchFactor(w, stretch ? 1 : 0);
+        if (!horizontal && entry.layout && entry.kind != Kind::Scroll) {
+            // Its rows' trailing gap would otherwise make it reach for spare height as well.
+            QSizePolicy policy = w->sizePolicy();
+            policy.setVerticalPolicy(stretch || height > 0 ? QSizePolicy::Preferred : QSizePolicy::Maximum);
+            w->setSizePolicy(policy);
+        }
     }
 }
 
