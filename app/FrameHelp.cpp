@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "app/settings/Settings.h"
@@ -39,7 +40,8 @@ void CK7T40FrameWnd::InitValue()
             std::vector<char> text(10000, 0);
             const std::size_t n = std::fread(text.data(), 1, 9999, file);
             std::fclose(file);
-            help->AppendText(std::string(text.data(), n));
+            // The file's text ends at its first zero byte, if it has one.
+            help->AppendText(std::string(text.data(), strnlen(text.data(), n)));
         } else {
             help->AppendText(FirstCharacters(GetLangText("InitValue", "Text", "\r\n"), 99));
         }

@@ -112,6 +112,11 @@ TEST_F(FrameTest, HelpPaneShowsHelpFileOrTheShortText)
     }
     m_frame->SendMessage(UM_SHOW_HELP);
     EXPECT_EQ(Find("HelpRichEdit")->GetText(), fallback.substr(0, 99) + "How to use it");
+    {
+        std::ofstream(m_folder + "/Help.txt", std::ios::binary) << std::string("Read\0me", 7);
+    }
+    m_frame->SendMessage(UM_SHOW_HELP);
+    EXPECT_EQ(Find("HelpRichEdit")->GetText(), fallback.substr(0, 99) + "How to use itRead");
     std::filesystem::current_path(cwd);
 }
 
