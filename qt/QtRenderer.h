@@ -6,7 +6,9 @@
 // The model is the only state: every model change (seen as IControlObserver) updates the
 // widget; every user action on a widget becomes the model's User* call, which raises the
 // notification. Widget updates made for the model are never sent back to it. A plain layout whose
-// children are all hidden is hidden on screen (the model keeps its own flag).
+// children are all hidden is hidden on screen (the model keeps its own flag). A child's "padding"
+// is room around it in its parent's layout (a stack page's insets its own rows); group titles sit
+// in the frame line; rich edits move to the end only on EndDown.
 #pragma once
 
 #include "ui/Controls.h"
