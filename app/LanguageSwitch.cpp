@@ -48,8 +48,14 @@ LRESULT CK7T40FrameWnd::OnSwitchLanguage()
 
     const std::string program = ProgramPath();
     ShowWindow(false);
-    if (m_relaunch) m_relaunch(program);
-    else Relaunch(program);
+    const bool launched = m_relaunch ? m_relaunch(program) : Relaunch(program);
+    if (!launched) {
+        // Ending this run without a new one would leave the user with no window at all: stay.
+        std::fprintf(stderr, "dtu-config: could not start \"%s\" again; the new language applies from the next start\n",
+                     program.c_str());
+        ShowWindow(true);
+        return 1;
+    }
     GetMessageLoop().PostQuit(0);
     return 1;
 }

@@ -189,6 +189,17 @@ TEST_F(FrameTest, LanguageSwitchStoresTheChoiceAndStartsAgain)
     EXPECT_TRUE(m_loop.HasEnded());
 }
 
+TEST_F(FrameTest, LanguageSwitchThatCannotStartAgainKeepsThisRun)
+{
+    CreateFrame(false);
+    m_frame->SetRelauncher([](const std::string&) { return false; });
+    Combo("Language")->SelectItem(1);
+    m_loop.DrainOnce();
+    EXPECT_EQ(ProfileReadString("Set", "Language", "", 20, m_folder + "/config.ini"), "1");
+    EXPECT_TRUE(m_frame->IsWindowVisible());
+    EXPECT_FALSE(m_loop.HasEnded());
+}
+
 TEST_F(FrameTest, OpenFailsWithALogLineForAMissingDevice)
 {
     setenv("DTU_EXTRA_PORTS", "/dev/does-not-exist-dtu", 1);
