@@ -47,7 +47,10 @@ WorkerContext CK7T40FrameWnd::MakeWorkerContext()
                       m_loggedInShared, *this, {}, {}, LangText, {}, {}, {}, {}, nullptr, 100};
     ctx.postLog = [this](const std::string& text) { PostLog(text); };
     // Timers belong to the main thread: the worker asks for the stop there.
-    ctx.stopLoginTimer = [this] { GetMessageLoop().PostTask([this] { KillTimer(TIMER_LOGIN_KEY); }); };
+    // The request names the window, not the frame: it may still be queued when the frame is gone.
+    ctx.stopLoginTimer = [loop = &GetMessageLoop(), hwnd = GetHWND()] {
+        loop->PostTask([loop, hwnd] { loop->KillTimer(hwnd, TIMER_LOGIN_KEY); });
+    };
     ctx.recordAccepted = [this](const std::string& name, const std::string& value) {
         m_params.ParameterAt(name).value = value;
     };

@@ -200,6 +200,24 @@ TEST_F(FrameTest, LanguageSwitchThatCannotStartAgainKeepsThisRun)
     EXPECT_FALSE(m_loop.HasEnded());
 }
 
+TEST_F(FrameTest, WorkerRequestStillQueuedWhenTheFrameGoesReachesNothing)
+{
+    m_timeoutScale = 1;
+    CreateFrame(true);
+    m_frame->Jobs().PushJob({KIND_VERSION, "At+VER\r\n", "", ""});
+    // Waits without running the loop.
+    const auto waitFor = [](const std::function<bool()>& pred) {
+        for (int i = 0; i < 5000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return pred();
+    };
+    // The worker takes the job: its busy state is sent, then the timer stop is requested.
+    ASSERT_TRUE(waitFor([&] { return m_loop.PendingSendCount() > 0; }));
+    m_loop.DrainOnce();
+    ASSERT_TRUE(waitFor([&] { return m_loop.PendingPostCount() > 0; }));
+    m_frame.reset();
+    m_loop.DrainOnce();
+}
+
 TEST_F(FrameTest, OpenFailsWithALogLineForAMissingDevice)
 {
     setenv("DTU_EXTRA_PORTS", "/dev/does-not-exist-dtu", 1);
