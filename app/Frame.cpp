@@ -28,10 +28,11 @@ CK7T40FrameWnd::CK7T40FrameWnd()
 
 CK7T40FrameWnd::~CK7T40FrameWnd()
 {
-    // The worker must be gone before anything it uses; the port's reader may outlive Close.
+    // The worker must be gone before anything it uses. Once the window is gone no hand-over
+    // can block, so the port's reader is waited for and never calls into a destroyed frame.
     StopWorker();
-    m_port.Close();
     if (IsWindow()) DestroyWindow();
+    m_port.CloseAndWaitForReader();
     if (s_instance == this) s_instance = nullptr;
 }
 

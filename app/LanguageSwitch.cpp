@@ -39,7 +39,8 @@ LRESULT CK7T40FrameWnd::OnSwitchLanguage()
     auto* language = dynamic_cast<CComboUI*>(m_pm.FindControl("Language"));
     if (!language) return 0;
     const int index = language->GetCurSel();
-    if (index == m_language) return 1;
+    // No choice at all is no language to switch to.
+    if (index == m_language || index < 0) return 1;
 
     char text[16];
     std::snprintf(text, sizeof text, "%d", index);

@@ -315,7 +315,11 @@ int CSerialPort::Write(const char* data, int count) {
     return written;
 }
 
-void CSerialPort::Close() {
+void CSerialPort::Close() { CloseImpl(false); }
+
+void CSerialPort::CloseAndWaitForReader() { CloseImpl(true); }
+
+void CSerialPort::CloseImpl(bool waitForReader) {
     std::shared_ptr<State> st;
     std::thread reader;
     {
@@ -346,7 +350,7 @@ void CSerialPort::Close() {
     if (reader.joinable()) {
         // A reader inside a hand-over may be waiting for this very thread: let it finish on
         // its own; it sees the stop and touches nothing but its state afterwards.
-        if (readerBusy || reader.get_id() == std::this_thread::get_id())
+        if (reader.get_id() == std::this_thread::get_id() || (readerBusy && !waitForReader))
             reader.detach();
         else
             reader.join();

@@ -44,6 +44,10 @@ public:
     int Write(const char* data, int count) override;
     // Never waits for a reader that is handing a block over: safe from the owner's handler.
     void Close();
+    // Closes and waits until the reader has ended, also one that is handing a block over. Only
+    // when no hand-over can block on the calling thread (the owner window is gone or its loop
+    // has ended): the owner may then be destroyed at once.
+    void CloseAndWaitForReader();
     bool IsOpen() const override;
 
     void SetBoxShower(BoxShower shower);
@@ -64,6 +68,7 @@ public:
     struct State;  // shared with the reader thread, which may outlive Close
 
 private:
+    void CloseImpl(bool waitForReader);
     mutable std::mutex m_lock;   // m_state, m_reader, m_open
     std::mutex m_writeLock;      // serialises writers
     std::shared_ptr<State> m_state;

@@ -18,6 +18,8 @@
 // SetMessageLoop was called before Create.
 #pragma once
 
+#include <atomic>
+
 #include "ui/MessageLoop.h"
 #include "ui/Window.h"
 
@@ -89,7 +91,8 @@ public:
 private:
     CMessageLoop* m_loop = &CMessageLoop::Default();
     IWindowHost* m_host = nullptr;
-    HWND m_hwnd = 0;
+    // Read by other threads when they post or send to the window.
+    std::atomic<HWND> m_hwnd{0};
     unsigned m_style = 0;
     unsigned m_exStyle = 0;
     std::string m_title;

@@ -43,6 +43,10 @@ public:
         m_hold = hold;
         m_cv.notify_all();
     }
+    bool InHandler() {
+        std::lock_guard<std::mutex> lock(m_mu);
+        return m_inHandler > 0;
+    }
     bool WaitInHandler() {
         std::unique_lock<std::mutex> lock(m_mu);
         return m_cv.wait_for(lock, 10s, [&] { return m_inHandler > 0; });
@@ -276,6 +280,26 @@ TEST(SerialPort, CloseDuringAHandOverNeitherWaitsNorDeliversAgain) {
     EXPECT_TRUE(again.OpenPath(&owner, pty.slavePath, 9600, 'N', 8, 1, EV_RXCHAR));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(owner.Blocks(), std::vector<std::string>{"first"});
+}
+
+TEST(SerialPort, CloseAndWaitForReaderReturnsOnlyOnceTheHandOverIsOver) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    RecordingOwner owner;
+    CSerialPort port;
+    ASSERT_TRUE(port.OpenPath(&owner, pty.slavePath, 9600, 'N', 8, 1, EV_RXCHAR));
+    ASSERT_TRUE(port.StartReader());
+    owner.Hold(true);
+    ASSERT_TRUE(pty.Send("block"));
+    ASSERT_TRUE(owner.WaitInHandler());
+
+    // The owner is about to go: the reader must be out of it when the close returns.
+    auto closing = std::async(std::launch::async, [&] { port.CloseAndWaitForReader(); });
+    EXPECT_EQ(closing.wait_for(200ms), std::future_status::timeout);
+    owner.Hold(false);
+    ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(owner.InHandler());
+    EXPECT_FALSE(port.IsOpen());
 }
 
 // The port as the application uses it: the owner is a window of the real message loop, the
