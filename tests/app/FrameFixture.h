@@ -15,6 +15,7 @@
 
 #include "app/Frame.h"
 #include "app/settings/Settings.h"
+#include "tests/support/ProgramFolder.h"
 #include "tools/sim/SimDevice.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -23,15 +24,10 @@
 
 class FrameFixture : public ::testing::Test {
 protected:
-    // A program folder of its own (config.ini is written there), whose skin is the build's.
     void SetUp() override
     {
-        char pattern[] = "/tmp/dtu-frame-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        std::filesystem::create_directory_symlink(std::string(DTU_BUILD_DIR) + "/skin", m_folder + "/skin");
-        LoadSettingsFrom(m_folder + "/");
-        CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
+        ASSERT_TRUE(m_folder.ok());
+        m_folder.LoadSettingsFromHere();
         SetDialogs(&m_dialogs);
         SetWindowHost(&m_host);
     }
@@ -48,8 +44,6 @@ protected:
         SetDialogs(nullptr);
         SetWindowHost(nullptr);
         unsetenv("DTU_EXTRA_PORTS");
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
     }
 
     // Starts a simulated device whose port is listed first.
@@ -111,7 +105,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn(); })) << LogText();
     }
 
-    std::string m_folder;
+    ProgramFolder m_folder{"dtu-frame"};
     CMessageLoop m_loop;
     CHeadlessDialogs m_dialogs;
     CHeadlessWindowHost m_host;

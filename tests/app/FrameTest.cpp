@@ -103,17 +103,17 @@ TEST_F(FrameTest, WindowManagerCloseEndsTheRunAndKeepsTheFrame)
 TEST_F(FrameTest, HelpPaneShowsHelpFileOrTheShortText)
 {
     const std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
+    std::filesystem::current_path(m_folder.Root());
     CreateFrame(false);
     const std::string fallback = GetLangText("InitValue", "Text", "\r\n");
     EXPECT_EQ(Find("HelpRichEdit")->GetText(), fallback.substr(0, 99));
     {
-        std::ofstream(m_folder + "/Help.txt") << "How to use it";
+        std::ofstream(m_folder.Path("Help.txt")) << "How to use it";
     }
     m_frame->SendMessage(UM_SHOW_HELP);
     EXPECT_EQ(Find("HelpRichEdit")->GetText(), fallback.substr(0, 99) + "How to use it");
     {
-        std::ofstream(m_folder + "/Help.txt", std::ios::binary) << std::string("Read\0me", 7);
+        std::ofstream(m_folder.Path("Help.txt"), std::ios::binary) << std::string("Read\0me", 7);
     }
     m_frame->SendMessage(UM_SHOW_HELP);
     EXPECT_EQ(Find("HelpRichEdit")->GetText(), fallback.substr(0, 99) + "How to use itRead");
@@ -178,13 +178,13 @@ TEST_F(FrameTest, LanguageSwitchStoresTheChoiceAndStartsAgain)
     language->SelectItem(0);  // already English
     Pump(std::chrono::milliseconds(20));
     EXPECT_TRUE(launched.empty());
-    EXPECT_FALSE(std::filesystem::exists(m_folder + "/config.ini"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("config.ini")));
 
     language->SelectItem(1);
     m_loop.DrainOnce();
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_FALSE(launched[0].empty());
-    EXPECT_EQ(ProfileReadString("Set", "Language", "", 20, m_folder + "/config.ini"), "1");
+    EXPECT_EQ(ProfileReadString("Set", "Language", "", 20, m_folder.Path("config.ini")), "1");
     EXPECT_FALSE(m_frame->IsWindowVisible());
     EXPECT_TRUE(m_loop.HasEnded());
 }
@@ -195,7 +195,7 @@ TEST_F(FrameTest, LanguageSwitchThatCannotStartAgainKeepsThisRun)
     m_frame->SetRelauncher([](const std::string&) { return false; });
     Combo("Language")->SelectItem(1);
     m_loop.DrainOnce();
-    EXPECT_EQ(ProfileReadString("Set", "Language", "", 20, m_folder + "/config.ini"), "1");
+    EXPECT_EQ(ProfileReadString("Set", "Language", "", 20, m_folder.Path("config.ini")), "1");
     EXPECT_TRUE(m_frame->IsWindowVisible());
     EXPECT_FALSE(m_loop.HasEnded());
 }

@@ -1,37 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "form/PageContainers.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/SkinFolderTest.h"
 
 namespace {
 
-class PageContainers : public ::testing::Test {
-protected:
-    fs::path dir;
-    std::string savedPath;
-
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("dtu_pages_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        savedPath = CPaintManagerUI::GetResourcePath();
-        CPaintManagerUI::SetResourcePath(dir.string());
-    }
-    void TearDown() override
-    {
-        CPaintManagerUI::SetResourcePath(savedPath);
-        fs::remove_all(dir);
-    }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
-};
+class PageContainers : public SkinFolderTest {};
 
 TEST_F(PageContainers, CallbackMapsClassNamesExactly)
 {

@@ -7,6 +7,7 @@
 #include "qt/QtRenderer.h"
 #include "qt/QtWindowHost.h"
 #include "tests/qt/QtTestEnvironment.h"
+#include "tests/support/ProgramFolder.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageLoop.h"
 
@@ -20,7 +21,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,17 +37,13 @@ struct Language {
 class PageScreenshotsTest : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/dtu-shots-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        fs::create_directory_symlink(std::string(DTU_BUILD_DIR) + "/skin", m_folder + "/skin");
-        fs::create_symlink(std::string(DTU_BUILD_DIR) + "/Help.txt", m_folder + "/Help.txt");
-        std::ofstream(m_folder + "/config.ini") << "[Set]\nLanguage=" << GetParam().value << "\n";
-        LoadSettingsFrom(m_folder + "/");
+        ASSERT_TRUE(m_folder.ok());
+        fs::create_symlink(std::string(DTU_BUILD_DIR) + "/Help.txt", m_folder.Path("Help.txt"));
+        m_folder.Write("config.ini", "[Set]\nLanguage=" + std::to_string(GetParam().value) + "\n");
+        m_folder.LoadSettingsFromHere();
         // The help pane reads Help.txt from the working folder.
         m_oldCwd = fs::current_path();
-        fs::current_path(m_folder);
-        CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
+        fs::current_path(m_folder.Root());
         SetDialogs(&m_dialogs);
         SetWindowHost(&m_host);
         m_loop.BindToCurrentThread();
@@ -76,7 +72,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::error_code ec;
         if (!m_oldCwd.empty()) fs::current_path(m_oldCwd, ec);
-        fs::remove_all(m_folder, ec);
     }
 
     // Lets posted layout rules run and Qt lay the window out.
@@ -101,7 +96,7 @@ protected:
         return true;
     }
 
-    std::string m_folder;
+    ProgramFolder m_folder{"dtu-shots"};
     fs::path m_oldCwd;
     CMessageLoop m_loop;
     CHeadlessDialogs m_dialogs;

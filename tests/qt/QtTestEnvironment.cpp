@@ -1,16 +1,15 @@
 #include "tests/qt/QtTestEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace {
 
-std::vector<std::string>& FixtureDirs() {
-    static std::vector<std::string> dirs;
+std::vector<std::unique_ptr<TempFolder>>& FixtureDirs() {
+    static std::vector<std::unique_ptr<TempFolder>> dirs;
     return dirs;
 }
 
@@ -27,8 +26,7 @@ public:
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_app.reset();
-        std::error_code ec;
-        for (const std::string& dir : FixtureDirs()) std::filesystem::remove_all(dir, ec);
+        FixtureDirs().clear();
     }
 
 private:
@@ -40,11 +38,9 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment)
 }  // namespace
 
 std::string WriteFixture(const std::string& name, const std::string& content) {
-    namespace fs = std::filesystem;
-    char pattern[] = "/tmp/dtu_qt_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) return {};
-    FixtureDirs().push_back(dir);
-    std::ofstream(fs::path(dir) / name) << content;
-    return std::string(dir) + "/";
+    auto dir = std::make_unique<TempFolder>("dtu_qt");
+    if (!dir->ok()) return {};
+    dir->Write(name, content);
+    FixtureDirs().push_back(std::move(dir));
+    return FixtureDirs().back()->Folder();
 }

@@ -7,6 +7,7 @@
 #include "qt/QtRenderer.h"
 #include "qt/QtWindowHost.h"
 #include "tests/qt/QtTestEnvironment.h"
+#include "tests/support/ProgramFolder.h"
 #include "tools/sim/SimDevice.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageLoop.h"
@@ -75,12 +76,8 @@ protected:
     // A program folder of its own whose skin is the build's; the Qt window host as the program
     // installs it. Message boxes are recorded, not shown: a modal box would stall the test.
     void SetUp() override {
-        char pattern[] = "/tmp/dtu-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        std::filesystem::create_directory_symlink(std::string(DTU_BUILD_DIR) + "/skin", m_folder + "/skin");
-        LoadSettingsFrom(m_folder + "/");
-        CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
+        ASSERT_TRUE(m_folder.ok());
+        m_folder.LoadSettingsFromHere();
         SetDialogs(&m_dialogs);
         SetWindowHost(&m_host);
         m_driver = std::make_unique<QtLoopDriver>(m_loop);
@@ -94,8 +91,6 @@ protected:
         SetWindowHost(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         unsetenv("DTU_EXTRA_PORTS");
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
     }
 
     void StartDevice(SimOptions options) {
@@ -204,7 +199,7 @@ protected:
         return !stuck && m_loop.HasEnded();
     }
 
-    std::string m_folder;
+    ProgramFolder m_folder{"dtu-window"};
     CHeadlessDialogs m_dialogs;
     QtWindowHost m_host;
     CMessageLoop m_loop;

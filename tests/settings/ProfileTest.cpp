@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/settings/Profile.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/settings/Profile.h"
 #include "app/settings/Settings.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

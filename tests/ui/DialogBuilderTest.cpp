@@ -1,39 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "tests/support/SkinFolderTest.h"
 #include "ui/DialogBuilder.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class Builder : public ::testing::Test {
+class Builder : public SkinFolderTest {
 protected:
-    fs::path dir;
-    std::string savedPath;
-
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("dtu_builder_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        savedPath = CPaintManagerUI::GetResourcePath();
-        CPaintManagerUI::SetResourcePath(dir.string());
-    }
-    void TearDown() override
-    {
-        CPaintManagerUI::SetResourcePath(savedPath);
-        fs::remove_all(dir);
-    }
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
     // Builds the file, capturing stderr.
     std::unique_ptr<CControlUI> Build(const std::string& file, IDialogBuilderCallback* cb = nullptr,
                                       CPaintManagerUI* pm = nullptr)

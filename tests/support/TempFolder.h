@@ -9,10 +9,10 @@
 
 class TempFolder {
 public:
-    TempFolder()
+    explicit TempFolder(const std::string& prefix = "dtu-test")
     {
-        char templ[] = "/tmp/dtu-settings-XXXXXX";
-        if (mkdtemp(templ) != nullptr)
+        std::string templ = "/tmp/" + prefix + "-XXXXXX";
+        if (mkdtemp(templ.data()) != nullptr)
             m_path = templ;
     }
     ~TempFolder()
@@ -25,6 +25,8 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     bool ok() const { return !m_path.empty(); }
+    // The folder without a trailing "/".
+    const std::string& Root() const { return m_path; }
     // The folder with a trailing "/".
     std::string Folder() const { return m_path + "/"; }
     std::string Path(const std::string& name) const { return m_path + "/" + name; }
