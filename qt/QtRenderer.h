@@ -9,8 +9,13 @@
 // children are all hidden is hidden on screen (the model keeps its own flag). A child's "padding"
 // is room around it in its parent's layout (a stack page's insets its own rows); group titles sit
 // in the frame line; rich edits move to the end only on EndDown.
+//
+// The work is split by what it renders: QtRendererWidgets.cpp (which widget plays each control,
+// user actions), QtRendererLayout.cpp (placing, sizing, showing), QtRendererLook.cpp (texts,
+// looks, pictures, items), QtRendererRichEdit.cpp (the log pane), QtRendererFocus.cpp (focus).
 #pragma once
 
+#include "qt/ModelText.h"
 #include "ui/Controls.h"
 
 #include <QObject>
@@ -25,9 +30,6 @@
 class QWidget;
 class QBoxLayout;
 class PaddedItem;
-
-// Model text (UTF-8, possibly with invalid bytes) for a widget; line ends become '\n'.
-QString ModelTextToQt(const std::string& text);
 
 class QtRenderer : public QObject, public IControlObserver {
     Q_OBJECT
@@ -66,6 +68,7 @@ private:
     void ApplyAll(CControlUI* control, Entry& entry);
     void ApplyText(CControlUI* control, Entry& entry);
     void ApplyRichText(CRichEditUI* edit, Entry& entry);
+    void ScrollRichEditToEnd(Entry& entry);
     void ApplySize(CControlUI* control, Entry& entry);
     void ApplyPadding(CControlUI* control, Entry& entry);
     PaddedItem* ItemFor(CControlUI* control, QWidget* widget) const;

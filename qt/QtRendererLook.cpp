@@ -1,0 +1,160 @@
+// What each widget shows: text, look attributes, pictures, items and selection.
+#include "qt/QtRenderer.h"
+
+#include "qt/FramedGroupBox.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+namespace {
+
+bool ParseColor(const std::string& text, QColor& color) {
+    if (text.empty()) return false;
+    color = QColor(QString::fromStdString(text));
+    return color.isValid();
+}
+
+}  // namespace
+
+void QtRenderer::ApplyText(CControlUI* control, Entry& entry) {
+    const QString text = ModelTextToQt(control->GetText());
+    switch (entry.kind) {
+    case Kind::Label:
+        static_cast<QLabel*>(entry.inner)->setText(text);
+        break;
+    case Kind::Button:
+    case Kind::Option:
+        ApplyImage(control, entry);
+        break;
+    case Kind::Group:
+        static_cast<FramedGroupBox*>(entry.inner)->SetTitle(text);
+        break;
+    case Kind::Edit: {
+        auto* edit = static_cast<QLineEdit*>(entry.inner);
+        // The user's own edit comes back from the model unchanged: leave the cursor alone.
+        const QString shown = Utf8(control->GetText());
+        if (edit->text() != shown) edit->setText(shown);
+        break;
+    }
+    case Kind::RichEdit:
+        ApplyRichText(static_cast<CRichEditUI*>(control), entry);
+        break;
+    default:
+        break;
+    }
+}
+
+void QtRenderer::ApplyLook(CControlUI* control, Entry& entry) {
+    QWidget* w = entry.inner;
+    const std::string tooltip = control->GetAttribute("tooltip");
+    entry.outer->setToolTip(Utf8(tooltip));
+
+    const std::string font = control->GetAttribute("font");
+    if (font == "mono") {
+        w->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    } else if (font == "bold" || font == "title") {
+        QFont f = w->font();
+        f.setBold(true);
+        if (font == "title") f.setPointSizeF(f.pointSizeF() * 1.2);
+        w->setFont(f);
+    }
+
+    const bool inputWidget = entry.kind == Kind::Edit || entry.kind == Kind::RichEdit || entry.kind == Kind::Combo;
+    QColor color;
+    if (ParseColor(control->GetAttribute("bkcolor"), color)) {
+        QWidget* painted = entry.kind == Kind::Scroll ? static_cast<QScrollArea*>(entry.outer)->viewport() : w;
+        QPalette pal = painted->palette();
+        pal.setColor(inputWidget ? QPalette::Base : QPalette::Window, color);
+        painted->setPalette(pal);
+        painted->setAutoFillBackground(true);
+        if (painted != w) {
+            QPalette innerPal = w->palette();
+            innerPal.setColor(QPalette::Window, color);
+            w->setPalette(innerPal);
+            w->setAutoFillBackground(true);
+        }
+    }
+    if (ParseColor(control->GetAttribute("textcolor"), color)) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, color);
+        pal.setColor(QPalette::Text, color);
+        pal.setColor(QPalette::ButtonText, color);
+        w->setPalette(pal);
+    }
+
+    const std::string align = control->GetAttribute("align");
+    Qt::Alignment alignment = Qt::AlignVCenter;
+    alignment |= align == "center" ? Qt::AlignHCenter : align == "right" ? Qt::AlignRight : Qt::AlignLeft;
+    if (entry.kind == Kind::Label) static_cast<QLabel*>(w)->setAlignment(alignment);
+    if (entry.kind == Kind::Edit) {
+        auto* edit = static_cast<QLineEdit*>(w);
+        if (!align.empty()) edit->setAlignment(alignment);
+        auto* model = static_cast<CEditUI*>(control);
+        edit->setEchoMode(model->IsPassword() ? QLineEdit::Password : QLineEdit::Normal);
+        edit->setReadOnly(control->GetAttribute("readonly") == "true");
+    }
+    if (entry.kind == Kind::RichEdit) {
+        auto* pane = static_cast<QPlainTextEdit*>(w);
+        pane->setReadOnly(static_cast<CRichEditUI*>(control)->IsReadOnly());
+    }
+    ApplyPadding(control, entry);
+}
+
+void QtRenderer::ApplyItems(CComboUI* combo, Entry& entry) {
+    auto* box = static_cast<QComboBox*>(entry.inner);
+    box->clear();
+    for (int i = 0; i < combo->GetCount(); ++i) box->addItem(ModelTextToQt(combo->GetItemAt(i)->GetText()));
+    box->setCurrentIndex(combo->GetCurSel());
+}
+
+void QtRenderer::ApplySelection(CControlUI* control, Entry& entry) {
+    switch (entry.kind) {
+    case Kind::Combo: {
+        auto* box = static_cast<QComboBox*>(entry.inner);
+        const int sel = static_cast<CComboUI*>(control)->GetCurSel();
+        if (box->currentIndex() != sel) box->setCurrentIndex(sel < box->count() ? sel : -1);
+        break;
+    }
+    case Kind::Option:
+        static_cast<QPushButton*>(entry.inner)->setChecked(static_cast<COptionUI*>(control)->IsSelected());
+        break;
+    case Kind::Stack: {
+        auto* stack = static_cast<QStackedWidget*>(entry.inner);
+        const int sel = static_cast<CTabLayoutUI*>(control)->GetCurSel();
+        if (sel >= 0 && sel < stack->count()) stack->setCurrentIndex(sel);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void QtRenderer::ApplyImage(CControlUI* control, Entry& entry) {
+    if (entry.kind != Kind::Button && entry.kind != Kind::Option) return;
+    auto* button = static_cast<QPushButton*>(entry.inner);
+    const std::string image = control->GetBkImage();
+    QString text = ModelTextToQt(control->GetText());
+    QPixmap pixmap;
+    if (!image.empty()) pixmap.load(Utf8(CPaintManagerUI::GetResourcePath() + image));
+    if (!pixmap.isNull()) {
+        button->setIcon(QIcon(pixmap));
+        const int w = control->GetFixedWidth() > 0 ? control->GetFixedWidth() : pixmap.width();
+        const int h = control->GetFixedHeight() > 0 ? control->GetFixedHeight() : pixmap.height();
+        button->setIconSize(pixmap.size().scaled(w, h, Qt::KeepAspectRatio));
+        button->setFlat(true);
+    } else {
+        button->setIcon(QIcon());
+        button->setFlat(false);
+        // Without its picture a toggle still shows which one it is showing.
+        if (text.isEmpty() && !image.empty()) text = QFileInfo(Utf8(image)).completeBaseName();
+    }
+    button->setText(text);
+}
