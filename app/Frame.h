@@ -2,6 +2,7 @@
 // switchboard: every message and notification is handed to the unit that does the work.
 #pragma once
 
+#include "app/LangLinkTexts.h"
 #include "app/Messages.h"
 #include "form/FormContext.h"
 #include "form/TabTable.h"
@@ -124,6 +125,7 @@ private:
     CRichEditUI* m_logPane = nullptr;
 
     SecretTerms m_secrets;
+    LangLinkTexts m_linkTexts;
     std::unique_ptr<CDeviceDialog> m_dialog;
     int m_logPauseMs = 100;
     int m_timeoutScalePercent = 100;

@@ -3,22 +3,12 @@
 
 #include "app/Notify.h"
 #include "app/UiState.h"
-#include "app/settings/Settings.h"
 #include "form/GroupVisibility.h"
 #include "form/TabStrip.h"
 #include "params/FormFill.h"
 #include "params/ShowReply.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageLoop.h"
-
-namespace {
-
-std::string LangText(const std::string& section, const std::string& key, const char* suffix)
-{
-    return GetLangText(section, key, suffix);
-}
-
-}  // namespace
 
 void CK7T40FrameWnd::RequestLayoutRule(int rule, LPARAM channel)
 {
@@ -33,7 +23,7 @@ GroupContext CK7T40FrameWnd::Groups()
 DeviceDialogContext CK7T40FrameWnd::DialogContext()
 {
     DeviceDialogContext ctx{m_received, m_pendingKind, m_replyEvent, m_jobs, m_port, m_loggedInShared,
-                            {}, {}, {}, {}, LangText, &m_secrets};
+                            {}, {}, {}, {}, &m_linkTexts, &m_secrets};
     ctx.postLog = [this](const std::string& text) { PostLog(text); };
     ctx.postUiState = [this](bool on, long group) { PostMessage(UM_UI_STATE, on ? 1 : 0, group); };
     ctx.startLoginTimer = [this] { SetTimer(TIMER_LOGIN_KEY, 100); };
@@ -44,7 +34,7 @@ DeviceDialogContext CK7T40FrameWnd::DialogContext()
 WorkerContext CK7T40FrameWnd::MakeWorkerContext()
 {
     WorkerContext ctx{m_jobs, m_port, m_received, m_pendingKind, m_replyEvent, m_timeoutMultiplier,
-                      m_loggedInShared, *this, {}, {}, LangText, {}, {}, {}, {}, nullptr, 100};
+                      m_loggedInShared, *this, {}, {}, &m_linkTexts, {}, {}, {}, {}, nullptr, 100};
     ctx.postLog = [this](const std::string& text) { PostLog(text); };
     // Timers belong to the main thread: the worker asks for the stop there.
     // The request names the window, not the frame: it may still be queued when the frame is gone.

@@ -36,7 +36,7 @@ void CDeviceDialog::Log(const std::string& text)
 
 std::string CDeviceDialog::SendText() const
 {
-    return m_ctx.langText ? m_ctx.langText("ComSend", "send", nullptr) : std::string();
+    return m_ctx.texts ? m_ctx.texts->Text(LinkText::Send) : std::string();
 }
 
 void CDeviceDialog::OnReceive(const char* bytes, int count)

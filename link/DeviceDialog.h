@@ -5,6 +5,7 @@
 #include "link/CommandJob.h"
 #include "link/JobQueue.h"
 #include "link/LinkCallbacks.h"
+#include "link/LinkTexts.h"
 #include "link/LogMask.h"
 #include "link/ManualResetEvent.h"
 #include "link/ReceiveBuffer.h"
@@ -31,7 +32,8 @@ struct DeviceDialogContext {
     // Login key timer (id 101, every 100 ms) on the main thread.
     std::function<void()> startLoginTimer{};
     std::function<void()> stopLoginTimer{};
-    LangTextFn langText{};
+    // Null: texts are empty.
+    const ILinkTexts* texts = nullptr;
     // Null: the log shows everything as sent and received. Read when the dialog is made and by
     // SetSecrets.
     const SecretTerms* secrets = nullptr;

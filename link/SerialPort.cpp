@@ -1,6 +1,6 @@
 #include "link/SerialPort.h"
 
-#include "app/Messages.h"
+#include "link/LinkMessages.h"
 #include "link/CommSettings.h"
 #include "link/PortList.h"
 

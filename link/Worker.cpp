@@ -1,13 +1,12 @@
 #include "link/Worker.h"
 
-#include "app/Messages.h"
+#include "link/LinkMessages.h"
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
 
 namespace {
-constexpr const char* kSection = "WorkerJobThreadProc";
 constexpr long long kLongTimeoutMs = 24000;
 constexpr long long kShortTimeoutMs = 5000;
 // A read-back smaller than this is accepted but not shown in the form.
@@ -71,9 +70,9 @@ void CWorker::Log(const std::string& text)
         m_ctx.postLog(text);
 }
 
-std::string CWorker::Text(const char* section, const char* key, const char* suffix) const
+std::string CWorker::Text(LinkText text) const
 {
-    return m_ctx.langText ? m_ctx.langText(section, key, suffix) : std::string();
+    return m_ctx.texts ? m_ctx.texts->Text(text) : std::string();
 }
 
 void CWorker::RunOnMain(const std::function<void()>& work)
@@ -132,7 +131,7 @@ void CWorker::RunJob(const CommandJob& job)
     m_ctx.received.ClearReceived();
 
     const std::string shown = m_ctx.secrets ? MaskCommand(job.command, *m_ctx.secrets) : job.command;
-    Log(Text("ComSend", "send", nullptr) + ":" + shown);
+    Log(Text(LinkText::Send) + ":" + shown);
 
     long long timeoutMs = JobTimeoutMs(job.kind, m_ctx.timeoutMultiplier.load());
     if (m_ctx.timeoutScalePercent != 100)
@@ -144,7 +143,7 @@ void CWorker::RunJob(const CommandJob& job)
         return;
     if (!replied) {
         // The pending kind stays: late bytes are still echoed and matched.
-        Log(Text(kSection, "OutTime", "\r\n"));
+        Log(Line(LinkText::OutTime));
         return;
     }
     ActOnReply(job);
@@ -158,10 +157,10 @@ void CWorker::ActOnReply(const CommandJob& job)
             m_ctx.main.SendMessage(UM_SHOW_DONE, 0, 0);
         break;
     case KIND_WRITE:
-        ReportResult("SaveSuccess", "SaveError", &job);
+        ReportResult(LinkText::SaveSuccess, LinkText::SaveError, &job);
         break;
     case KIND_FACTORY:
-        ReportResult("FactorySuccess", "FactoryError", nullptr);
+        ReportResult(LinkText::FactorySuccess, LinkText::FactoryError, nullptr);
         break;
     case KIND_READ_FOR_SAVE:
         RunOnMain(m_ctx.saveToFile);
@@ -181,11 +180,11 @@ void CWorker::ActOnReply(const CommandJob& job)
     }
 }
 
-void CWorker::ReportResult(const char* successKey, const char* errorKey, const CommandJob* write)
+void CWorker::ReportResult(LinkText success, LinkText error, const CommandJob* write)
 {
     std::string result;
     if (m_ctx.received.Contains("OK\r\n")) {
-        result = Text(kSection, successKey, "\r\n");
+        result = Line(success);
         if (write && !write->name.empty() && m_ctx.recordAccepted) {
             const std::string name = write->name;
             const std::string value = write->value;
@@ -194,6 +193,6 @@ void CWorker::ReportResult(const char* successKey, const char* errorKey, const C
     }
     // An error line wins over the success text; an update already made stays.
     if (m_ctx.received.Contains("ERROR\r\n"))
-        result = Text(kSection, errorKey, "\r\n");
+        result = Line(error);
     Log(result);
 }

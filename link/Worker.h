@@ -6,6 +6,7 @@
 #include "link/CommandJob.h"
 #include "link/JobQueue.h"
 #include "link/LinkCallbacks.h"
+#include "link/LinkTexts.h"
 #include "link/LogMask.h"
 #include "link/ManualResetEvent.h"
 #include "link/ReceiveBuffer.h"
@@ -33,7 +34,8 @@ struct WorkerContext {
     PostLogFn postLog{};
     // Stops the login key timer; may be called on the worker thread (post a request).
     std::function<void()> stopLoginTimer{};
-    LangTextFn langText{};
+    // Null: texts are empty.
+    const ILinkTexts* texts = nullptr;
 
     // Hand-overs, run on the main thread inside a sent UM_RUN_ON_MAIN. An empty one is skipped.
     // A write was accepted: the named parameter's current value becomes the written one.
@@ -82,11 +84,13 @@ private:
     void Cycle();
     void RunJob(const CommandJob& job);
     void ActOnReply(const CommandJob& job);
-    void ReportResult(const char* successKey, const char* errorKey, const CommandJob* write);
+    void ReportResult(LinkText success, LinkText error, const CommandJob* write);
     // Runs the function on the main thread and waits for it.
     void RunOnMain(const std::function<void()>& work);
     void Log(const std::string& text);
-    std::string Text(const char* section, const char* key, const char* suffix) const;
+    std::string Text(LinkText text) const;
+    // The text as a line of the log.
+    std::string Line(LinkText text) const { return Text(text) + "\r\n"; }
 
     WorkerContext m_ctx;
     std::atomic<bool> m_stop{false};

@@ -35,7 +35,7 @@ protected:
         [this](bool on, long group) { states.push_back({on, group}); },
         [this] { ++timerStarts; },
         [this] { ++timerStops; },
-        FakeLangText,
+        &kFakeTexts,
     }};
 
     void Receive(const std::string& block) { dialog.OnReceive(block.data(), static_cast<int>(block.size())); }

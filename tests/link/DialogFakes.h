@@ -1,7 +1,8 @@
 // Stand-ins for the port, the main thread and the log, for the device-dialogue tests.
 #pragma once
 
-#include "app/Messages.h"
+#include "link/LinkMessages.h"
+#include "link/LinkTexts.h"
 #include "link/SerialLink.h"
 
 #include <atomic>
@@ -26,13 +27,17 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10
     return true;
 }
 
-// Language texts that show their own section and key.
-inline std::string FakeLangText(const std::string& section, const std::string& key, const char* suffix)
-{
-    if (section == "ComSend" && key == "send")
-        return std::string("send") + (suffix ? suffix : "");
-    return "[" + section + "/" + key + "]" + (suffix ? suffix : "");
-}
+// Texts that show their own name; the command prefix reads "send".
+class FakeLinkTexts : public ILinkTexts {
+public:
+    std::string Text(LinkText text) const override
+    {
+        if (text == LinkText::Send)
+            return "send";
+        return std::string("[") + LinkTextName(text) + "]";
+    }
+};
+inline const FakeLinkTexts kFakeTexts;
 
 class FakePort : public ISerialLink {
 public:

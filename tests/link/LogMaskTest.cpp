@@ -85,7 +85,7 @@ TEST(LogMask, ReceiveSideLogsMaskedTextButKeepsTheRealBytes)
     LogSink log;
     CDeviceDialog dialog{DeviceDialogContext{
         rx, pending, event, jobs, port, loggedIn, [&log](const std::string& text) { log.Add(text); },
-        [](bool, long) {}, [] {}, [] {}, FakeLangText, &terms}};
+        [](bool, long) {}, [] {}, [] {}, &kFakeTexts, &terms}};
 
     for (const std::string block : {"\r\nAccess Point Name: cmnet\r\nPPP Authentication Pa",
                                     "ssword: top", "secret\r\nOK\r\n"})

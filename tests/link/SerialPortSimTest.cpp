@@ -1,7 +1,7 @@
 // The port against the simulated device: what the application's receive side will see.
 #include "link/SerialPort.h"
 
-#include "app/Messages.h"
+#include "link/LinkMessages.h"
 #include "tools/sim/SimDevice.h"
 
 #include <gtest/gtest.h>

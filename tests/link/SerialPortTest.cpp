@@ -1,6 +1,6 @@
 #include "link/SerialPort.h"
 
-#include "app/Messages.h"
+#include "link/LinkMessages.h"
 #include "tests/link/PtyPair.h"
 #include "ui/MessageLoop.h"
 

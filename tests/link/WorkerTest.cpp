@@ -48,7 +48,7 @@ protected:
         dialog = std::make_unique<CDeviceDialog>(DeviceDialogContext{
             rx, pending, event, jobs, port, loggedIn, [this](const std::string& t) { log.Add(t); },
             [this](bool on, long group) { main.PostMessage(UM_UI_STATE, on ? 1 : 0, group); },
-            [] {}, [] {}, FakeLangText, &secrets});
+            [] {}, [] {}, &kFakeTexts, &secrets});
         port.onWrite = [this](const std::string& command) {
             std::vector<std::string> blocks;
             {
@@ -91,7 +91,7 @@ protected:
     void StartWorker(int timeoutScalePercent = 100)
     {
         WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main,
-                              [this](const std::string& t) { log.Add(t); }, [] {}, FakeLangText};
+                              [this](const std::string& t) { log.Add(t); }, [] {}, &kFakeTexts};
         context.recordAccepted = [this](const std::string& name, const std::string& value) {
             {
                 std::lock_guard lock(handMutex);
@@ -171,9 +171,9 @@ struct WriteCase {
 TEST_F(WorkerTest, WriteResultsAndTheValueUpdate)
 {
     const std::vector<WriteCase> cases = {
-        {"OK\r\n", "[WorkerJobThreadProc/SaveSuccess]\r\n", true},
-        {"OK\r\nERROR\r\n", "[WorkerJobThreadProc/SaveError]\r\n", true},
-        {"ERROR\r\n", "[WorkerJobThreadProc/SaveError]\r\n", false},
+        {"OK\r\n", "[SaveSuccess]\r\n", true},
+        {"OK\r\nERROR\r\n", "[SaveError]\r\n", true},
+        {"ERROR\r\n", "[SaveError]\r\n", false},
         // Complete on the receive side, but no result line.
         {"OK", "", false},
     };
@@ -206,7 +206,7 @@ TEST_F(WorkerTest, ClockCommandUpdatesNoParameter)
     const std::string command = ClockCommand("2018/04/18,14:05:00");
     Reply(command, {"OK\r\n"});
     jobs.PushJob({KIND_WRITE, command, "", ""});
-    EXPECT_TRUE(LogHas("[WorkerJobThreadProc/SaveSuccess]\r\n"));
+    EXPECT_TRUE(LogHas("[SaveSuccess]\r\n"));
     EXPECT_TRUE(HandOvers().empty());
 }
 
@@ -218,13 +218,13 @@ TEST_F(WorkerTest, FactoryResetThenTheQueuedRead)
     Reply("\r\nAT+SHOW\r\n", {"\r\nAccess Point Name: cmnet\r\n" + std::string(3000, '.') + "\r\nOK\r\n"});
     jobs.PushJob({KIND_FACTORY, "\r\nAT+FACTORY\r\n", "", ""});
     ASSERT_TRUE(WaitUntil([&] { return main.Count(UM_SHOW_DONE) == 1; }));
-    EXPECT_TRUE(log.Has("[WorkerJobThreadProc/FactorySuccess]\r\n"));
+    EXPECT_TRUE(log.Has("[FactorySuccess]\r\n"));
     ASSERT_TRUE(WaitIdle(2));
     EXPECT_EQ(port.Writes(), (std::vector<std::string>{"\r\nAT+FACTORY\r\n", "\r\nAT+SHOW\r\n"}));
 
     Reply("\r\nAT+FACTORY\r\n", {"ERROR\r\n"});
     jobs.PushJob({KIND_FACTORY, "\r\nAT+FACTORY\r\n", "", ""});
-    EXPECT_TRUE(LogHas("[WorkerJobThreadProc/FactoryError]\r\n"));
+    EXPECT_TRUE(LogHas("[FactoryError]\r\n"));
 }
 
 TEST_F(WorkerTest, HandOversByKindRunOnTheMainThread)
@@ -253,7 +253,7 @@ TEST_F(WorkerTest, UnansweredJobsTimeOut)
     // A read that ends in an error without the configuration is never complete.
     Reply("\r\nAT+SHOW\r\n", {"ERROR\r\n"});
     jobs.PushJob({KIND_READ_FOR_SAVE, "\r\nAT+SHOW\r\n", "", ""});
-    EXPECT_TRUE(LogHas("[WorkerJobThreadProc/OutTime]\r\n"));
+    EXPECT_TRUE(LogHas("[OutTime]\r\n"));
     EXPECT_TRUE(HandOvers().empty());
 
     // The port closed with a job in flight: nothing is written, the wait runs out.
@@ -264,7 +264,7 @@ TEST_F(WorkerTest, UnansweredJobsTimeOut)
     EXPECT_TRUE(WaitUntil([&] {
         const auto lines = log.Lines();
         return lines.size() >= 2 && lines[lines.size() - 2] == "send:At+VER\r\n" &&
-               lines.back() == "[WorkerJobThreadProc/OutTime]\r\n";
+               lines.back() == "[OutTime]\r\n";
     }));
     EXPECT_EQ(port.Writes().size(), writes);
     // Late bytes are still matched against the timed-out kind.
@@ -306,7 +306,7 @@ TEST_F(WorkerTest, SecretWriteIsMaskedInTheLog)
     StartWorker();
     Reply("AT+PASSWORD=s3cr3t\r\n", {"AT+PASSWORD=s3cr3t\r\n", "OK\r\n"});
     jobs.PushJob({KIND_WRITE, "AT+PASSWORD=s3cr3t\r\n", "Password", "s3cr3t"});
-    ASSERT_TRUE(LogHas("[WorkerJobThreadProc/SaveSuccess]\r\n"));
+    ASSERT_TRUE(LogHas("[SaveSuccess]\r\n"));
     EXPECT_TRUE(log.Has("send:AT+PASSWORD=******\r\n"));
     EXPECT_EQ(log.All().find("s3cr3t"), std::string::npos);
     std::lock_guard lock(handMutex);
@@ -319,7 +319,7 @@ namespace {
 
 TEST_F(WorkerTest, AJobThatThrowsEndsOnlyThatJob)
 {
-    WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main, {}, [] {}, FakeLangText};
+    WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main, {}, [] {}, &kFakeTexts};
     context.postLog = [this](const std::string& t) {
         if (t.find("At+VER") != std::string::npos)
             throw std::runtime_error("log broke");
