@@ -1,8 +1,6 @@
 // The help pane and the version texts.
 #include "app/Frame.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -32,11 +30,9 @@ std::string FirstCharacters(const std::string& text, std::size_t characters)
 void CK7T40FrameWnd::InitValue()
 {
     if (auto* help = dynamic_cast<CRichEditUI*>(m_pm.FindControl("HelpRichEdit"))) {
-        char cwd[261] = {};
-        if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-        char path[300];
-        std::snprintf(path, sizeof path, "%s//Help.txt", cwd);
-        if (std::FILE* file = std::fopen(path, "r")) {
+        // Beside the skins, wherever the program was started from.
+        const std::string path = GetDataFolder() + "Help.txt";
+        if (std::FILE* file = std::fopen(path.c_str(), "r")) {
             std::vector<char> text(10000, 0);
             const std::size_t n = std::fread(text.data(), 1, 9999, file);
             std::fclose(file);

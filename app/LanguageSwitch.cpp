@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/settings/Profile.h"
 #include "app/settings/Settings.h"
 
 extern char** environ;
@@ -44,7 +43,7 @@ LRESULT CK7T40FrameWnd::OnSwitchLanguage()
 
     char text[16];
     std::snprintf(text, sizeof text, "%d", index);
-    if (!ProfileWriteString("Set", "Language", text, GetSettingsPath()))
+    if (!StoreSetting("Set", "Language", text))
         std::fprintf(stderr, "dtu-config: could not write %s\n", GetSettingsPath().c_str());
 
     const std::string program = ProgramPath();

@@ -58,6 +58,8 @@ int RunQtEventLoop() {
 
 int RunQtApplication(int argc, char** argv, const std::function<int()>& body) {
     QApplication app(argc, argv);
+    // Ties the window to its desktop entry (and icon) on Wayland and in task lists.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.dtu6350.DtuConfig"));
     QApplication::setQuitOnLastWindowClosed(false);
     QtWindowHost host;
     QtDialogs dialogs;

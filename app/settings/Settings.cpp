@@ -1,8 +1,12 @@
 #include "app/settings/Settings.h"
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include "app/settings/Profile.h"
@@ -13,7 +17,7 @@ constexpr int kLanguageBufferSize = 20;  // at most 19 characters of the stored 
 constexpr int kTextBufferSize = 200;     // at most 199 bytes of a localized text
 
 struct SettingsState {
-    std::string programFolder;
+    ProgramPlaces places;
     int languageValue = 0;
     std::string resourceFolder;
     std::string languageIniPath;
@@ -50,7 +54,44 @@ int DecimalValue(std::string_view s)
     return static_cast<int>(v);
 }
 
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+std::string WithSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
 }  // namespace
+
+std::string UserConfigFolder()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        return WithSlash(xdg);
+    const char* home = std::getenv("HOME");
+    std::string base = home != nullptr && home[0] == '/' ? home : "";
+    if (base.empty())
+        if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr)
+            base = pw->pw_dir;
+    return WithSlash(base.empty() ? std::string("/tmp") : base) + ".config/";
+}
+
+ProgramPlaces FindProgramPlaces(const std::string& programFolder)
+{
+    const std::string folder = WithSlash(programFolder);
+    const std::string installed = folder + "../share/" + kToolFolderName + "/";
+    if (!IsFolder(folder + "skin") && IsFolder(installed + "skin")) {
+        const std::string data = WithSlash(std::filesystem::path(installed).lexically_normal().string());
+        return {data, UserConfigFolder() + kToolFolderName + "/config.ini", data + "config.ini"};
+    }
+    return {folder, folder + "config.ini", ""};
+}
 
 std::string GetProgramFolder()
 {
@@ -74,8 +115,11 @@ void LoadSettings()
 void LoadSettingsFrom(const std::string& programFolder)
 {
     SettingsState& s = State();
-    s.programFolder = programFolder;
-    const std::string stored = ProfileReadString("Set", "Language", "", kLanguageBufferSize, GetSettingsPath());
+    s.places = FindProgramPlaces(programFolder);
+    std::string stored;
+    if (!s.places.defaultsPath.empty())
+        stored = ProfileReadString("Set", "Language", "", kLanguageBufferSize, s.places.defaultsPath);
+    stored = ProfileReadString("Set", "Language", stored, kLanguageBufferSize, s.places.settingsPath);
     UseLanguageValue(DecimalValue(stored));
 }
 
@@ -83,7 +127,7 @@ void UseLanguageValue(int value)
 {
     SettingsState& s = State();
     s.languageValue = value;
-    s.resourceFolder = s.programFolder + (value != 0 ? "skin/ConifgRes" : "skin/ConifgENRes");
+    s.resourceFolder = s.places.dataFolder + (value != 0 ? "skin/ConifgRes" : "skin/ConifgENRes");
     s.languageIniPath = s.resourceFolder + "/Language.ini";
 }
 
@@ -102,9 +146,29 @@ const std::string& GetLanguageIniPath()
     return State().languageIniPath;
 }
 
+const std::string& GetDataFolder()
+{
+    return State().places.dataFolder;
+}
+
 std::string GetSettingsPath()
 {
-    return State().programFolder + "config.ini";
+    return State().places.settingsPath;
+}
+
+bool StoreSetting(const std::string& section, const std::string& key, const std::string& value)
+{
+    const std::string path = GetSettingsPath();
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            return false;
+        // Settings are the user's own business.
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    }
+    return ProfileWriteString(section, key, value, path);
 }
 
 std::string GetLangText(const std::string& section, const std::string& key, const char* suffix)

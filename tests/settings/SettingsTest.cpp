@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +63,98 @@ TEST(Settings, LanguageSwitchWrittenIsReadBack)
     ASSERT_TRUE(ProfileWriteString("Set", "Language", "1", GetSettingsPath()));
     LoadSettingsFrom(dir.Folder());
     EXPECT_EQ(GetLanguageValue(), 1);
+}
+
+// Sets an environment variable (nullptr: unsets it) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(Settings, UserConfigFolderFollowsXdgConfigHome)
+{
+    ScopedEnv home("HOME", "/home/tess");
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/srv/conf");
+        EXPECT_EQ(UserConfigFolder(), "/srv/conf/");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative/conf");  // not absolute: ignored
+        EXPECT_EQ(UserConfigFolder(), "/home/tess/.config/");
+    }
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(UserConfigFolder(), "/home/tess/.config/");
+}
+
+// An installed copy: programs in <prefix>/bin, resources in <prefix>/share/dtu-config.
+TEST(Settings, InstalledCopyKeepsConfigIniInTheUserFolderWithInstalledDefaults)
+{
+    TempFolder root;
+    ASSERT_TRUE(root.ok());
+    root.Write("usr/share/dtu-config/skin/ConifgRes/Language.ini", "[OnStartCom]\nOpen=打开\n");
+    const std::string defaults = root.Write("usr/share/dtu-config/config.ini", "[Set]\nLanguage=1\n");
+    std::filesystem::create_directories(root.Path("usr/bin"));
+    ScopedEnv xdg("XDG_CONFIG_HOME", root.Path("conf").c_str());
+
+    LoadSettingsFrom(root.Path("usr/bin/"));
+    const std::string data = root.Path("usr/share/dtu-config/");
+    EXPECT_EQ(GetDataFolder(), data);
+    EXPECT_EQ(GetSettingsPath(), root.Path("conf/dtu-config/config.ini"));
+    EXPECT_EQ(GetLanguageValue(), 1) << "the installed config.ini gives the default";
+    EXPECT_EQ(GetResourceFolder(), data + "skin/ConifgRes");
+    EXPECT_EQ(GetLangText("OnStartCom", "Open"), "打开");
+
+    // The language switch writes the user's own file, making its folder; the installed one stays.
+    ASSERT_TRUE(StoreSetting("Set", "Language", "0"));
+    EXPECT_EQ(ReadWholeFile(root.Path("conf/dtu-config/config.ini")), "[Set]\nLanguage=0\n");
+    EXPECT_EQ(ReadWholeFile(defaults), "[Set]\nLanguage=1\n");
+    LoadSettingsFrom(root.Path("usr/bin/"));
+    EXPECT_EQ(GetLanguageValue(), 0);
+    EXPECT_EQ(GetResourceFolder(), data + "skin/ConifgENRes");
+
+    // A user file without the key still takes the default.
+    root.Write("conf/dtu-config/config.ini", "[Set]\nOther=1\n");
+    LoadSettingsFrom(root.Path("usr/bin/"));
+    EXPECT_EQ(GetLanguageValue(), 1);
+}
+
+// A copy that has its skins beside it (build/) keeps config.ini there, even next to an
+// installed tree.
+TEST(Settings, CopyWithSkinsBesideItKeepsConfigIniInItsFolder)
+{
+    TempFolder root;
+    ASSERT_TRUE(root.ok());
+    root.Write("usr/share/dtu-config/skin/ConifgENRes/Language.ini", "");
+    root.Write("usr/bin/skin/ConifgRes/Language.ini", "");
+    root.Write("usr/bin/config.ini", "[Set]\nLanguage=1\n");
+    ScopedEnv xdg("XDG_CONFIG_HOME", root.Path("conf").c_str());
+
+    LoadSettingsFrom(root.Path("usr/bin/"));
+    EXPECT_EQ(GetDataFolder(), root.Path("usr/bin/"));
+    EXPECT_EQ(GetSettingsPath(), root.Path("usr/bin/config.ini"));
+    EXPECT_EQ(GetLanguageValue(), 1);
+    ASSERT_TRUE(StoreSetting("Set", "Language", "0"));
+    EXPECT_EQ(ReadWholeFile(root.Path("usr/bin/config.ini")), "[Set]\nLanguage=0\n");
+    EXPECT_FALSE(std::filesystem::exists(root.Path("conf")));
 }
 
 class LangTextTest : public ::testing::Test {
