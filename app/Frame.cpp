@@ -68,6 +68,7 @@ LRESULT CK7T40FrameWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             result = 1;
             break;
         case UM_PORT_LOST: OnPortLost(); break;
+        case UM_JOB_DONE: result = OnJobDone(wParam); break;
         default: handled = false; break;
         }
     } catch (const std::exception& e) {
@@ -182,6 +183,13 @@ void CK7T40FrameWnd::OnTimer(UINT_PTR id)
         InitValue();
         KillTimer(TIMER_HELP);
     }
+}
+
+LRESULT CK7T40FrameWnd::OnJobDone(WPARAM wParam)
+{
+    std::unique_ptr<JobResult> result(reinterpret_cast<JobResult*>(wParam));
+    if (result && m_jobObserver) m_jobObserver(*result);
+    return 0;
 }
 
 LRESULT CK7T40FrameWnd::OnShowDone()

@@ -79,6 +79,10 @@ public:
     void SetLanguageValue(int language) { m_language = language; }
     int GetLanguageValue() const { return m_language; }
 
+    // Main thread: called with each finished job, in the order the worker ran them (front ends
+    // that wait for their own command). Empty: nobody listens.
+    void SetJobObserver(std::function<void(const JobResult&)> observer) { m_jobObserver = std::move(observer); }
+
     // Test settings: the log pane's pause per append, the worker's time-out scale, and how
     // the program starts itself again after a language switch.
     void SetLogPauseMs(int ms) { m_logPauseMs = ms; }
@@ -94,6 +98,7 @@ private:
     void OnTimer(UINT_PTR id);
     LRESULT OnShowDone();
     LRESULT OnLogMessage(WPARAM wParam);
+    LRESULT OnJobDone(WPARAM wParam);
     void OnPortLost();
     void ClosePort();
     GroupContext Groups();
@@ -130,6 +135,7 @@ private:
     int m_logPauseMs = 100;
     int m_timeoutScalePercent = 100;
     std::function<bool(const std::string&)> m_relaunch;
+    std::function<void(const JobResult&)> m_jobObserver;
 
     static CK7T40FrameWnd* s_instance;
 };

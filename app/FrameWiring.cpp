@@ -54,6 +54,12 @@ WorkerContext CK7T40FrameWnd::MakeWorkerContext()
     ctx.showNetMode = [this] { ShowNetMode(m_pm, m_received); };
     ctx.secrets = &m_secrets;
     ctx.timeoutScalePercent = m_timeoutScalePercent;
+    // The reply is copied here, before the next job clears the buffer.
+    ctx.jobDone = [this](const CommandJob& job, JobOutcome outcome) {
+        auto* result = new JobResult{job, outcome, m_received.Text()};
+        PostMessage(UM_JOB_DONE, reinterpret_cast<WPARAM>(result), 0,
+                    [](WPARAM w, LPARAM) { delete reinterpret_cast<JobResult*>(w); });
+    };
     return ctx;
 }
 

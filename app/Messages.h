@@ -13,6 +13,8 @@ constexpr UINT UM_SHOW_HELP = WM_USER + 1106;
 constexpr UINT UM_SWITCH_LANGUAGE = WM_USER + 1108;
 // The open device went away (posted by the port's reader).
 constexpr UINT UM_PORT_LOST = WM_USER + 1121;
+// A command job is over (posted on the worker's word): wParam = an owned JobResult*.
+constexpr UINT UM_JOB_DONE = WM_USER + 1122;
 
 constexpr unsigned TIMER_LOGIN_KEY = 101;
 constexpr unsigned TIMER_HELP = 102;

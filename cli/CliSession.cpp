@@ -1,7 +1,7 @@
 #include "cli/CliSession.h"
 
 #include "app/Frame.h"
-#include "link/CommandJob.h"
+#include "cli/CliVerbs.h"
 #include "ui/MessageLoop.h"
 
 #include <unistd.h>
@@ -14,12 +14,8 @@ namespace {
 
 std::atomic<bool> g_interrupt{false};
 
-// Before the "Login" button's escape, the device gets this long to answer its start-up prompt.
-constexpr auto kPromptWait = std::chrono::milliseconds(1500);
 // The longest sleep of the pump, so that Ctrl-C is seen soon.
 constexpr auto kPumpSlice = std::chrono::milliseconds(50);
-// The receive buffer keeps the newest bytes of a longer answer.
-constexpr std::size_t kReceiveCapacity = 16000;
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -35,25 +31,7 @@ std::string WithoutCarriageReturns(const std::string& text)
     return out;
 }
 
-const CliCommand kCommands[] = {
-    {"ports", nullptr, KIND_NONE, false, false},
-    {"show", "Load", KIND_READ_CONFIG, false, false},
-    {"ver", "GetVer", KIND_VERSION, false, false},
-    {"csq", "CSQ", KIND_SIGNAL, false, false},
-    {"sim", "CPIN", KIND_SIM, false, false},
-    {"netmode", "FINDNETMODE", KIND_NET_MODE, true, false},
-    {"log", "READFILELOG", KIND_READ_LOG, false, false},
-    {"raw", nullptr, KIND_RAW, false, true},
-};
-
 }  // namespace
-
-const CliCommand* FindCliCommand(const std::string& name)
-{
-    for (const CliCommand& c : kCommands)
-        if (name == c.name) return &c;
-    return nullptr;
-}
 
 void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::string& caption, MessageBoxIcon)
 {
@@ -84,9 +62,7 @@ CControlUI* CCliSession::Find(const char* name) const
 
 void CCliSession::OnControlChanged(CControlUI* control, ControlChange what)
 {
-    if (control == m_load && what == ControlChange::Enabled) {
-        ++(control->IsEnabled() ? m_idleCount : m_busyCount);
-    } else if (control == m_logPane && what == ControlChange::Text && m_options.verbose) {
+    if (control == m_logPane && what == ControlChange::Text && m_options.verbose) {
         // Only for the echo: the pane's text is copied at each change.
         auto* pane = static_cast<CRichEditUI*>(control);
         const std::string text = pane->GetText();
@@ -135,11 +111,13 @@ void CCliSession::OnShown(CK7T40FrameWnd& frame)
     });
     // Nobody reads a burst of lines as it arrives here: no pause per log line.
     frame.SetLogPauseMs(0);
+    frame.SetJobObserver([this](const JobResult& result) { OnJobDone(result); });
     m_load = Find("Load");
     m_logPane = Find("richedit");
     frame.PaintManager().SetObserver(this);
     m_shown = true;
-    if (m_options.command == "ports") return;
+    const CliVerb* verb = FindCliVerb(m_options.command);
+    if (!verb || !verb->needsDevice) return;
 
     if (!m_options.port.empty() && !SelectItemText("SerialPort", m_options.port, true)) return;
     if (!m_options.baud.empty() && !SelectItemText("BaudRate1", m_options.baud, false)) return;
@@ -157,20 +135,21 @@ int CCliSession::RunLoop()
 void CCliSession::EndLoop()
 {
     if (!m_loop) return;
+    if (m_frame) m_frame->SetJobObserver({});
     m_loop->PostQuit(m_exitCode);
     while (m_loop->DrainOnce()) {
     }
     m_loop->SetWakeHandler({});
 }
 
-int CCliSession::Fail(const std::string& message)
+int CCliSession::Fail(int status, const std::string& message)
 {
     if (Interrupted()) {
         std::fprintf(stderr, "dtucfg: interrupted\n");
         return CLI_INTERRUPTED;
     }
     std::fprintf(stderr, "dtucfg: %s\n", message.c_str());
-    return CLI_FAILED;
+    return status;
 }
 
 bool CCliSession::PumpUntil(const std::function<bool()>& pred, Clock::duration timeout)
@@ -194,105 +173,100 @@ bool CCliSession::PumpUntil(const std::function<bool()>& pred, Clock::duration t
 
 int CCliSession::Run()
 {
-    if (!m_shown) return Fail("the main window was not shown");
-    auto* ports = dynamic_cast<CComboUI*>(Find("SerialPort"));
-    if (m_options.command == "ports") {
-        if (!ports || ports->GetCount() == 0) std::fprintf(stderr, "dtucfg: no serial ports found\n");
-        for (int i = 0; ports && i < ports->GetCount(); ++i)
-            std::printf("%s\n", ports->GetItemAt(i)->GetText().c_str());
-        return CLI_OK;
-    }
+    if (!m_shown) return Fail(CLI_FAILED, "the main window was not shown");
+    const CliVerb* verb = FindCliVerb(m_options.command);
+    if (!verb) return Fail(CLI_USAGE, "unknown command " + m_options.command);
+    if (!verb->needsDevice) return verb->run(*this);
 
     if (!m_options.baud.empty() && !(Find("BaudRate1") && Find("BaudRate1")->GetText() == m_options.baud))
-        return Fail("no baud rate " + m_options.baud + " in the form's list");
+        return Fail(CLI_USAGE, "no baud rate " + m_options.baud + " in the form's list");
     if (!m_options.check.empty() && !(Find("Checkcode") && Find("Checkcode")->GetText() == m_options.check))
-        return Fail("no check code " + m_options.check + " in the form's list");
+        return Fail(CLI_USAGE, "no check code " + m_options.check + " in the form's list");
+    CControlUI* ports = Find("SerialPort");
     const std::string portText = ports ? ports->GetText() : std::string();
-    if (portText.empty()) return Fail("no serial port to open");
+    if (portText.empty()) return Fail(CLI_NO_DEVICE, "no serial port to open");
     if (!m_frame->Port().IsOpen()) {
         const std::string path = portText.substr(portText.find(' ') + 1);
-        return Fail("cannot open the serial port " + path + (access(path.c_str(), F_OK) != 0 ? ": no such device" : ""));
+        return Fail(CLI_NO_DEVICE,
+                    "cannot open the serial port " + path + (access(path.c_str(), F_OK) != 0 ? ": no such device" : ""));
     }
-    if (!WaitForLogin()) return Fail("no login: the device did not enter its setting mode");
+    if (!LogIn()) {
+        if (!m_frame->Port().IsOpen()) return Fail(CLI_NO_DEVICE, "the device went away");
+        return Fail(CLI_NO_DEVICE, "no login: the device did not enter its setting mode");
+    }
 
-    const CliCommand* command = FindCliCommand(m_options.command);
-    if (!command) return Fail("unknown command " + m_options.command);
-    if (command->kind == KIND_READ_CONFIG) return PrintConfiguration();
-    const char* control = command->control;
-    if (command->kind == KIND_RAW) {
-        // Any control whose name holds "AT+" sends its name as a command when clicked.
-        auto* button = new CButtonUI;
-        button->SetName(m_options.argument);
-        auto* row = m_load ? m_load->GetParent() : nullptr;
-        if (!row || !row->Add(button)) {
-            delete button;
-            return Fail("the form has no command row for a raw command");
-        }
-        control = m_options.argument.c_str();
-    }
-    const int result = RunCommand(control, command->focus);
-    if (result != CLI_OK) return result;
-    return PrintAnswer();
+    const int status = verb->run(*this);
+    LogOut();
+    return status;
 }
 
-bool CCliSession::WaitForLogin()
+void CCliSession::OnJobDone(const JobResult& result)
 {
-    const auto timeout = std::chrono::seconds(m_options.timeoutSeconds);
-    const auto ready = [this] { return m_frame->IsLoggedIn() && m_load && m_load->IsEnabled(); };
-    if (PumpUntil(ready, std::min<Clock::duration>(kPromptWait, timeout))) return true;
-    if (Interrupted() || !m_frame->Port().IsOpen()) return false;
-    CControlUI* login = Find("Login");
-    if (!m_frame->IsLoggedIn() && login && login->IsEnabled()) login->UserClick();
-    return PumpUntil(ready, timeout);
+    m_doneThrough = std::max(m_doneThrough, result.job.serial);
+    m_results.push_back(result);
 }
 
-int CCliSession::RunCommand(const char* name, bool focus)
+CliJobRun CCliSession::RunJobs(const std::function<void()>& action)
+{
+    CliJobRun run;
+    CJobQueue& jobs = m_frame->Jobs();
+    const std::uint64_t before = jobs.LastSerial();
+    if (action) action();
+    run.finished = jobs.LastSerial() == before ||
+                   PumpUntil([&] { return m_doneThrough >= jobs.LastSerial(); },
+                             std::chrono::seconds(m_options.timeoutSeconds));
+    for (JobResult& result : m_results)
+        if (result.job.serial > before) run.results.push_back(std::move(result));
+    m_results.clear();
+    return run;
+}
+
+bool CCliSession::Press(const char* name, bool focus)
 {
     CControlUI* control = Find(name);
-    if (!control) return Fail(std::string("the form has no control \"") + name + "\"");
+    if (!control) return false;
     // The device queries sit on the "Operation" page.
     if (!control->IsVisible())
         if (CControlUI* page = Find("Operation")) page->UserClick();
-    if (!control->IsVisible() || !control->IsEnabled())
-        return Fail(std::string("\"") + name + "\" cannot be used now");
-
-    const int busy = m_busyCount;
-    const int idle = m_idleCount;
-    if (focus) control->UserSetFocus();
-    else control->UserClick();
-    // The worker turns the command controls off while it works and on again once idle.
-    const bool done = PumpUntil(
-        [&] { return m_busyCount > busy && m_idleCount > idle && m_load && m_load->IsEnabled(); },
-        std::chrono::seconds(m_options.timeoutSeconds));
-    if (!done) {
-        if (!m_frame->Port().IsOpen()) return Fail("the device went away");
-        return Fail("no answer within " + std::to_string(m_options.timeoutSeconds) + " s");
+    if (!control->IsVisible()) return false;
+    if (control->IsEnabled()) {
+        if (focus) control->UserSetFocus();
+        else control->UserClick();
+        return true;
     }
-    if (m_frame->PendingKind() != KIND_NONE) return Fail("the device did not answer in time");
-    return CLI_OK;
+    // Off only because the worker has not yet sent its idle notice after a job of ours that
+    // is over: hand the action to the form as the control would.
+    if (!LoggedIn() || m_doneThrough < m_frame->Jobs().LastSerial()) return false;
+    TNotifyUI msg{focus ? "setfocus" : "click", control};
+    m_frame->Notify(msg);
+    return true;
 }
 
-int CCliSession::PrintConfiguration()
+CliJobRun CCliSession::RunCommand(const char* name, bool focus)
 {
-    const int result = RunCommand("Load", false);
-    if (result != CLI_OK) return result;
-    const CParameterTable& table = m_frame->Parameters();
-    const bool filled = std::any_of(table.begin(), table.end(), [](const auto& row) { return !row.second.value.empty(); });
-    if (!filled) return Fail("the device's answer held no configuration");
-    for (const auto& [name, row] : table) std::printf("%s=%s\n", name.c_str(), row.value.c_str());
-    return CLI_OK;
+    bool pressed = false;
+    CliJobRun run = RunJobs([&] { pressed = Press(name, focus); });
+    run.control = name;
+    run.started = pressed;
+    return run;
 }
 
-int CCliSession::PrintAnswer()
+int CCliSession::Judge(const CliJobRun& run)
 {
-    CReceiveBuffer& received = m_frame->Received();
-    std::string answer = WithoutCarriageReturns(received.Text());
-    answer.erase(0, std::min(answer.size(), answer.find_first_not_of('\n')));
-    if (received.Length() >= kReceiveCapacity)
-        std::fprintf(stderr, "dtucfg: the answer was longer than %zu bytes; only its end is shown (--verbose shows it all)\n",
-                     kReceiveCapacity);
-    std::fwrite(answer.data(), 1, answer.size(), stdout);
-    if (!answer.empty() && answer.back() != '\n') std::fputc('\n', stdout);
-    if (received.Contains("ERROR\r\n")) return Fail("the device answered ERROR");
+    if (!run.started) {
+        if (!Find(run.control.c_str()))
+            return Fail(CLI_FAILED, "the form has no control \"" + run.control + "\"");
+        return Fail(CLI_FAILED, "\"" + run.control + "\" cannot be used now");
+    }
+    if (!run.finished) {
+        if (!m_frame->Port().IsOpen()) return Fail(CLI_FAILED, "the device went away");
+        return Fail(CLI_FAILED, "no answer within " + std::to_string(m_options.timeoutSeconds) + " s");
+    }
+    for (const JobResult& result : run.results) {
+        if (result.outcome == JobOutcome::TimedOut) return Fail(CLI_FAILED, "the device did not answer in time");
+        if (result.outcome == JobOutcome::Failed) return Fail(CLI_FAILED, "the command failed on our side");
+    }
+    if (const JobResult* last = run.Last(); last && last->answer.find("ERROR\r\n") != std::string::npos)
+        return Fail(CLI_FAILED, "the device answered ERROR");
     return CLI_OK;
 }

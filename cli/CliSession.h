@@ -1,13 +1,25 @@
 // One run of the command-line front end: it drives the frame as a user would (selects items,
 // clicks buttons, focuses fields) and pumps the frame's message loop itself, watching the form
 // through the control observer as a renderer would.
+//
+// A verb (cli/CliVerbs.h) runs once the device is logged in. It starts its work with Press (or
+// RunJobs for anything else that queues jobs) and learns the outcome from the jobs' own
+// results, never from the command buttons coming back on:
+//
+//     const CliJobRun run = session.RunCommand("GetVer");
+//     if (const int status = session.Judge(run); status != CLI_OK) return status;
+//     print(run.Last()->answer);
+//
+// After the verb the session leaves the setting mode ("\r\nat+quit\r\n") unless --stay was given.
 #pragma once
 
+#include "link/CommandJob.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -17,6 +29,13 @@
 class CK7T40FrameWnd;
 class CMessageLoop;
 
+// How the run gets the device into its setting mode.
+enum class CliLogin {
+    Auto,    // "s" for a device in its start-up window, then "+++", then a query for one already in
+    Prompt,  // only "s", every 100 ms, until the device answers
+    Escape,  // only "+++"
+};
+
 struct CliOptions {
     std::string port;       // device path; "" = the first listed port
     std::string baud;       // baud rate item; "" = the form's choice
@@ -24,25 +43,17 @@ struct CliOptions {
     int language = -1;      // -1 = config.ini's
     int timeoutSeconds = 60;  // longest wait for the login and for each answer
     bool verbose = false;   // echo the log pane to stderr
+    CliLogin login = CliLogin::Auto;
+    bool stay = false;      // leave the device in setting mode at the end
     std::string command;
     std::string argument;
 };
 
-// A command of the program: the control it uses (clicked, or focused) and the job kind it queues.
-struct CliCommand {
-    const char* name;
-    const char* control;
-    int kind;
-    bool focus;
-    bool takesArgument;
-};
-// nullptr for an unknown name.
-const CliCommand* FindCliCommand(const std::string& name);
-
-// Exit codes.
+// Exit statuses.
 constexpr int CLI_OK = 0;
-constexpr int CLI_FAILED = 1;    // port, login, time-out or an ERROR answer
-constexpr int CLI_USAGE = 2;
+constexpr int CLI_FAILED = 1;     // the device refused, failed or did not answer in time
+constexpr int CLI_USAGE = 2;      // bad usage, or a file that cannot be read or written
+constexpr int CLI_NO_DEVICE = 3;  // the port could not be opened, or the device never entered setting mode
 constexpr int CLI_INTERRUPTED = 130;
 
 // Message boxes go to stderr; file dialogs are cancelled (no one to ask).
@@ -62,38 +73,78 @@ public:
                     MessageBoxIcon icon) override;
 };
 
+// The jobs that one action queued, with the follow-ups their answers queued (a factory reset's
+// read, a signal query's retry), each with its result, in the order the worker ran them.
+struct CliJobRun {
+    std::string control;    // RunCommand: the control that was pressed
+    bool started = true;    // RunCommand: false when the control could not be pressed
+    bool finished = false;  // every job reported back before the run's time-out
+    std::vector<JobResult> results;
+    const JobResult* Last() const { return results.empty() ? nullptr : &results.back(); }
+};
+
 class CCliSession : public IControlObserver {
 public:
+    using Clock = std::chrono::steady_clock;
+
     explicit CCliSession(CliOptions options);
     ~CCliSession() override;
 
     // StartOptions::onShown: puts the form in the chosen line settings and opens the port.
     void OnShown(CK7T40FrameWnd& frame);
-    // StartOptions::runLoop: runs the command, then ends the loop. Returns the exit code.
+    // StartOptions::runLoop: logs in, runs the verb, logs out, then ends the loop. Returns the
+    // exit status.
     int RunLoop();
     int ExitCode() const { return m_exitCode; }
 
     // Ctrl-C: any thread or a signal handler.
     static void RequestInterrupt();
 
+    // --- for the verbs ---
+    const CliOptions& Options() const { return m_options; }
+    CK7T40FrameWnd& Frame() { return *m_frame; }
+    CControlUI* Find(const char* name) const;
+    // Writes "dtucfg: message" to stderr and returns the status (CLI_INTERRUPTED after Ctrl-C).
+    int Fail(int status, const std::string& message);
+    // Pumps the loop until pred holds; false on time-out, interrupt or an ended loop.
+    bool PumpUntil(const std::function<bool()>& pred, Clock::duration timeout);
+
+    // Does the action (which queues jobs), then pumps until every job queued from then on has
+    // its result (follow-ups included), at most --timeout. Nothing queued: finished, no results.
+    CliJobRun RunJobs(const std::function<void()>& action);
+    // Clicks (or focuses) a control as the user would. While the worker has yet to announce
+    // itself idle after our last job, the command controls are still off; the click is then
+    // handed to the form directly, as the button would hand it. False when the form lacks the
+    // control or it cannot be used now.
+    bool Press(const char* control, bool focus = false);
+    // RunJobs of a Press.
+    CliJobRun RunCommand(const char* control, bool focus = false);
+    // CLI_OK when the run started, every job was answered and the last answer holds no
+    // "ERROR\r\n"; otherwise the failure status after a message.
+    int Judge(const CliJobRun& run);
+
     void OnControlChanged(CControlUI* control, ControlChange what) override;
     void OnControlDestroyed(CControlUI* control) override;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     int Run();
-    int Fail(const std::string& message);
-    // Pumps the loop until pred holds; false on time-out, interrupt or an ended loop.
-    bool PumpUntil(const std::function<bool()>& pred, Clock::duration timeout);
     bool Interrupted() const;
-    CControlUI* Find(const char* name) const;
     bool SelectItemText(const char* combo, const std::string& text, bool endsWith);
-    bool WaitForLogin();
-    // Clicks (or focuses) a command control and waits until the worker is idle again.
-    int RunCommand(const char* control, bool focus);
-    int PrintConfiguration();
-    int PrintAnswer();
+    // Main thread, UM_JOB_DONE.
+    void OnJobDone(const JobResult& result);
+
+    // cli/CliLogin.cpp
+    bool LoggedIn() const;
+    // Gets the device into setting mode by the chosen way; false when it never got there.
+    bool LogIn();
+    bool LogInAuto();
+    // True once the harmless query was answered: the device was in setting mode already.
+    bool ProbeSettingMode(Clock::duration timeout);
+    // The time the line takes for that many characters at the chosen baud rate and format.
+    Clock::duration WireTime(std::size_t characters) const;
+    // "\r\nat+quit\r\n", after the verb; a failure is reported but changes no status.
+    void LogOut();
+
     void EndLoop();
 
     CliOptions m_options;
@@ -102,10 +153,10 @@ private:
     CControlUI* m_load = nullptr;
     CControlUI* m_logPane = nullptr;
     std::size_t m_logSeen = 0;
-    int m_busyCount = 0;  // the command controls went off
-    int m_idleCount = 0;  // ... and on again
     int m_exitCode = CLI_FAILED;  // until the loop has run
     bool m_shown = false;
+    std::vector<JobResult> m_results;  // finished jobs not yet collected by RunJobs
+    std::uint64_t m_doneThrough = 0;   // the serial number of the latest finished job
 
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeCv;

@@ -2,12 +2,13 @@
 // program and drives it as a user would.
 #include "app/WinMain.h"
 #include "cli/CliSession.h"
-#include "link/CommandJob.h"
+#include "cli/CliVerbs.h"
 #include "ui/Dialogs.h"
 
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,30 +16,43 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: dtucfg [--port PATH] [--baud N] [--check 8N1] [--lang 0|1] [--timeout S] [--verbose]\n"
-    "              COMMAND [ARG]\n"
-    "commands:\n"
-    "  ports          the serial ports, as the window lists them\n"
-    "  show           read the configuration and print it as name=value lines\n"
-    "  ver            firmware version\n"
-    "  csq            signal quality\n"
-    "  sim            SIM card state\n"
-    "  netmode        network mode\n"
-    "  log            the device's log file\n"
-    "  raw \"AT+...\"   one AT+ command\n"
+const char* const kOptions =
     "options:\n"
     "  --port PATH    the device's serial port (default: the first listed)\n"
     "  --baud N       baud rate, --check the check code, as the form lists them\n"
     "  --lang 0|1     English or Chinese texts for this run (config.ini is left as it is)\n"
     "  --timeout S    longest wait in seconds for the login and for each answer (default 60)\n"
+    "  --login HOW    how to enter the device's setting mode: auto (default), prompt or escape\n"
+    "  --stay         leave the device in its setting mode at the end\n"
     "  --verbose      echo the log pane to stderr\n"
-    "exit status: 0 done, 1 failed (port, login, time-out, ERROR answer), 2 bad usage, 130 interrupted\n";
+    "login:\n"
+    "  auto sends \"s\" at once, which a device in its start-up window answers; then \"+++\",\n"
+    "  which a running device answers; then the harmless query \"At+VER\", which a device\n"
+    "  still in its setting mode answers. Each step waits only as long as the answer takes on\n"
+    "  the line plus a moment for the device. prompt sends \"s\" every 100 ms until the device\n"
+    "  answers (power it on meanwhile), escape sends \"+++\" only; both wait up to --timeout.\n"
+    "  At the end \"at+quit\" takes the device back to its work, unless --stay is given.\n"
+    "exit status: 0 done, 1 the device refused, failed or did not answer in time, 2 bad usage,\n"
+    "  3 the port could not be opened or the device never entered its setting mode, 130 interrupted\n";
+
+std::string UsageText()
+{
+    std::string text =
+        "usage: dtucfg [--port PATH] [--baud N] [--check 8N1] [--lang 0|1] [--timeout S]\n"
+        "              [--login auto|prompt|escape] [--stay] [--verbose] COMMAND [ARG]\n"
+        "commands:\n";
+    for (const CliVerb& verb : CliVerbs()) {
+        std::string head = std::string(verb.name) + (verb.argument ? std::string(" ") + verb.argument : "");
+        head.resize(std::max<std::size_t>(head.size() + 1, 15), ' ');
+        text += "  " + head + verb.help + "\n";
+    }
+    return text + kOptions;
+}
 
 int Usage(const std::string& message)
 {
     if (!message.empty()) std::fprintf(stderr, "dtucfg: %s\n", message.c_str());
-    std::fputs(kUsage, stderr);
+    std::fputs(UsageText().c_str(), stderr);
     return CLI_USAGE;
 }
 
@@ -51,6 +65,15 @@ bool ParseNumber(const char* text, int low, int high, int& value)
     return true;
 }
 
+bool ParseLogin(const std::string& text, CliLogin& login)
+{
+    if (text == "auto") login = CliLogin::Auto;
+    else if (text == "prompt") login = CliLogin::Prompt;
+    else if (text == "escape") login = CliLogin::Escape;
+    else return false;
+    return true;
+}
+
 // Returns CLI_OK, or the usage exit code after a message.
 int ParseArgs(int argc, char** argv, CliOptions& options)
 {
@@ -60,11 +83,14 @@ int ParseArgs(int argc, char** argv, CliOptions& options)
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(UsageText().c_str(), stdout);
             std::exit(CLI_OK);
         } else if (arg == "--verbose") {
             options.verbose = true;
-        } else if (arg == "--port" || arg == "--baud" || arg == "--check" || arg == "--lang" || arg == "--timeout") {
+        } else if (arg == "--stay") {
+            options.stay = true;
+        } else if (arg == "--port" || arg == "--baud" || arg == "--check" || arg == "--lang" || arg == "--timeout" ||
+                   arg == "--login") {
             if (!hasValue) return Usage(arg + " needs a value");
             const char* value = argv[++i];
             if (arg == "--port" && (!*value || std::strchr(value, ':')))
@@ -76,6 +102,8 @@ int ParseArgs(int argc, char** argv, CliOptions& options)
                 return Usage("--lang takes 0 (English) or 1 (Chinese)");
             else if (arg == "--timeout" && !ParseNumber(value, 1, 3600, options.timeoutSeconds))
                 return Usage("--timeout takes a number of seconds, 1 to 3600");
+            else if (arg == "--login" && !ParseLogin(value, options.login))
+                return Usage("--login takes auto, prompt or escape");
         } else if (arg.size() > 1 && arg[0] == '-' && count == 0) {
             return Usage("unknown option " + arg);
         } else if (count < 2) {
@@ -85,14 +113,15 @@ int ParseArgs(int argc, char** argv, CliOptions& options)
         }
     }
     if (count == 0) return Usage("no command");
-    const CliCommand* command = FindCliCommand(positional[0]);
-    if (!command) return Usage("unknown command " + positional[0]);
-    if (command->takesArgument != (count == 2))
-        return Usage(command->takesArgument ? positional[0] + " needs an argument" : positional[0] + " takes no argument");
+    const CliVerb* verb = FindCliVerb(positional[0]);
+    if (!verb) return Usage("unknown command " + positional[0]);
+    const bool takesArgument = verb->argument != nullptr;
+    if (takesArgument != (count == 2))
+        return Usage(takesArgument ? positional[0] + " needs an argument" : positional[0] + " takes no argument");
     options.command = positional[0];
     options.argument = positional[1];
-    if (command->kind == KIND_RAW && options.argument.find("AT+") == std::string::npos)
-        return Usage("raw takes a command that holds \"AT+\", such as \"AT+VER\"");
+    if (verb->checkArgument)
+        if (const std::string problem = verb->checkArgument(options.argument); !problem.empty()) return Usage(problem);
     return CLI_OK;
 }
 

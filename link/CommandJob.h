@@ -1,6 +1,7 @@
 // One command for the device, as the worker sends it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The pending reply kind uses the same numbers. KIND_NONE, KIND_LOGIN_WAIT and KIND_LOGIN are
@@ -27,4 +28,19 @@ struct CommandJob {
     std::string command;   // the exact bytes to send, normally ending in "\r\n"
     std::string name;      // parameter writes: the parameter's control name; else empty
     std::string value;     // parameter writes: the new value; else empty
+    std::uint64_t serial = 0;  // given by the queue: 1, 2, ... in the order of pushing
+};
+
+// How a job ended, as the worker saw it.
+enum class JobOutcome {
+    Answered,  // the reply was complete in time and has been acted on
+    TimedOut,  // no complete reply within the job's time-out
+    Failed,    // our side failed while running it
+};
+
+// One finished job: what was sent, how it ended, and the reply as it stood when it was judged.
+struct JobResult {
+    CommandJob job;
+    JobOutcome outcome = JobOutcome::Failed;
+    std::string answer;
 };

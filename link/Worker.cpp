@@ -42,11 +42,8 @@ bool CWorker::Start()
 
 void CWorker::RequestStop()
 {
-    {
-        std::lock_guard lock(m_sleepMutex);
-        m_stop.store(true);
-    }
-    m_sleepCv.notify_all();
+    m_stop.store(true);
+    m_ctx.jobs.Wake();
     m_ctx.replyEvent.Cancel();
 }
 
@@ -57,11 +54,10 @@ void CWorker::Stop()
         m_thread.join();
 }
 
-bool CWorker::Pause(int ms)
+void CWorker::WaitForWork()
 {
-    std::unique_lock lock(m_sleepMutex);
-    m_sleepCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
-    return !m_stop.load();
+    // The idle rhythm is a 100 ms step; a job pushed meanwhile is taken at once.
+    m_ctx.jobs.WaitForJob(std::chrono::milliseconds(100), [this] { return m_stop.load(); });
 }
 
 void CWorker::Log(const std::string& text)
@@ -87,7 +83,8 @@ int CWorker::WorkerJobThreadProc()
 {
     m_idleNoticeSent = false;
     while (!Stopping()) {
-        if (!Pause(100))
+        WaitForWork();
+        if (Stopping())
             break;
         // A job that fails on our side ends that job only: the thread goes on with the queue.
         try {
@@ -111,18 +108,27 @@ void CWorker::Cycle()
             m_ctx.main.SendMessage(UM_UI_STATE, 1, UI_GROUP_BUSY);
             m_idleNoticeSent = true;
         }
-        Pause(100);
+        WaitForWork();
         return;
     }
-    RunJob(job);
+    JobOutcome outcome = JobOutcome::Failed;
+    try {
+        outcome = RunJob(job);
+    } catch (...) {
+        if (!Stopping() && m_ctx.jobDone)
+            m_ctx.jobDone(job, JobOutcome::Failed);
+        throw;
+    }
+    if (!Stopping() && m_ctx.jobDone)
+        m_ctx.jobDone(job, outcome);
 }
 
-void CWorker::RunJob(const CommandJob& job)
+JobOutcome CWorker::RunJob(const CommandJob& job)
 {
     m_idleNoticeSent = false;
     m_ctx.main.SendMessage(UM_UI_STATE, 0, UI_GROUP_BUSY);
     if (Stopping())
-        return;
+        return JobOutcome::Failed;
     if (m_ctx.stopLoginTimer)
         m_ctx.stopLoginTimer();
 
@@ -140,13 +146,14 @@ void CWorker::RunJob(const CommandJob& job)
     m_ctx.port.Write(job.command.data(), static_cast<int>(job.command.size()));
     const bool replied = m_ctx.replyEvent.Wait(timeoutMs);
     if (Stopping())
-        return;
+        return JobOutcome::Failed;
     if (!replied) {
         // The pending kind stays: late bytes are still echoed and matched.
         Log(Line(LinkText::OutTime));
-        return;
+        return JobOutcome::TimedOut;
     }
     ActOnReply(job);
+    return JobOutcome::Answered;
 }
 
 void CWorker::ActOnReply(const CommandJob& job)

@@ -14,7 +14,6 @@
 #include "ui/Window.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -48,6 +47,9 @@ struct WorkerContext {
     const SecretTerms* secrets = nullptr;
     // Tests shorten the base time-outs with this (percent of the real ones).
     int timeoutScalePercent = 100;
+    // Each job taken, once it is over: after its reply was acted on (or its time-out logged),
+    // before the next job clears the receive buffer. Worker thread; may be empty.
+    std::function<void(const CommandJob& job, JobOutcome outcome)> jobDone{};
 };
 
 // Reply time-out of a job kind: 24000 ms for the configuration and log reads, else 5000 ms,
@@ -78,11 +80,11 @@ public:
 
 private:
     bool Stopping() const { return m_stop.load(); }
-    // Sleeps, but wakes at once on a stop request; false when stopping.
-    bool Pause(int ms);
+    // Waits up to the idle cycle's step for a job; a push or a stop request ends it early.
+    void WaitForWork();
     // One turn of the loop: the next job, or the idle notice when there is none.
     void Cycle();
-    void RunJob(const CommandJob& job);
+    JobOutcome RunJob(const CommandJob& job);
     void ActOnReply(const CommandJob& job);
     void ReportResult(LinkText success, LinkText error, const CommandJob* write);
     // Runs the function on the main thread and waits for it.
@@ -94,8 +96,6 @@ private:
 
     WorkerContext m_ctx;
     std::atomic<bool> m_stop{false};
-    std::mutex m_sleepMutex;
-    std::condition_variable m_sleepCv;
     std::thread m_thread;
     bool m_idleNoticeSent = false;
 };

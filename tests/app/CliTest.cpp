@@ -90,31 +90,79 @@ protected:
     std::unique_ptr<CSimDevice> m_device;
 };
 
-TEST_F(CliTest, ShowPrintsTheDeviceValuesInTableOrderWhicheverWayItLogsIn)
+TEST_F(CliTest, ShowPrintsTheDeviceValuesInTableOrder)
 {
-    for (double promptSeconds : {3.0, 0.0}) {  // by the start-up prompt; by the escape
-        SCOPED_TRACE(promptSeconds);
-        SimOptions options;
-        options.promptSeconds = promptSeconds;
-        options.initialValues = {{"LORA ID", "4711"}, {"Access Point Name", "internet.example"}};
-        const std::string port = StartDevice(options);
+    SimOptions options;
+    options.promptSeconds = 0;
+    options.initialValues = {{"LORA ID", "4711"}, {"Access Point Name", "internet.example"}};
+    const std::string port = StartDevice(options);
 
-        const RunResult r = RunCli("--lang 0 --port " + port + " show");
+    const RunResult r = RunCli("--lang 0 --port " + port + " show");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "LORA ID=4711"), lines.end()) << r.out;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Access Point Name=internet.example"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Device Type=6350-L"), lines.end());
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    for (const std::string& line : lines) EXPECT_NE(line.find('='), std::string::npos) << line;
+    EXPECT_EQ(m_device->Transcript(), (std::vector<std::string>{"+++", "AT+SHOW", "at+quit"}));
+}
+
+// The way in is the device's own answer: the escape for a running device, the key for one in
+// its start-up window, whichever way is forced; each run ends with the logout.
+TEST_F(CliTest, LogsInTheWayTheDeviceAnswersAndLogsOutAtTheEnd)
+{
+    struct Case {
+        double promptSeconds;
+        std::string login;
+        std::string way;
+    };
+    const Case cases[] = {
+        {0.0, "", "+++"},
+        {5.0, "", "s"},
+        {0.0, "--login escape", "+++"},
+        {5.0, "--login prompt", "s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.promptSeconds) + " " + c.login);
+        SimOptions options;
+        options.promptSeconds = c.promptSeconds;
+        const std::string port = StartDevice(options);
+        const RunResult r = RunCli(c.login + " --port " + port + " ver");
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::vector<std::string> lines = Lines(r.out);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "LORA ID=4711"), lines.end()) << r.out;
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "Access Point Name=internet.example"), lines.end());
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "Device Type=6350-L"), lines.end());
-        EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
-        for (const std::string& line : lines) EXPECT_NE(line.find('='), std::string::npos) << line;
-        EXPECT_TRUE(m_device->WaitForTranscript("AT+SHOW", std::chrono::seconds(1)));
+        EXPECT_EQ(m_device->Transcript(), (std::vector<std::string>{c.way, "At+VER", "at+quit"}));
+        EXPECT_FALSE(m_device->InSettingMode());
     }
+}
+
+// A device that ignores the escape while in setting mode: each run must find it as the first
+// did, and a run after --stay finds it still in setting mode and goes on.
+TEST_F(CliTest, StayLeavesTheDeviceInAndTheNextRunProceeds)
+{
+    SimOptions options;
+    options.promptSeconds = 0;
+    options.escapeInSetting = false;
+    const std::string port = StartDevice(options);
+
+    ASSERT_EQ(RunCli("--port " + port + " ver").status, 0);
+    const RunResult second = RunCli("--port " + port + " --stay ver");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(m_device->InSettingMode());
+    const RunResult third = RunCli("--port " + port + " csq");
+    ASSERT_EQ(third.status, 0) << third.err;
+    EXPECT_NE(third.out.find("+CSQ:"), std::string::npos) << third.out;
+    EXPECT_FALSE(m_device->InSettingMode());
+    // The third run's escape went unanswered; the query showed the setting mode.
+    EXPECT_EQ(m_device->Transcript(), (std::vector<std::string>{"+++", "At+VER", "at+quit", "+++", "At+VER",
+                                                                "At+VER", "At+CSQ", "at+quit"}));
 }
 
 TEST_F(CliTest, QueriesPrintTheAnswerAndAnErrorAnswerFails)
 {
     SimOptions options;
     options.errorFor = {"AT+BOGUS"};
+    // The first signal query is refused: the run waits for the retry that the refusal queues.
+    options.csqErrorOnce = true;
     const std::string port = StartDevice(options);
     struct Case {
         std::string args;
@@ -151,11 +199,13 @@ TEST_F(CliTest, FailuresSayWhatWentWrong)
         std::string message;
     };
     const Case cases[] = {
-        {"--port /dev/dtu-no-such-port show", 1, "cannot open the serial port /dev/dtu-no-such-port"},
-        {"--timeout 1 --port " + silent + " show", 1, "no login"},
-        {"--port " + silent + " --baud 12345 show", 1, "no baud rate 12345"},
+        {"--port /dev/dtu-no-such-port show", 3, "cannot open the serial port /dev/dtu-no-such-port"},
+        {"--timeout 1 --port " + silent + " show", 3, "no login"},
+        {"--timeout 1 --login prompt --port " + silent + " show", 3, "no login"},
+        {"--port " + silent + " --baud 12345 show", 2, "no baud rate 12345"},
         {"shwo", 2, "unknown command shwo"},
         {"raw at+ver", 2, "AT+"},
+        {"--login twice ver", 2, "--login takes auto, prompt or escape"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -37,6 +37,15 @@ protected:
     std::vector<std::string> handOvers;
     bool allOnMain = true;
 
+    // Each job's own end: serial, kind, outcome, and the idle notices sent by then.
+    struct Done {
+        std::uint64_t serial;
+        int kind;
+        JobOutcome outcome;
+        int idleNotices;
+    };
+    std::vector<Done> done;
+
     std::unique_ptr<CDeviceDialog> dialog;
     std::unique_ptr<CWorker> worker;
 
@@ -104,6 +113,7 @@ protected:
         context.showNetMode = [this] { HandOver("showNetMode"); };
         context.secrets = &secrets;
         context.timeoutScalePercent = timeoutScalePercent;
+        context.jobDone = [this](const CommandJob& job, JobOutcome outcome) { RecordDone(job, outcome); };
         worker = std::make_unique<CWorker>(std::move(context));
         ASSERT_TRUE(worker->Start());
     }
@@ -112,6 +122,17 @@ protected:
     bool WaitIdle(int notices)
     {
         return WaitUntil([&] { return main.Count(UM_UI_STATE, 1, UI_GROUP_BUSY) >= notices; });
+    }
+    void RecordDone(const CommandJob& job, JobOutcome outcome)
+    {
+        const int idle = main.Count(UM_UI_STATE, 1, UI_GROUP_BUSY);
+        std::lock_guard lock(handMutex);
+        done.push_back({job.serial, job.kind, outcome, idle});
+    }
+    std::vector<Done> DoneJobs()
+    {
+        std::lock_guard lock(handMutex);
+        return done;
     }
     bool AllOnMain()
     {
@@ -271,6 +292,50 @@ TEST_F(WorkerTest, UnansweredJobsTimeOut)
     EXPECT_EQ(pending.load(), KIND_VERSION);
 }
 
+TEST_F(WorkerTest, EachJobReportsItsOwnEndBeforeTheIdleNotice)
+{
+    StartWorker(1);  // 50 ms for a short job
+    ASSERT_TRUE(WaitIdle(1));
+    Reply("At+VER\r\n", {"VER 2.1\r\nOK\r\n"});
+    const std::uint64_t first = jobs.PushJob({KIND_VERSION, "At+VER\r\n", "", ""});
+    const std::uint64_t second = jobs.PushJob({KIND_RAW, "AT+NOBODY\r\n", "", ""});
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(jobs.LastSerial(), second);
+    ASSERT_TRUE(WaitUntil([&] { return DoneJobs().size() == 2; }));
+    const std::vector<Done> ends = DoneJobs();
+    EXPECT_EQ(ends[0].serial, first);
+    EXPECT_EQ(ends[0].kind, KIND_VERSION);
+    EXPECT_EQ(ends[0].outcome, JobOutcome::Answered);
+    EXPECT_EQ(ends[1].serial, second);
+    EXPECT_EQ(ends[1].outcome, JobOutcome::TimedOut);
+    // Both ends were known before the worker announced itself idle again.
+    EXPECT_EQ(ends[1].idleNotices, 1);
+    EXPECT_TRUE(WaitIdle(2));
+}
+
+TEST(JobQueue, APushEndsAWaitAndAStopRequestToo)
+{
+    CJobQueue jobs;
+    std::atomic<bool> stop{false};
+    const auto stopping = [&] { return stop.load(); };
+    EXPECT_FALSE(jobs.WaitForJob(std::chrono::milliseconds(0), stopping));
+
+    // Waits that only a push or a stop can end in a test's lifetime.
+    std::thread pusher([&] { jobs.PushJob({KIND_VERSION, "At+VER\r\n", "", ""}); });
+    EXPECT_TRUE(jobs.WaitForJob(std::chrono::hours(1), stopping));
+    pusher.join();
+    CommandJob job;
+    ASSERT_TRUE(jobs.PopJob(job));
+    EXPECT_EQ(job.serial, 1u);
+
+    std::thread stopper([&] {
+        stop = true;
+        jobs.Wake();
+    });
+    EXPECT_FALSE(jobs.WaitForJob(std::chrono::hours(1), stopping));
+    stopper.join();
+}
+
 TEST(JobTimeout, LongReadsAndTheMultiplier)
 {
     EXPECT_EQ(JobTimeoutMs(KIND_READ_CONFIG, 1), 24000);
@@ -325,6 +390,7 @@ TEST_F(WorkerTest, AJobThatThrowsEndsOnlyThatJob)
             throw std::runtime_error("log broke");
         log.Add(t);
     };
+    context.jobDone = [this](const CommandJob& job, JobOutcome outcome) { RecordDone(job, outcome); };
     worker = std::make_unique<CWorker>(std::move(context));
     ASSERT_TRUE(worker->Start());
     Reply("At+CSQ\r\n", {"+CSQ: 20,0\r\nOK\r\n"});
@@ -333,6 +399,10 @@ TEST_F(WorkerTest, AJobThatThrowsEndsOnlyThatJob)
     EXPECT_TRUE(LogHas("+CSQ: 20,0\r\nOK\r\n"));
     EXPECT_TRUE(worker->IsRunning());
     EXPECT_TRUE(WaitIdle(1));
+    const std::vector<Done> ends = DoneJobs();
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].outcome, JobOutcome::Failed);
+    EXPECT_EQ(ends[1].outcome, JobOutcome::Answered);
 }
 
 } // namespace

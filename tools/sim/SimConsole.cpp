@@ -124,7 +124,8 @@ void CSimConsole::Feed(const char* data, std::size_t count, Clock::time_point no
         m_line += c;
         // The escape counts only as stray input, never inside a command line.
         if (m_line.size() >= 3 && m_line.compare(m_line.size() - 3, 3, "+++") == 0 &&
-            SimUpper(m_line).find("AT") == std::string::npos)
+            SimUpper(m_line).find("AT") == std::string::npos &&
+            (m_mode != Mode::Setting || m_options.escapeInSetting))
             EnterSetting("+++");
     }
 }

@@ -7,8 +7,8 @@
 const char* const kSimUsage =
     "usage: dtu-sim [--type T] [--rf R] [--netmode M] [--set NAME=VALUE]... [--baud N]\n"
     "               [--prompt-seconds S] [--idle-timeout S] [--no-answer CMD]... [--error CMD]...\n"
-    "               [--csq-error-once] [--hangup-after N] [--zero-bytes] [--transcript FILE]\n"
-    "               [--link PATH]\n"
+    "               [--csq-error-once] [--hangup-after N] [--zero-bytes] [--ignore-escape-in-setting]\n"
+    "               [--transcript FILE] [--link PATH]\n"
     "Prints the pseudo-terminal's path on its first line. SIGUSR1 powers the device off and on.\n";
 
 namespace {
@@ -38,6 +38,10 @@ bool ParseSimArgs(int argc, const char* const* argv, SimOptions& o, std::string&
         };
         if (flag("--csq-error-once", o.csqErrorOnce) || flag("--zero-bytes", o.zeroBytes))
             continue;
+        if (arg == "--ignore-escape-in-setting") {
+            o.escapeInSetting = false;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = "unknown option or missing value: " + arg;
             return false;

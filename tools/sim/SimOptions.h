@@ -20,13 +20,14 @@ struct SimOptions {
     bool csqErrorOnce = false;          // the first AT+CSQ answers ERROR
     long hangupAfterBytes = -1;         // >= 0: the device goes away after sending that many bytes
     bool zeroBytes = false;             // zero bytes inside the AT+SHOW and At+VER replies
+    bool escapeInSetting = true;        // false: "+++" is ignored while in setting mode
     std::string transcriptFile;         // every command line received, one per line
     std::string linkPath;               // a symlink to the pseudo-terminal's slave
 };
 
 // Reads the dtu-sim command line: --type T --rf R --netmode M --set NAME=VALUE --baud N
 // --prompt-seconds S --idle-timeout S --no-answer CMD --error CMD --csq-error-once
-// --hangup-after N --zero-bytes --transcript FILE --link PATH. False with a message on a bad
+// --hangup-after N --zero-bytes --ignore-escape-in-setting --transcript FILE --link PATH. False with a message on a bad
 // argument.
 bool ParseSimArgs(int argc, const char* const* argv, SimOptions& options, std::string& error);
 

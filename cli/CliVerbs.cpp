@@ -1,0 +1,106 @@
+#include "cli/CliVerbs.h"
+
+#include "app/Frame.h"
+#include "cli/CliSession.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The receive buffer keeps the newest bytes of a longer answer.
+constexpr std::size_t kReceiveCapacity = 16000;
+
+std::string WithoutCarriageReturns(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\r') out += c;
+    return out;
+}
+
+int Ports(CCliSession& session)
+{
+    auto* ports = dynamic_cast<CComboUI*>(session.Find("SerialPort"));
+    if (!ports || ports->GetCount() == 0) std::fprintf(stderr, "dtucfg: no serial ports found\n");
+    for (int i = 0; ports && i < ports->GetCount(); ++i) std::printf("%s\n", ports->GetItemAt(i)->GetText().c_str());
+    return CLI_OK;
+}
+
+int Show(CCliSession& session)
+{
+    if (const int status = session.Judge(session.RunCommand("Load")); status != CLI_OK) return status;
+    const CParameterTable& table = session.Frame().Parameters();
+    const bool filled = std::any_of(table.begin(), table.end(), [](const auto& row) { return !row.second.value.empty(); });
+    if (!filled) return session.Fail(CLI_FAILED, "the device's answer held no configuration");
+    for (const auto& [name, row] : table) std::printf("%s=%s\n", name.c_str(), row.value.c_str());
+    return CLI_OK;
+}
+
+// Prints the answer of the command's last job, a refusal too; then judges the run.
+int Query(CCliSession& session, const char* control, bool focus)
+{
+    const CliJobRun run = session.RunCommand(control, focus);
+    if (const JobResult* last = run.Last(); last && run.finished && last->outcome == JobOutcome::Answered) {
+        std::string answer = WithoutCarriageReturns(last->answer);
+        answer.erase(0, std::min(answer.size(), answer.find_first_not_of('\n')));
+        if (last->answer.size() >= kReceiveCapacity)
+            std::fprintf(stderr, "dtucfg: the answer was longer than %zu bytes; only its end is shown (--verbose shows it all)\n",
+                         kReceiveCapacity);
+        std::fwrite(answer.data(), 1, answer.size(), stdout);
+        if (!answer.empty() && answer.back() != '\n') std::fputc('\n', stdout);
+    }
+    return session.Judge(run);
+}
+
+int Ver(CCliSession& s) { return Query(s, "GetVer", false); }
+int Csq(CCliSession& s) { return Query(s, "CSQ", false); }
+int Sim(CCliSession& s) { return Query(s, "CPIN", false); }
+int NetMode(CCliSession& s) { return Query(s, "FINDNETMODE", true); }
+int ReadLog(CCliSession& s) { return Query(s, "READFILELOG", false); }
+
+int Raw(CCliSession& session)
+{
+    // Any control whose name holds "AT+" sends its name as a command when clicked.
+    const std::string& command = session.Options().argument;
+    auto* button = new CButtonUI;
+    button->SetName(command);
+    CControlUI* load = session.Find("Load");
+    auto* row = load ? load->GetParent() : nullptr;
+    if (!row || !row->Add(button)) {
+        delete button;
+        return session.Fail(CLI_FAILED, "the form has no command row for a raw command");
+    }
+    return Query(session, command.c_str(), false);
+}
+
+std::string CheckRaw(const std::string& argument)
+{
+    if (argument.find("AT+") == std::string::npos) return "raw takes a command that holds \"AT+\", such as \"AT+VER\"";
+    return "";
+}
+
+}  // namespace
+
+const std::vector<CliVerb>& CliVerbs()
+{
+    static const std::vector<CliVerb> verbs = {
+        {"ports", nullptr, "the serial ports, as the window lists them", false, Ports},
+        {"show", nullptr, "read the configuration and print it as name=value lines", true, Show},
+        {"ver", nullptr, "firmware version", true, Ver},
+        {"csq", nullptr, "signal quality", true, Csq},
+        {"sim", nullptr, "SIM card state", true, Sim},
+        {"netmode", nullptr, "network mode", true, NetMode},
+        {"log", nullptr, "the device's log file", true, ReadLog},
+        {"raw", "\"AT+...\"", "one AT+ command", true, Raw, CheckRaw},
+    };
+    return verbs;
+}
+
+const CliVerb* FindCliVerb(const std::string& name)
+{
+    for (const CliVerb& verb : CliVerbs())
+        if (name == verb.name) return &verb;
+    return nullptr;
+}
