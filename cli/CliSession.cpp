@@ -22,6 +22,8 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+}  // namespace
+
 std::string WithoutCarriageReturns(const std::string& text)
 {
     std::string out;
@@ -30,8 +32,6 @@ std::string WithoutCarriageReturns(const std::string& text)
         if (c != '\r') out += c;
     return out;
 }
-
-}  // namespace
 
 void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::string& caption, MessageBoxIcon)
 {

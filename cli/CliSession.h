@@ -56,6 +56,9 @@ constexpr int CLI_USAGE = 2;      // bad usage, or a file that cannot be read or
 constexpr int CLI_NO_DEVICE = 3;  // the port could not be opened, or the device never entered setting mode
 constexpr int CLI_INTERRUPTED = 130;
 
+// The text with every CR taken out, for a terminal.
+std::string WithoutCarriageReturns(const std::string& text);
+
 // Message boxes go to stderr; file dialogs are cancelled (no one to ask).
 class CCliDialogs : public IDialogs {
 public:

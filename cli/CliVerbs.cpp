@@ -11,15 +11,6 @@ namespace {
 // The receive buffer keeps the newest bytes of a longer answer.
 constexpr std::size_t kReceiveCapacity = 16000;
 
-std::string WithoutCarriageReturns(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != '\r') out += c;
-    return out;
-}
-
 int Ports(CCliSession& session)
 {
     auto* ports = dynamic_cast<CComboUI*>(session.Find("SerialPort"));
