@@ -43,13 +43,9 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
 {
     if (!bytes || count <= 0)
         return;
-    const std::string_view block(bytes, static_cast<std::size_t>(count));
-    // The log shows a block up to its first zero byte; the masker still sees the rest, so that
-    // it knows which line a later block continues.
-    const std::string_view shown = block.substr(0, block.find('\0'));
-    std::string echo = m_masker.Feed(shown);
-    if (shown.size() < block.size())
-        m_masker.Feed(block.substr(shown.size()));
+    // The log shows a block up to its first zero byte; the masker reads all of it, as the
+    // receive buffer holds it, so that it knows which line a later block continues.
+    const std::string echo = m_masker.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
     if (m_ctx.pendingKind.load() != KIND_NONE)
         Log(echo);
 

@@ -11,6 +11,20 @@ bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
+std::string UpperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool SameAnyCase(std::string_view a, std::string_view b)
+{
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+}
+
 std::string WithoutLeadingLineEnds(const std::string& text)
 {
     std::size_t i = 0;
@@ -41,9 +55,9 @@ std::string MaskCommand(const std::string& command, const SecretTerms& terms)
     for (const std::string& secret : terms.commands) {
         if (secret.empty())
             continue;
-        const std::string mark = secret + "=";
+        const std::string mark = UpperAscii(secret + "=");
         std::size_t pos = 0;
-        while ((pos = out.find(mark, pos)) != std::string::npos) {
+        while ((pos = UpperAscii(out).find(mark, pos)) != std::string::npos) {
             const std::size_t start = pos + mark.size();
             std::size_t end = start;
             while (end < out.size() && !IsLineEnd(out[end]))
@@ -60,12 +74,12 @@ LogMasker::LogMasker(const SecretTerms& terms)
 {
     for (const std::string& label : terms.labels)
         if (!label.empty())
-            m_terms.push_back(label);
+            m_terms.push_back({label, false});
     for (const std::string& command : terms.commands)
         if (!command.empty())
-            m_terms.push_back(command + "=");
-    for (const std::string& term : m_terms)
-        m_longest = std::max(m_longest, term.size());
+            m_terms.push_back({command + "=", true});
+    for (const Term& term : m_terms)
+        m_longest = std::max(m_longest, term.text.size());
 }
 
 void LogMasker::Reset()
@@ -73,41 +87,79 @@ void LogMasker::Reset()
     m_line.clear();
     m_masking = false;
     m_maskShown = false;
+    m_pendingCr = false;
+}
+
+bool LogMasker::TermEndsLine() const
+{
+    for (const Term& term : m_terms) {
+        if (m_line.size() < term.text.size())
+            continue;
+        const std::string_view tail = std::string_view(m_line).substr(m_line.size() - term.text.size());
+        if (term.anyCase ? SameAnyCase(tail, term.text) : tail == term.text)
+            return true;
+    }
+    return false;
+}
+
+void LogMasker::FeedMasked(char c, bool shown, std::string& out)
+{
+    if (m_pendingCr) {
+        m_pendingCr = false;
+        if (c == '\n') {
+            if (shown)
+                out += "\r\n";
+            Reset();
+            return;
+        }
+        // The CR was part of the value.
+        if (shown && !m_maskShown)
+            out += kMaskedValue;
+        m_maskShown = true;
+    }
+    if (c == '\r') {
+        m_pendingCr = true;
+        return;
+    }
+    // Blanks before the value stay; the value itself shows as the mask, once.
+    if (!m_maskShown && c == ' ') {
+        if (shown)
+            out += c;
+        return;
+    }
+    if (shown && !m_maskShown)
+        out += kMaskedValue;
+    m_maskShown = true;
 }
 
 std::string LogMasker::Feed(std::string_view block)
 {
+    const std::size_t zero = block.find('\0');
     if (m_terms.empty())
-        return std::string(block);
+        return std::string(block.substr(0, zero));
     std::string out;
     out.reserve(block.size());
-    for (char c : block) {
-        if (IsLineEnd(c)) {
-            out += c;
-            Reset();
-            continue;
-        }
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const bool shown = i < zero;
+        // The receive buffer stores a zero byte as a blank.
+        const char c = block[i] == '\0' ? ' ' : block[i];
         if (m_masking) {
-            // Blanks before the value stay; the value itself shows as the mask, once.
-            if (!m_maskShown && c == ' ') {
-                out += c;
-            } else if (!m_maskShown) {
-                out += kMaskedValue;
-                m_maskShown = true;
-            }
+            FeedMasked(c, shown, out);
             continue;
         }
-        out += c;
+        if (shown)
+            out += c;
+        if (IsLineEnd(c)) {
+            m_line.clear();
+            continue;
+        }
         m_line += c;
         if (m_line.size() > m_longest)
             m_line.erase(0, m_line.size() - m_longest);
-        for (const std::string& term : m_terms) {
-            if (m_line.size() >= term.size() &&
-                m_line.compare(m_line.size() - term.size(), term.size(), term) == 0) {
-                m_masking = true;
-                m_maskShown = false;
-                break;
-            }
+        if (TermEndsLine()) {
+            m_masking = true;
+            m_maskShown = false;
+            m_pendingCr = false;
         }
     }
     return out;

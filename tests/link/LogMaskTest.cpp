@@ -3,6 +3,8 @@
 
 #include "link/DeviceDialog.h"
 #include "params/ParameterTable.h"
+#include "params/Secrets.h"
+#include "params/ShowReply.h"
 
 #include "DialogFakes.h"
 
@@ -41,6 +43,10 @@ TEST(LogMask, MaskCommandHidesOnlySecretValues)
         {"AT+APN=cmnet\r\n", "AT+APN=cmnet\r\n"},
         {"AT+PASSWORD\r\n", "AT+PASSWORD\r\n"},
         {"\r\nAT+SHOW\r\n", "\r\nAT+SHOW\r\n"},
+        // The device takes commands in any case, and ends a command line at a CR or an LF.
+        {"AT+Password=X\r\n", "AT+Password=******\r\n"},
+        {"at+smscpw=1234\r\n", "at+smscpw=******\r\n"},
+        {"AT+VER\rat+donpswd=pw\nAT+APN=x\r\n", "AT+VER\rat+donpswd=******\nAT+APN=x\r\n"},
     };
     for (const auto& [command, shown] : cases)
         EXPECT_EQ(MaskCommand(command, terms), shown);
@@ -71,6 +77,72 @@ TEST(LogMask, EchoedSecretWriteIsMaskedAndNothingElse)
     LogMasker masker(DeviceSecrets());
     EXPECT_EQ(masker.Feed("AT+SMSDPSWD=9876\r\nOK\r\n"), "AT+SMSDPSWD=******\r\nOK\r\n");
     EXPECT_EQ(LogMasker().Feed("PPP Authentication Password: x\r\n"), "PPP Authentication Password: x\r\n");
+    EXPECT_EQ(LogMasker(DeviceSecrets()).Feed("at+Password=9876\r\n"), "at+Password=******\r\n");
+}
+
+// Feeds the blocks through the receive side and returns the log; the buffer keeps the reply.
+std::string LogOfBlocks(const SecretTerms& terms, const std::vector<std::string>& blocks, CReceiveBuffer& rx)
+{
+    std::atomic<int> pending{KIND_READ_CONFIG};
+    CManualResetEvent event;
+    CJobQueue jobs;
+    FakePort port;
+    std::atomic<bool> loggedIn{true};
+    std::string log;
+    CDeviceDialog dialog{DeviceDialogContext{rx, pending, event, jobs, port, loggedIn,
+                                             [&log](const std::string& text) { log += text; },
+                                             [](bool, long) {}, [] {}, [] {}, &kFakeTexts, &terms}};
+    for (const std::string& block : blocks)
+        dialog.OnReceive(block.data(), static_cast<int>(block.size()));
+    return log;
+}
+
+// Whenever the parser takes a value as a secret, no three bytes of it show in the log: with a
+// zero byte put in or over any byte of the secret's line, a lone CR or LF put anywhere in it,
+// and the reply cut in two at any point.
+TEST(LogMask, NoSecretTheParserStoresShowsInTheLog)
+{
+    const SecretTerms terms = DeviceSecrets();
+    CParameterTable table;
+    table.BuildParameterTable();
+    const std::string value = "Qx7Vw9Kz";
+    const std::string start = "\r\nAccess Point Name: cmnet";
+    int secretsStored = 0;
+    for (const auto& [name, row] : table) {
+        if (!IsSecretParameter(name))
+            continue;
+        SCOPED_TRACE(name);
+        // The parser on this row alone finds what it finds in the whole table.
+        CParameterTable secretRow;
+        secretRow.AddParameter(row.tab, row.kind, name, row.label, row.command);
+        const std::string line = row.label + " " + value + "\r\n";
+        std::vector<std::string> lines;
+        for (std::size_t p = 0; p <= line.size(); ++p) {
+            lines.push_back(line.substr(0, p) + std::string(1, '\0') + line.substr(p));
+            lines.push_back(line.substr(0, p) + "\r" + line.substr(p));
+            lines.push_back(line.substr(0, p) + "\n" + line.substr(p));
+            if (p < line.size())
+                lines.push_back(line.substr(0, p) + std::string(1, '\0') + line.substr(p + 1));
+        }
+        for (const std::string& variant : lines) {
+            const std::string reply = start + variant + "\r\nOK\r\n";
+            // Cuts before the secret's line are all alike.
+            for (std::size_t cut = start.size(); cut <= start.size() + variant.size(); ++cut) {
+                CReceiveBuffer rx;
+                const std::string log = LogOfBlocks(terms, {reply.substr(0, cut), reply.substr(cut)}, rx);
+                bool bg36 = false;
+                secretRow.ParameterAt(name).value.clear();
+                rx.WithText([&](const char* text, std::size_t length) { return ParseShowReply(text, length, secretRow, bg36); });
+                if (secretRow.ParameterAt(name).value.empty())
+                    continue;
+                ++secretsStored;
+                for (std::size_t i = 0; i + 3 <= value.size(); ++i)
+                    ASSERT_EQ(log.find(value.substr(i, 3)), std::string::npos)
+                        << testing::PrintToString(variant) << " cut at " << cut << ": " << testing::PrintToString(log);
+            }
+        }
+    }
+    EXPECT_GT(secretsStored, 0);
 }
 
 TEST(LogMask, ReceiveSideLogsMaskedTextButKeepsTheRealBytes)
