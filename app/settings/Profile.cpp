@@ -210,7 +210,7 @@ int ProfileReadString(const std::string& section, const std::string& key, const 
     std::string content;
     if (ReadFile(path, content)) {
         const ParsedFile file = SplitLines(content);
-        const KeyPlace place = Locate(file, section, key);
+        const KeyPlace place = Locate(file, Trim(section), Trim(key));
         if (place.keyLine)
             value = Classify(file.lines[*place.keyLine].text).value;
     }

@@ -2,7 +2,8 @@
 //
 // The rules:
 // - Section and key names match without regard to ASCII letter case.
-// - Blanks (spaces and tabs) around section names, keys and values are dropped.
+// - Blanks (spaces and tabs) around section names, keys and values are dropped, in the file
+//   and in the names asked for.
 // - Lines whose first non-blank character is ';' or '#' are comments; so are lines that are
 //   neither a section header nor hold an '='. Key lines before the first section belong to none.
 // - A value is everything after the first '=' on its line. Quotes are kept: a value comes back

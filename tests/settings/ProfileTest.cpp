@@ -46,6 +46,7 @@ TEST(Profile, ReadFollowsTheIniRules)
         {"Set", "Language", "1"},  // first of duplicates; LF line end
         {"SET", "LANGUAGE", "1"},
         {"set", "padded key", "padded value"},
+        {" Set\t", " Language ", "1"},  // blanks around the asked names drop, as in writing
         {"Set", "Equals", "a=b==c"},
         {"Set", "Quoted", "\"in quotes\""},
         {"Set", "Empty", ""},
