@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpugixml-dev libudev-dev nlohmann-json3-dev
       qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk
-      dpkg-dev desktop-file-utils appstream man-db)
+      dpkg-dev desktop-file-utils appstream man-db clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, an AddressSanitizer+UBSan build,
-# and a ThreadSanitizer build of the threaded tests. Any failure or sanitizer report fails.
+# a ThreadSanitizer build of the threaded tests, and a short run of each fuzz target on its
+# corpus. Any failure, sanitizer report or fuzz crash fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -23,4 +24,6 @@ run() { # dir, ctest args..., cmake args after --
 run build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run build-asan -- -DCMAKE_BUILD_TYPE=Debug -DDTU_SANITIZE=address
 run build-tsan -L threaded -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDTU_SANITIZE=thread -DDTU_WITH_QT=OFF
+echo "=== fuzz targets, ${FUZZ_SMOKE_SECONDS:-5} s each ==="
+FUZZ_SECONDS=${FUZZ_SMOKE_SECONDS:-5} FUZZ_OUT=build-fuzz/smoke FUZZ_BUILD_JOBS=$jobs scripts/fuzz.sh
 echo "All test builds passed."
