@@ -5,6 +5,7 @@
 #include "app/LangLinkTexts.h"
 #include "app/Messages.h"
 #include "form/FormContext.h"
+#include "form/LayoutRules.h"
 #include "form/TabTable.h"
 #include "link/CommandJob.h"
 #include "link/DeviceDialog.h"
@@ -102,6 +103,7 @@ private:
     void OnPortLost();
     void ClosePort();
     GroupContext Groups();
+    LayoutContext Layout();
     DeviceDialogContext DialogContext();
     WorkerContext MakeWorkerContext();
     void RequestLayoutRule(int rule, LPARAM channel = 0);
@@ -136,6 +138,7 @@ private:
     int m_timeoutScalePercent = 100;
     std::function<bool(const std::string&)> m_relaunch;
     std::function<void(const JobResult&)> m_jobObserver;
+    CLayoutRunner m_layoutRunner;
 
     static CK7T40FrameWnd* s_instance;
 };

@@ -3,6 +3,7 @@
 
 #include "app/Notify.h"
 #include "app/UiState.h"
+#include "app/settings/Settings.h"
 #include "form/GroupVisibility.h"
 #include "form/TabStrip.h"
 #include "params/FormFill.h"
@@ -126,12 +127,23 @@ void CK7T40FrameWnd::FillFormFromTable()
     ::FillFormFromTable(ctx);
 }
 
-LRESULT CK7T40FrameWnd::ApplyLayoutRule(WPARAM, LPARAM)
+LayoutContext CK7T40FrameWnd::Layout()
 {
-    // The mode and model rules come with the layout work; every rule ends with the closing
-    // step: the I/O page follows the I/O-model flag.
-    GroupContext groups = Groups();
-    SetIoTabAvailable(groups, m_ioModel == 1);
+    LayoutContext ctx{m_pm, m_params, m_tabs, m_ioModel, {}, {}, {}};
+    ctx.postRule = [this](int rule, long channel) { RequestLayoutRule(rule, channel); };
+    ctx.messageBox = [](const std::string& text, const std::string& caption) {
+        GetDialogs().MessageBox(nullptr, text, caption, MessageBoxIcon::None);
+    };
+    ctx.langText = [](const std::string& section, const std::string& key) { return GetLangText(section, key); };
+    return ctx;
+}
+
+LRESULT CK7T40FrameWnd::ApplyLayoutRule(WPARAM rule, LPARAM channel)
+{
+    LayoutContext ctx = Layout();
+    // Numbers past the rules all do the same (the closing step); keep them past the rules.
+    const unsigned number = rule > 1000 ? 1000u : static_cast<unsigned>(rule);
+    m_layoutRunner.Run(ctx, number, static_cast<long>(channel));
     return 0;
 }
 

@@ -18,29 +18,17 @@
 #include "params/FormFill.h"
 #include "params/ParameterTable.h"
 #include "params/ValueDomains.h"
+#include "tests/form/RealSkinForm.h"
 #include "ui/DialogBuilder.h"
 
 namespace {
 
-const char* const kFolders[] = {"ConifgENRes", "ConifgRes"};  // language 0, 1
-
-std::string Folder(int lang) {
-    return std::string(DTU_SOURCE_DIR) + "/skin/" + kFolders[lang] + "/";
-}
+std::string Folder(int lang) { return SkinFolder(lang); }
 
 // One built form per language, shared by the tests (building reads a dozen files).
 CPaintManagerUI& Form(int lang) {
     static std::unique_ptr<CPaintManagerUI> forms[2];
-    if (!forms[lang]) {
-        const std::string saved = CPaintManagerUI::GetResourcePath();
-        CPaintManagerUI::SetResourcePath(Folder(lang));
-        auto pm = std::make_unique<CPaintManagerUI>();
-        CDialogBuilderCallbackEx callback;
-        CControlUI* root = CDialogBuilder().Create("skin.xml", &callback, pm.get());
-        pm->AttachDialog(root);
-        CPaintManagerUI::SetResourcePath(saved);
-        forms[lang] = std::move(pm);
-    }
+    if (!forms[lang]) forms[lang] = BuildRealSkin(lang);
     return *forms[lang];
 }
 
@@ -235,38 +223,12 @@ TEST_P(SkinCheck, GroupsHoldExactlyTheirParameters) {
     }
 }
 
-// Visible 25-px lines of a stacked box, collapsing rows whose contents are all hidden.
-int Lines(CControlUI* c) {
-    if (!c->IsShown()) return 0;
-    CContainerUI* box = c->AsContainer();
-    if (!box || dynamic_cast<CComboUI*>(c)) return 1;
-    if (c->GetClass() == "HorizontalLayoutUI") {
-        for (int i = 0; i < box->GetCount(); ++i) {
-            if (box->GetItemAt(i)->IsShown()) return 1;
-        }
-        return box->GetCount() == 0 ? 1 : 0;
-    }
-    int n = 0;
-    for (int i = 0; i < box->GetCount(); ++i) n += Lines(box->GetItemAt(i));
-    return n;
-}
-
 TEST_P(SkinCheck, GroupBoxesStartAtTheHeightOfTheirVisibleRows) {
     CPaintManagerUI& pm = Form(GetParam());
-    struct Case { const char* box; int base; };
-    std::vector<Case> cases = {
-        {"ModeGroupBox", 35}, {"ActivateGroupBox", 35}, {"ServiceGroupBox", 35},
-        {"ServiceGroupBox2", 35}, {"serialGroupbox", 35}, {"serial2Groupbox", 35},
-        {"serial3Groupbox", 35}, {"APNGroupBox", 35}, {"PPPGroupBox", 35}, {"ICMPGroupBox", 35},
-        {"DtumanageGroupBox", 35}, {"DtumanageGroupBox1", 35},
-    };
-    for (const char* io : {"IO1GroupBox", "IO2GroupBox", "IO3GroupBox", "IO4GroupBox", "IO5GroupBox"}) {
-        cases.push_back({io, 10});  // the work-mode line is part of the 35-px box
-    }
-    for (const Case& c : cases) {
-        CControlUI* box = pm.FindControl(c.box);
-        ASSERT_NE(box, nullptr) << c.box;
-        EXPECT_EQ(box->GetFixedHeight(), c.base + 25 * Lines(box)) << c.box;
+    for (const SizedBox& c : kSizedBoxes) {
+        CControlUI* box = pm.FindControl(c.name);
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_EQ(box->GetFixedHeight(), HeightOfRows(box, c.base)) << c.name;
     }
 }
 
@@ -295,7 +257,7 @@ TEST(SkinLanguages, BothSkinsHaveTheSameTree) {
 }
 
 std::string LangIniText(int lang, const std::string& section, const std::string& key) {
-    return ProfileReadString(section, key, "", 200, Folder(lang) + "Language.ini");
+    return SkinLangText(lang, section, key);
 }
 
 TEST_P(SkinCheck, ItemListsFollowTheRulesThatReadThem) {

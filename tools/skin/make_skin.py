@@ -162,17 +162,17 @@ def work_tab():
         row("ModeHorizontalLayout7", "RegisterIsHex", visible=False),
         row("ModeHorizontalLayout8", "RegisterInfo", "RegistrationReplyInfo",
             "HeartbeatPacket", "HeartbeatPacketReplyInfo", tw=110, cw=120, visible=False))
-    # Rows of the other protocol models; the transparent mode hides them. They sit on the page
-    # itself: a layout around them would take the page's spare height and push Activation down.
+    # Rows of the other protocol models. They start shown, as their settings are in use until
+    # the transparent mode hides them; no rule shows them again. They sit on the page itself: a
+    # layout around them would take the page's spare height and push Activation down.
     other = [
         row("ModeHorizontalLayout1", "PhoneNO.", sub("ModeHorizontalLayout1.1", "Modem'sID number"),
-            visible=False, indent=True),
-        row("ModeHorizontalLayout1.2", "Deliver Recved Tcp Data Directly", visible=False,
             indent=True),
+        row("ModeHorizontalLayout1.2", "Deliver Recved Tcp Data Directly", indent=True),
         indented(vlayout("ModeLayout1.1",
                          row(None, "sms Phone1 No", "sms Phone2 No"),
-                         row(None, "sms Phone3 No", "sms Phone4 No"), visible=False)),
-        row("ModeLayout1.2", "Show Phone NO", "Encode Hex SMS", visible=False, indent=True),
+                         row(None, "sms Phone3 No", "sms Phone4 No"))),
+        row("ModeLayout1.2", "Show Phone NO", "Encode Hex SMS", indent=True),
     ]
     activate = gbox(
         "ActivateGroupBox", T("Activation", "激活方式"),

@@ -1,0 +1,420 @@
+// The layout rules of the work mode, activation, servers and the one-row switches, each run on
+// its own against the real skin: rows, heights, labels and the rules each asks for.
+#include <gtest/gtest.h>
+
+#include "tests/form/LayoutFixture.h"
+
+namespace {
+
+using Posted = std::vector<std::pair<int, long>>;
+
+Posted Requests(std::initializer_list<int> rules)
+{
+    Posted out;
+    for (int r : rules) out.emplace_back(r, 0);
+    return out;
+}
+
+class LayoutRules : public ::testing::TestWithParam<int> {
+protected:
+    LayoutForm f{GetParam()};
+};
+
+const std::vector<std::string> kModeRows = {
+    "ModeHorizontalLayout1", "ModeHorizontalLayout1.1", "ModeHorizontalLayout1.2", "ModeLayout1.1",
+    "ModeLayout1.2", "ModeHorizontalLayout2", "ModeHorizontalLayout3", "ModeHorizontalLayout4",
+    "ModeHorizontalLayout5", "ModeHorizontalLayout6", "ModeHorizontalLayout7", "ModeHorizontalLayout8",
+    "bindingCenterGroupBox", "bindingCenterGroupBox2", "bindingCenterGroupBox3", "ServiceGroupBox",
+    "DtumanageGroupBox", "ActivateGroupBox", "ServerTab", "WirelessTab", "GlobalTab"};
+
+TEST_P(LayoutRules, WorkModeRuleShowsTheRowsOfTheTransparentModeByDeviceModel)
+{
+    const std::set<std::string> always = {"ModeHorizontalLayout2", "ModeHorizontalLayout3", "DtumanageGroupBox",
+                                          "ActivateGroupBox", "ServerTab", "WirelessTab", "GlobalTab"};
+    auto with = [&](std::set<std::string> more) {
+        more.insert(always.begin(), always.end());
+        return more;
+    };
+    const std::set<std::string> client = {"ModeHorizontalLayout4", "ServiceGroupBox", "bindingCenterGroupBox",
+                                          "bindingCenterGroupBox2", "bindingCenterGroupBox3"};
+    std::set<std::string> registration = client;
+    registration.insert({"ModeHorizontalLayout6", "ModeHorizontalLayout7", "ModeHorizontalLayout8"});
+    struct Case {
+        int deviceModel;
+        int heartbeat;
+        std::set<std::string> shown;
+        int mode;
+        int serial;
+        Posted requests;
+    };
+    const Case cases[] = {
+        {0, 1, with(registration), 185, 110, Requests({1, 3})},
+        {0, 0, with(client), 110, 110, Requests({1, 3})},
+        {0, -1, with(client), 110, 110, Requests({1, 3})},
+        {1, 1, with({}), 85, 85, Requests({1})},
+        {-1, 1, with({}), 85, 85, Requests({1})},
+    };
+    for (const Case& c : cases) {
+        for (bool start : {true, false}) {  // every row shown first, then every row hidden
+            SCOPED_TRACE(testing::Message() << "DeviceModel " << c.deviceModel << ", heartbeat " << c.heartbeat
+                                            << (start ? ", rows shown" : ", rows hidden"));
+            f.SetRows(kModeRows, start);
+            for (TabRecord& t : f.tabs) t.available = false;
+            f.SelectText("Protocolmodel", "TRNS");
+            f.Select("DeviceModel", c.deviceModel);
+            f.Select("RegistrationAndHeart", c.heartbeat);
+            f.Run(0);
+            EXPECT_EQ(f.Shown(kModeRows), c.shown);
+            EXPECT_EQ(f.Height("ModeGroupBox"), c.mode);
+            for (const char* box : {"serialGroupbox", "serial2Groupbox", "serial3Groupbox"})
+                EXPECT_EQ(f.Height(box), c.serial) << box;
+            EXPECT_EQ(f.posted, c.requests);
+            for (int tab : {TAB_SERVER, TAB_WIRELESS, TAB_GLOBAL, TAB_IO})
+                EXPECT_TRUE(f.tabs[static_cast<std::size_t>(tab)].available) << tab;
+            EXPECT_FALSE(f.tabs[TAB_LORA].available);
+            EXPECT_FALSE(f.InUse("PhoneNO."));
+            EXPECT_EQ(f.InUse("RegisterInfo"), c.heartbeat == 1 && c.deviceModel == 0);
+            EXPECT_FALSE(f.InUse("ListenPort"));
+        }
+    }
+}
+
+TEST_P(LayoutRules, WorkModeRuleLeavesRowsAndHeightsOfOtherProtocols)
+{
+    f.SelectText("Protocolmodel", "TRNS");
+    f.Select("DeviceModel", 1);
+    f.Run(0);  // the server rows: two lines
+    for (int sel : {1, 2, -1}) {  // MODBUS, HTTP, nothing selected
+        f.Select("Protocolmodel", sel);
+        f.Find("IOTab")->SetVisible(false);
+        const LayoutForm::State before = f.Snapshot();
+        f.Run(0);
+        EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), "IOTab\n") << "only the closing step, " << sel;
+        EXPECT_TRUE(f.posted.empty());
+    }
+    // From the starting form, the rows of the other protocols stay shown and in use.
+    LayoutForm fresh{GetParam()};
+    fresh.Select("Protocolmodel", 1);
+    fresh.Run(0);
+    EXPECT_EQ(fresh.Shown({"ModeHorizontalLayout1", "ModeLayout1.1"}).size(), 2u);
+    EXPECT_TRUE(fresh.InUse("sms Phone1 No"));
+    EXPECT_EQ(fresh.Height("ModeGroupBox"), HeightOfRows(fresh.Find("ModeGroupBox"), 35));
+}
+
+const std::vector<std::string> kActivationRows = {
+    "ActivateHorizontalLayout1",     "ActivateHorizontalLayout1.2",   "ActivateHorizontalLayout2",
+    "ActivateHorizontalLayout3",     "ActivateHorizontalLayout4",     "ActivateHorizontalLayout5",
+    "ActivateHorizontalLayout6",     "ActivateHorizontalLayout6.1",   "ActivateHorizontalLayout6.1.1",
+    "ActivateHorizontalLayout6.1.2", "ActivateHorizontalLayout7",     "ActivateHorizontalLayout8",
+    "ActivateHorizontalLayout9",     "ActivateHorizontalLayout_ALARM", "IO1GroupBox",
+    "IO2GroupBox",                   "IO3GroupBox",                   "IO4GroupBox",
+    "IO5GroupBox"};
+const std::set<std::string> kAllIo = {"IO1GroupBox", "IO2GroupBox", "IO3GroupBox", "IO4GroupBox", "IO5GroupBox"};
+
+std::set<std::string> Activation(std::initializer_list<const char*> suffixes, std::set<std::string> more = kAllIo)
+{
+    for (const char* s : suffixes) more.insert(std::string("ActivateHorizontalLayout") + s);
+    return more;
+}
+
+TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
+{
+    struct Case {
+        const char* chinese;
+        const char* code;
+        int ioMethod;                  // "IO activation methods"
+        std::set<std::string> shown;   // from every row hidden
+        std::set<std::string> left;    // rows left as they were
+        int height;
+        Posted requests;
+    };
+    const Posted dio = Requests({7, 8, 9, 20, 21});
+    auto plus = [&](std::initializer_list<int> more) {
+        Posted p = dio;
+        for (int r : more) p.emplace_back(r, 0);
+        return p;
+    };
+    const std::set<std::string> notIo3 = {"IO1GroupBox", "IO2GroupBox", "IO4GroupBox", "IO5GroupBox"};
+    const Case cases[] = {
+        {"自动", "AUTO", 0, Activation({}), {"ActivateHorizontalLayout1.2"}, 60, dio},
+        {"短信激活", "SMSD", 0, Activation({"1", "6.1", "6.1.2", "8"}), {"ActivateHorizontalLayout1.2"}, 110, dio},
+        {"电话激活", "CTRL", 0, Activation({"1", "7"}), {"ActivateHorizontalLayout1.2"}, 85, dio},
+        {"串口激活", "DATA", 0, Activation({"2", "3"}), {"ActivateHorizontalLayout1.2"}, 110, dio},
+        {"混合激活", "MIXD", 0, Activation({"1", "2", "3", "6.1", "6.1.2", "7", "8", "9"}, {"IO3GroupBox"}),
+         {"ActivateHorizontalLayout1.2", "IO1GroupBox", "IO2GroupBox", "IO4GroupBox", "IO5GroupBox"}, 185,
+         Requests({9, 18})},
+        {"I/O激活", "DIO", 0, Activation({"4", "5"}), {}, 110, plus({10, 10})},
+        {"I/O激活", "DIO", 1, Activation({"4"}), {}, 85, plus({11, 12, 13})},
+        {"定时激活", "ALARM", 0, Activation({"_ALARM"}), {"ActivateHorizontalLayout1.2"}, 85, dio},
+    };
+    for (const Case& c : cases) {
+        for (const char* text : {c.chinese, c.code}) {
+            for (bool start : {false, true}) {
+                SCOPED_TRACE(testing::Message() << text << " io " << c.ioMethod << (start ? " from shown" : " from hidden"));
+                f.SetRows(kActivationRows, start);
+                f.SelectText("ActivateMethod", text);
+                f.Select("IO activation methods", c.ioMethod);
+                f.Run(1);
+                std::set<std::string> want = c.shown;
+                if (start) want.insert(c.left.begin(), c.left.end());
+                EXPECT_EQ(f.Shown(kActivationRows), want);
+                EXPECT_EQ(f.Height("ActivateGroupBox"), c.height);
+                EXPECT_EQ(f.posted, c.requests);
+                EXPECT_TRUE(f.Find("IOTab")->IsShown());
+            }
+        }
+    }
+    // The rows' parameters follow: DATA uses the activation port, not the phone numbers.
+    f.SelectText("ActivateMethod", "DATA");
+    f.Run(1);
+    EXPECT_TRUE(f.InUse("ActivationInterface"));
+    EXPECT_FALSE(f.InUse("ActivationPhoneNO."));
+    EXPECT_FALSE(f.InUse("I/O selection"));
+}
+
+TEST_P(LayoutRules, ActivationTextOutsideTheTableChangesNothing)
+{
+    f.SelectText("ActivateMethod", "DATA");
+    f.Run(1);
+    for (const char* text : {"auto", "SOMETHING", ""}) {
+        if (*text) {
+            f.SelectText("ActivateMethod", text);
+        } else {
+            f.Select("ActivateMethod", -1);
+        }
+        f.Find("IOTab")->SetVisible(false);
+        const LayoutForm::State before = f.Snapshot();
+        f.Run(1);
+        EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), "IOTab\n") << "only the closing step, " << text;
+        EXPECT_TRUE(f.posted.empty()) << text;
+    }
+}
+
+TEST_P(LayoutRules, DebugAndSwitchRulesShowTheirRowAndSizeTheirBox)
+{
+    struct Case {
+        unsigned rule;
+        const char* selector;
+        int index;
+        const char* row;
+        bool shown;
+        const char* box;
+        int height;
+    };
+    const Case cases[] = {
+        {2, "Debug Level", 0, "DebugHorizontalLayout1", false, nullptr, 0},
+        {2, "Debug Level", 2, "DebugHorizontalLayout1", true, nullptr, 0},
+        {2, "Debug Level", -1, "DebugHorizontalLayout1", true, nullptr, 0},
+        {4, "LCP ECHO", 0, "GlobalHorizontalLayout1", false, "PPPGroupBox", 60},
+        {4, "LCP ECHO", 1, "GlobalHorizontalLayout1", true, "PPPGroupBox", 85},
+        {4, "LCP ECHO", -1, "GlobalHorizontalLayout1", true, "PPPGroupBox", 85},
+        {5, "EXFUN", 0, "GlobalHorizontalLayout2", false, "ICMPGroupBox", 60},
+        {5, "EXFUN", 1, "GlobalHorizontalLayout2", true, "ICMPGroupBox", 110},
+        {5, "EXFUN", -1, "GlobalHorizontalLayout2", true, "ICMPGroupBox", 110},
+        {6, "dtu is connect to dtu manage platform", 0, "EquimentLayout1", false, "DtumanageGroupBox", 60},
+        {6, "dtu is connect to dtu manage platform", 1, "EquimentLayout1", true, "DtumanageGroupBox", 135},
+        {6, "dtu is connect to dtu manage platform", -1, "EquimentLayout1", true, "DtumanageGroupBox", 135},
+        {14, "DTU SMS configure fun", 0, "EquimentLayout2", false, "DtumanageGroupBox1", 60},
+        {14, "DTU SMS configure fun", 1, "EquimentLayout2", true, "DtumanageGroupBox1", 135},
+        {14, "DTU SMS configure fun", -1, "EquimentLayout2", false, "DtumanageGroupBox1", 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selector << " at " << c.index);
+        f.Find(c.row)->SetVisible(!c.shown);
+        f.Find("IOTab")->SetVisible(false);
+        f.Select(c.selector, c.index);
+        f.Run(c.rule);
+        EXPECT_EQ(f.Find(c.row)->IsShown(), c.shown);
+        if (c.box) {
+            EXPECT_EQ(f.Height(c.box), c.height);
+        }
+        EXPECT_TRUE(f.Find("IOTab")->IsShown());
+        EXPECT_TRUE(f.posted.empty());
+    }
+    EXPECT_FALSE(f.InUse("DTU SMS configure password"));
+    EXPECT_FALSE(f.InUse("DTU sms exception reporting"));
+    EXPECT_TRUE(f.InUse("Debugging  port"));
+}
+
+const std::vector<std::string> kServerRows = {
+    "ServiceHorizontalLayout0", "ServiceHorizontalLayout1", "ServiceHorizontalLayout2", "ServiceHorizontalLayout3",
+    "ServiceHorizontalLayout4", "ServiceHorizontalLayout5", "ServiceHorizontalLayout6"};
+
+TEST_P(LayoutRules, ServerRuleShowsOneRowPerServerWithTheTitlesOfItsCount)
+{
+    struct Case {
+        const char* count;
+        std::vector<std::string> shown;  // suffixes of "ServiceHorizontalLayout"
+        int titles;
+        int box;
+        int box2;
+    };
+    const Case cases[] = {
+        {"0", {"6"}, 1, 60, 110},
+        {"1", {"0", "1", "6"}, 1, 110, 110},
+        {"2", {"0", "2"}, 2, 110, 85},
+        {"3", {"0", "2", "3"}, 2, 135, 85},
+        {"4", {"0", "2", "3", "4"}, 2, 160, 85},
+        {"5", {"0", "2", "3", "4", "5"}, 2, 185, 85},
+    };
+    f.table.ParameterAt("Device Type").value = "6350-GM5r20-1";  // a zero count is allowed
+    for (const Case& c : cases) {
+        for (bool start : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "count " << c.count << (start ? " from shown" : " from hidden"));
+            f.SetRows(kServerRows, start);
+            f.SelectText("ThePPPauthentication", c.count);
+            f.Run(3);
+            EXPECT_EQ(f.Shown(kServerRows), RowSet("ServiceHorizontalLayout", c.shown));
+            const std::string n = std::to_string(c.titles);
+            EXPECT_EQ(f.Find("ServerTitle")->GetText(), SkinLangText(GetParam(), "ModeTabItemChange", "ServerTitle" + n));
+            EXPECT_EQ(f.Find("Server's Label")->GetText(),
+                      SkinLangText(GetParam(), "ModeTabItemChange", "Server's Label" + n));
+            EXPECT_EQ(f.Height("ServiceGroupBox"), c.box);
+            EXPECT_EQ(f.Height("ServiceGroupBox2"), c.box2);
+            EXPECT_TRUE(f.boxes.empty());
+            EXPECT_TRUE(f.posted.empty());
+        }
+    }
+    EXPECT_TRUE(f.InUse("Server5's Ip"));
+    EXPECT_FALSE(f.InUse("Secondary Server's Ip"));
+    EXPECT_FALSE(f.Find("ServerTitle")->GetText().empty());
+}
+
+TEST_P(LayoutRules, ZeroServersOnlyForTheGpsModelElseBackToOne)
+{
+    struct Case {
+        const char* type;
+        int ioModel;
+        const char* caption;
+    };
+    for (const Case& c : {Case{"6350-L", 1, "6350"}, Case{"6350_E", 0, "6350_E"}, Case{"", 1, "6350"}}) {
+        SCOPED_TRACE(c.type);
+        f.table.ParameterAt("Device Type").value = c.type;
+        f.ioModel = c.ioModel;
+        f.SelectText("ThePPPauthentication", "3");
+        f.Run(3);
+        f.Find("IOTab")->SetVisible(c.ioModel == 0);  // the closing step would put it right
+        f.SelectText("ThePPPauthentication", "0");
+        f.Run(3);
+        ASSERT_EQ(f.boxes.size(), 1u);
+        EXPECT_EQ(f.boxes[0].first, SkinLangText(GetParam(), "Notify", "ServerCount"));
+        EXPECT_EQ(f.boxes[0].second, c.caption);
+        EXPECT_EQ(f.Combo("ThePPPauthentication")->GetCurSel(), 1);
+        EXPECT_EQ(f.selected, std::vector<std::string>{"ThePPPauthentication"});  // its notification asks again
+        EXPECT_EQ(f.Height("ServiceGroupBox"), 135);  // nothing laid out yet, no closing step
+        EXPECT_EQ(f.Find("IOTab")->IsShown(), c.ioModel == 0);
+        EXPECT_EQ(f.Pump(), std::vector<int>{3});
+        EXPECT_EQ(f.Height("ServiceGroupBox"), 110);
+        EXPECT_EQ(f.Height("ServiceGroupBox2"), 110);
+        EXPECT_EQ(f.Find("ServerTitle")->GetText(), SkinLangText(GetParam(), "ModeTabItemChange", "ServerTitle1"));
+    }
+    // "M5r20" anywhere in the type allows it.
+    f.table.ParameterAt("Device Type").value = "X-M5r20";
+    f.SelectText("ThePPPauthentication", "0");
+    f.Run(3);
+    EXPECT_TRUE(f.boxes.empty());
+    EXPECT_EQ(f.Combo("ThePPPauthentication")->GetCurSel(), 0);
+    EXPECT_EQ(f.Height("ServiceGroupBox"), 60);
+}
+
+TEST_P(LayoutRules, ServerCountOutsideTheListChangesNothing)
+{
+    f.SelectText("ThePPPauthentication", "4");
+    f.Run(3);
+    for (const char* text : {"", "12"}) {
+        if (*text) {
+            f.SelectText("ThePPPauthentication", text);
+        } else {
+            f.Select("ThePPPauthentication", -1);
+        }
+        const std::string title = f.Find("ServerTitle")->GetText();
+        f.Find("IOTab")->SetVisible(false);
+        const LayoutForm::State before = f.Snapshot();
+        f.Run(3);
+        EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), "IOTab\n") << "only the closing step, " << text;
+        EXPECT_EQ(f.Find("ServerTitle")->GetText(), title);
+    }
+}
+
+TEST_P(LayoutRules, ClosingStepFollowsTheIoModelFlagAfterEveryRuleThatEnds)
+{
+    for (unsigned rule : {17u, 22u, 99u, 4000000000u}) {
+        for (int flag : {0, 1}) {
+            f.ioModel = flag;
+            f.Find("IOTab")->SetVisible(flag == 0);
+            f.tabs[TAB_IO].available = flag == 0;
+            f.Find("IOTab")->SetVisible(flag == 0);
+            LayoutForm::State before = f.Snapshot();
+            f.Run(rule);
+            EXPECT_EQ(f.tabs[TAB_IO].available, flag == 1) << rule;
+            EXPECT_EQ(f.Find("IOTab")->IsShown(), flag == 1) << rule;
+            std::get<0>(before.controls["IOTab"]) = flag == 1;
+            before.available[TAB_IO] = flag == 1;
+            EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), "") << rule;
+        }
+    }
+    // Without I/O, the transparent mode and every activation method keep the page withdrawn.
+    f.ioModel = 0;
+    f.SelectText("Protocolmodel", "TRNS");
+    f.Select("DeviceModel", 0);
+    f.Run(0);
+    EXPECT_FALSE(f.tabs[TAB_IO].available);
+    for (int i = 0; i < f.Combo("ActivateMethod")->GetCount(); ++i) {
+        f.Select("ActivateMethod", i);
+        f.Run(1);
+        EXPECT_FALSE(f.Find("IOTab")->IsShown()) << i;
+    }
+}
+
+// A rule that lacks a control it needs does what it can and skips what its table says.
+TEST_P(LayoutRules, MissingControlsEndTheRuleWhereItsTableSays)
+{
+    struct Case {
+        unsigned rule;
+        const char* missing;
+        bool closing;       // the closing step still ran
+        const char* row;    // a row the rule set before it ended ("" for none)
+    };
+    const Case cases[] = {
+        {0, "Protocolmodel", false, ""},
+        {0, "DeviceModel", false, "ModeHorizontalLayout2"},
+        {0, "ModeGroupBox", true, "ModeHorizontalLayout4"},
+        {1, "ActivateMethod", false, ""},
+        {1, "ActivateGroupBox", false, "ActivateHorizontalLayout4"},
+        {1, "IO activation methods", false, "ActivateHorizontalLayout4"},
+        {2, "Debug Level", false, ""},
+        {3, "ThePPPauthentication", false, ""},
+        {3, "ServerTitle", false, ""},
+        {3, "Server's Label", false, ""},
+        {3, "ServiceGroupBox2", false, "ServiceHorizontalLayout2"},
+        {4, "LCP ECHO", true, ""},
+        {5, "ICMPGroupBox", false, "GlobalHorizontalLayout2"},
+        {6, "DtumanageGroupBox", false, "EquimentLayout1"},
+        {14, "DTU SMS configure fun", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rule " << c.rule << " without " << c.missing);
+        LayoutForm g{GetParam()};
+        g.SelectText("Protocolmodel", "TRNS");
+        g.Select("DeviceModel", 0);
+        g.SelectText("ActivateMethod", "DIO");
+        g.Select("IO activation methods", 1);
+        g.SelectText("ThePPPauthentication", "2");
+        for (const char* sel : {"EXFUN", "dtu is connect to dtu manage platform"}) g.Select(sel, 1);
+        if (*c.row) g.Find(c.row)->SetVisible(false);
+        g.Find("IOTab")->SetVisible(false);
+        g.Find(c.missing)->SetName("");
+        g.Run(c.rule);
+        EXPECT_EQ(g.Find("IOTab")->IsShown(), c.closing);
+        if (*c.row) {
+            EXPECT_TRUE(g.Find(c.row)->IsShown()) << c.row;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutRules, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "English" : "Chinese");
+                         });
+
+} // namespace
