@@ -57,7 +57,7 @@ bool ChosenChannelRule(LayoutContext& ctx)
     CComboUI* selection = FindCombo(ctx, "I/O selection");
     if (!selection) return true;
     GroupContext groups = ctx.Groups();
-    if (selection->IsVisible()) {
+    if (IsShownOnItsPage(selection)) {
         const int index = selection->GetCurSel();
         if (index >= 0) {
             for (int k = 1; k <= 5; ++k) {
@@ -80,7 +80,7 @@ bool ControlledChannelRule(LayoutContext& ctx, int channel)
     if (!control) return true;
     GroupContext groups = ctx.Groups();
     const std::string box = ForChannel("IO#GroupBox", channel);
-    if (!control->IsVisible()) {
+    if (!IsShownOnItsPage(control)) {
         SetGroupVisible(groups, box, true);
         return false;
     }
@@ -107,7 +107,7 @@ Step IoModeStep(LayoutContext& ctx, int channel)
     if (!mode) return Step::Closing;
     GroupContext groups = ctx.Groups();
     const std::string box = ForChannel("IO#GroupBox", channel);
-    if (!mode->IsVisible()) {
+    if (!IsShownOnItsPage(mode)) {
         SetGroupVisible(groups, box, true);
         return Step::End;
     }

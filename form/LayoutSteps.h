@@ -29,4 +29,15 @@ inline bool SetHeight(LayoutContext& ctx, const std::string& box, int height)
     return true;
 }
 
+// Shown, and no container around it hidden, up to its tab page: whether that page is the
+// current one does not count, so a rule gives the same result whichever page the user is on.
+inline bool IsShownOnItsPage(const CControlUI* c)
+{
+    for (; c; c = c->GetParent()) {
+        if (dynamic_cast<const CTabLayoutUI*>(c->GetParent())) return true;
+        if (!c->IsShown()) return false;
+    }
+    return true;
+}
+
 } // namespace layout
