@@ -412,6 +412,29 @@ TEST_P(LayoutRules, MissingControlsEndTheRuleWhereItsTableSays)
     }
 }
 
+// A modal box lets the window's queue run: a request handled meanwhile waits for the rule that
+// shows the box, then runs.
+TEST(LayoutRunner, RequestArrivingInsideARuleRunsAfterIt)
+{
+    LayoutForm f{0};
+    CLayoutRunner runner;
+    f.table.ParameterAt("Device Type").value = "6350-L";
+    f.SelectText("ThePPPauthentication", "0");
+    f.Select("LCP ECHO", 0);
+    std::vector<std::string> seen;
+    f.ctx.messageBox = [&](const std::string&, const std::string&) {
+        runner.Run(f.ctx, 4, 0);
+        seen.push_back(std::to_string(f.Height("PPPGroupBox")));
+    };
+    f.Find("PPPGroupBox")->SetAttribute("height", "1");
+    runner.Run(f.ctx, 3, 0);
+    EXPECT_EQ(seen, std::vector<std::string>{"1"}) << "rule 4 did not run inside rule 3";
+    EXPECT_EQ(f.Height("PPPGroupBox"), 60);
+    f.Select("LCP ECHO", 1);
+    runner.Run(f.ctx, 4, 0);  // the runner is free again
+    EXPECT_EQ(f.Height("PPPGroupBox"), 85);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, LayoutRules, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == 0 ? "English" : "Chinese");
