@@ -25,7 +25,9 @@ public:
         ctx.postRule = [this](int rule, long channel) { posted.emplace_back(rule, channel); };
         ctx.messageBox = [this](const std::string& text, const std::string& caption) { boxes.emplace_back(text, caption); };
         ctx.langText = [this](const std::string& section, const std::string& key) {
-            return SkinLangText(lang, section, key);
+            auto [it, added] = texts.try_emplace(section + "\n" + key);
+            if (added) it->second = SkinLangText(lang, section, key);  // read once: the file is parsed per lookup
+            return it->second;
         };
     }
 
@@ -150,6 +152,7 @@ public:
     std::vector<std::pair<int, long>> posted;
     std::vector<std::string> selected;
     std::vector<std::pair<std::string, std::string>> boxes;
+    std::map<std::string, std::string> texts;
     LayoutContext ctx{*pm, table, tabs, ioModel, {}, {}, {}};
 
 private:
