@@ -1,0 +1,181 @@
+// The real frame on the Qt renderer, in both languages, filled one device after another as a
+// read-back fills it: for each model and set of work modes, no field of a group box reaches past
+// the box on screen, and the pages the modes change are written to
+// DTU_BUILD_DIR/screenshots/modes/<lang>-<mode>-<page>.png for a look by eye.
+#include "app/Frame.h"
+#include "app/settings/Settings.h"
+#include "params/ValueDomains.h"
+#include "qt/QtRenderer.h"
+#include "qt/QtWindowHost.h"
+#include "tests/qt/QtTestEnvironment.h"
+#include "tests/support/ProgramFolder.h"
+#include "ui/Dialogs.h"
+#include "ui/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+struct Mode {
+    const char* name;
+    Values values;                    // over the factory defaults
+    std::vector<const char*> pages;   // header options of the pages to write
+};
+
+const Mode kModes[] = {
+    {"modbus-first", {{"Protocolmodel", "MODBUS"}}, {"WorkMode"}},
+    {"client-heartbeat", {{"Device Type", "6350-L"}, {"DeviceModel", "CLI"}, {"RegistrationAndHeart", "1"}},
+     {"WorkMode", "Serial"}},
+    {"server", {{"DeviceModel", "SVR"}}, {"WorkMode", "Serial", "Server"}},
+    {"modbus-after-trns", {{"Protocolmodel", "MODBUS"}}, {"WorkMode"}},
+    {"sms-data", {{"ActivateMethod", "DATA"}, {"LCP ECHO", "0"}, {"EXFUN", "3"}}, {"WorkMode", "Global"}},
+    {"io-trigger", {{"ActivateMethod", "DIO"}, {"IO activation methods", "0"}, {"DIO2 workmode", "4"},
+                    {"dtu is connect to dtu manage platform", "1"}, {"DTU SMS configure fun", "1"}},
+     {"WorkMode", "IO", "Global"}},
+    {"io-control", {{"ActivateMethod", "DIO"}, {"IO activation methods", "1"}, {"I/O1 control", "2"},
+                    {"I/O3 control", "0"}},
+     {"WorkMode", "IO"}},
+    {"alarm", {{"ActivateMethod", "ALARM"}}, {"WorkMode"}},
+    {"servers-1", {{"ThePPPauthentication", "1"}}, {"Server"}},
+    {"servers-2", {{"ThePPPauthentication", "2"}}, {"Server"}},
+    {"servers-3", {{"ThePPPauthentication", "3"}}, {"Server"}},
+    {"servers-4", {{"ThePPPauthentication", "4"}}, {"Server"}},
+    {"servers-5", {{"ThePPPauthentication", "5"}}, {"Server"}},
+    {"dio-protocol-1", {{"DIO1 workmode", "1"}, {"DIO1 protocol", "1"}, {"DIO1 interface", "SMS"},
+                        {"DIO1 reported methods", "1"}, {"DIO2 workmode", "2"}, {"DIO2 protocol", "1"},
+                        {"DIO3 workmode", "3"}, {"DIO4 workmode", "6"}, {"DIO5 workmode", "0"}},
+     {"IO"}},
+    {"dio-protocol-0", {{"DIO1 workmode", "1"}, {"DIO1 protocol", "0"}, {"DIO2 workmode", "2"},
+                        {"DIO2 protocol", "0"}, {"DIO2 interface", "SMS"}, {"DIO3 workmode", "4"},
+                        {"DIO4 workmode", "5"}, {"DIO5 workmode", "3"}},
+     {"IO"}},
+    {"zigbee", {{"Device Type", "6350-Z"}}, {"WorkMode", "Zigbee"}},
+    {"gps-zero-servers", {{"Device Type", "6350-M5r20"}, {"ThePPPauthentication", "0"}}, {"Server", "GPS"}},
+    {"6350_E", {{"Device Type", "6350_E"}}, {"WorkMode"}},
+};
+
+struct Language {
+    const char* tag;
+    int value;
+};
+
+class ModeScreenshotsTest : public ::testing::TestWithParam<Language> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.ok());
+        m_folder.Write("config.ini", "[Set]\nLanguage=" + std::to_string(GetParam().value) + "\n");
+        m_folder.LoadSettingsFromHere();
+        SetDialogs(&m_dialogs);
+        SetWindowHost(&m_host);
+        m_loop.BindToCurrentThread();
+        m_frame = std::make_unique<CK7T40FrameWnd>();
+        m_frame->SetMessageLoop(&m_loop);
+        m_frame->SetLanguageValue(GetLanguageValue());
+        m_frame->SetLogPauseMs(0);
+        ASSERT_NE(m_frame->Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
+        Settle();
+    }
+
+    void TearDown() override {
+        if (m_frame) {
+            m_loop.PostQuit(0);
+            m_loop.DrainOnce();
+            m_frame.reset();
+        }
+        SetDialogs(nullptr);
+        SetWindowHost(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Lets the posted layout rules run and Qt lay the window out.
+    void Settle() {
+        for (int i = 0; i < 50 && m_loop.PendingPostCount() > 0; ++i) m_loop.DrainOnce();
+        for (int i = 0; i < 3; ++i) {
+            m_loop.DrainOnce();
+            QApplication::processEvents();
+        }
+    }
+
+    // As a read-back of a device with these values fills the form.
+    void Fill(const Values& values) {
+        for (auto& [name, row] : m_frame->Parameters())
+            if (const ValueDomain* d = FindValueDomain(name)) row.value = d->factoryDefault;
+        for (const auto& [name, value] : values) m_frame->Parameters().ParameterAt(name).value = value;
+        m_frame->FillFormFromTable();
+        Settle();
+    }
+
+    CControlUI* Find(const std::string& name) { return m_frame->PaintManager().FindControl(name); }
+    QWidget* WidgetOf(const CControlUI* c) {
+        QtRenderer* renderer = m_host.RendererFor(m_frame.get());
+        return renderer ? renderer->WidgetFor(c) : nullptr;
+    }
+
+    // Every field and label shown inside a shown group box of the page on view lies inside it.
+    void ExpectNothingCut(const std::string& where) {
+        std::function<void(CControlUI*, QWidget*)> walk = [&](CControlUI* c, QWidget* box) {
+            CContainerUI* inner = c->AsContainer();
+            if (inner && !dynamic_cast<CComboUI*>(c)) {
+                for (int i = 0; i < inner->GetCount(); ++i) {
+                    CControlUI* child = inner->GetItemAt(i);
+                    if (!child->IsVisible()) continue;
+                    QWidget* childBox = dynamic_cast<CGroupBoxUI*>(child) ? WidgetOf(child) : box;
+                    walk(child, childBox);
+                }
+                return;
+            }
+            QWidget* w = WidgetOf(c);
+            if (!box || !w || !w->isVisible()) return;
+            const QRect r(w->mapTo(box, QPoint(0, 0)), w->size());
+            EXPECT_LE(r.bottom(), box->height()) << where << ": \"" << c->GetName() << "\" (" << c->GetText()
+                                                 << ") reaches past its box";
+        };
+        walk(m_frame->PaintManager().GetRoot(), nullptr);
+    }
+
+    ProgramFolder m_folder{"dtu-modes"};
+    CMessageLoop m_loop;
+    CHeadlessDialogs m_dialogs;
+    QtWindowHost m_host;
+    std::unique_ptr<CK7T40FrameWnd> m_frame;
+};
+
+TEST_P(ModeScreenshotsTest, EachModeFitsItsBoxesOnScreen) {
+    const fs::path folder = fs::path(DTU_BUILD_DIR) / "screenshots" / "modes";
+    fs::create_directories(folder);
+    auto* pages = dynamic_cast<CTabLayoutUI*>(Find("switch"));
+    ASSERT_NE(pages, nullptr);
+    for (const Mode& mode : kModes) {
+        Fill(mode.values);
+        EXPECT_EQ(m_frame->Tabs()[TAB_IO].available, std::string(mode.name) != "6350_E") << mode.name;
+        for (const char* option : mode.pages) {
+            const int page = FindTab(m_frame->Tabs(), std::string(option) + "Tab");
+            ASSERT_GE(page, 0) << option;
+            pages->SelectItem(page);
+            Settle();
+            ExpectNothingCut(std::string(mode.name) + " " + option);
+            const QImage shot = m_host.WidgetFor(m_frame.get())->grab().toImage();
+            const fs::path file = folder / (std::string(GetParam().tag) + "-" + mode.name + "-" + option + ".png");
+            EXPECT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG")) << file;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, ModeScreenshotsTest,
+                         ::testing::Values(Language{"en", 0}, Language{"zh", 1}),
+                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.tag); });
+
+}  // namespace
