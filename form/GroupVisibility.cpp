@@ -46,8 +46,6 @@ const std::vector<PlainGroup> kPlainGroups = {
     {"GlobalHorizontalLayout1", {"Lcp echo interval", "Lcp echo testing number"}},
     {"EquimentLayout1", {"Dtu manage id", "dtu manage server's Ip", "Dtumanagetransferprotocol", "dtu manage server's Port"}},
     {"EquimentLayout2", {"DTU SMS configure password", "DTU SMS administrator number", "DTU sms exception reporting"}},
-    {"DtumanageGroupBox", {"dtu is connect to dtu manage platform", "Dtu manage id", "dtu manage server's Ip",
-                           "Dtumanagetransferprotocol", "dtu manage server's Port"}},
     {"bindingCenterGroupBox", {"A serial port binding center"}},
     {"bindingCenterGroupBox2", {"A serial 2 port binding center"}},
     {"bindingCenterGroupBox3", {"RS485 port binding center"}},
@@ -89,6 +87,10 @@ struct SpecialGroup {
 
 const std::vector<SpecialGroup> kSpecialGroups = {
     {"ActivateHorizontalLayout5", {"I/O selection"}, 10, {}, {}},
+    // Its list names the platform row's parameters too; the row's own rule puts them right
+    // again, or a hidden platform row would stay in use.
+    {"DtumanageGroupBox", {"dtu is connect to dtu manage platform", "Dtu manage id", "dtu manage server's Ip",
+                           "Dtumanagetransferprotocol", "dtu manage server's Port"}, 6, {}, {}},
     {"ServiceGroupBox", {}, 3, {"Server's Ip", "Server's Port"},
      {"Secondary Server's Ip", "Secondary Server's Port", "Server2's Ip", "Server2's Port",
       "Server3's Ip", "Server3's Port", "Server4's Ip", "Server4's Port", "Server5's Ip", "Server5's Port"}},

@@ -48,11 +48,11 @@ TEST_P(LayoutRules, WorkModeRuleShowsTheRowsOfTheTransparentModeByDeviceModel)
         Posted requests;
     };
     const Case cases[] = {
-        {0, 1, with(registration), 185, 110, Requests({1, 3})},
-        {0, 0, with(client), 110, 110, Requests({1, 3})},
-        {0, -1, with(client), 110, 110, Requests({1, 3})},
-        {1, 1, with({}), 85, 85, Requests({1})},
-        {-1, 1, with({}), 85, 85, Requests({1})},
+        {0, 1, with(registration), 185, 110, Requests({6, 1, 3})},
+        {0, 0, with(client), 110, 110, Requests({6, 1, 3})},
+        {0, -1, with(client), 110, 110, Requests({6, 1, 3})},
+        {1, 1, with({}), 85, 85, Requests({6, 1})},
+        {-1, 1, with({}), 85, 85, Requests({6, 1})},
     };
     for (const Case& c : cases) {
         for (bool start : {true, false}) {  // every row shown first, then every row hidden
@@ -239,6 +239,23 @@ TEST_P(LayoutRules, DebugAndSwitchRulesShowTheirRowAndSizeTheirBox)
 const std::vector<std::string> kServerRows = {
     "ServiceHorizontalLayout0", "ServiceHorizontalLayout1", "ServiceHorizontalLayout2", "ServiceHorizontalLayout3",
     "ServiceHorizontalLayout4", "ServiceHorizontalLayout5", "ServiceHorizontalLayout6"};
+
+// Showing the platform box sets its row's parameters in use; the row's own rule follows, so a
+// hidden platform row is not written.
+TEST_P(LayoutRules, PlatformRowHiddenStaysOutOfUseWhenTheWorkModeShowsItsBox)
+{
+    f.Select("dtu is connect to dtu manage platform", 0);
+    f.Run(6);
+    EXPECT_FALSE(f.InUse("Dtu manage id"));
+    f.SelectText("Protocolmodel", "TRNS");
+    f.Select("DeviceModel", 1);
+    f.Run(0);
+    EXPECT_EQ(f.Pump().front(), 6);
+    EXPECT_FALSE(f.Find("EquimentLayout1")->IsShown());
+    for (const char* p : {"Dtu manage id", "dtu manage server's Ip", "Dtumanagetransferprotocol", "dtu manage server's Port"})
+        EXPECT_FALSE(f.InUse(p)) << p;
+    EXPECT_TRUE(f.InUse("dtu is connect to dtu manage platform"));
+}
 
 TEST_P(LayoutRules, ServerRuleShowsOneRowPerServerWithTheTitlesOfItsCount)
 {
