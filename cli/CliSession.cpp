@@ -1,7 +1,9 @@
 #include "cli/CliSession.h"
 
 #include "app/Frame.h"
+#include "cli/CliPorts.h"
 #include "cli/CliVerbs.h"
+#include "link/PortList.h"
 #include "ui/MessageLoop.h"
 
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -119,7 +122,13 @@ void CCliSession::OnShown(CK7T40FrameWnd& frame)
     const CliVerb* verb = FindCliVerb(m_options.command);
     if (!verb || !verb->needsDevice) return;
 
-    if (!m_options.port.empty() && !SelectItemText("SerialPort", m_options.port, true)) return;
+    if (!m_options.port.empty()) {
+        auto* list = dynamic_cast<CComboUI*>(Find("SerialPort"));
+        const int item = list ? FindPortItem(*list, m_options.port) : -1;
+        if (item < 0) return;
+        list->UserSelect(item);
+        if (list->GetCurSel() != item) return;
+    }
     if (!m_options.baud.empty() && !SelectItemText("BaudRate1", m_options.baud, false)) return;
     if (!m_options.check.empty() && !SelectItemText("Checkcode", m_options.check, false)) return;
     if (CControlUI* open = Find("Open")) open->UserClick();
@@ -186,7 +195,7 @@ int CCliSession::Run()
     const std::string portText = ports ? ports->GetText() : std::string();
     if (portText.empty()) return Fail(CLI_NO_DEVICE, "no serial port to open");
     if (!m_frame->Port().IsOpen()) {
-        const std::string path = portText.substr(portText.find(' ') + 1);
+        const std::string path = PortPathForNumber(std::atoi(portText.c_str() + 3));
         return Fail(CLI_NO_DEVICE,
                     "cannot open the serial port " + path + (access(path.c_str(), F_OK) != 0 ? ": no such device" : ""));
     }

@@ -45,6 +45,7 @@ struct CliOptions {
     bool verbose = false;   // echo the log pane to stderr
     CliLogin login = CliLogin::Auto;
     bool stay = false;      // leave the device in setting mode at the end
+    bool json = false;      // `ports` as JSON
     std::string command;
     std::string argument;
 };

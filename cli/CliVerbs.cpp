@@ -1,6 +1,7 @@
 #include "cli/CliVerbs.h"
 
 #include "app/Frame.h"
+#include "cli/CliPorts.h"
 #include "cli/CliSession.h"
 
 #include <algorithm>
@@ -13,9 +14,7 @@ constexpr std::size_t kReceiveCapacity = 16000;
 
 int Ports(CCliSession& session)
 {
-    auto* ports = dynamic_cast<CComboUI*>(session.Find("SerialPort"));
-    if (!ports || ports->GetCount() == 0) std::fprintf(stderr, "dtucfg: no serial ports found\n");
-    for (int i = 0; ports && i < ports->GetCount(); ++i) std::printf("%s\n", ports->GetItemAt(i)->GetText().c_str());
+    PrintPorts(dynamic_cast<CComboUI*>(session.Find("SerialPort")), session.Options().json);
     return CLI_OK;
 }
 
@@ -77,7 +76,7 @@ std::string CheckRaw(const std::string& argument)
 const std::vector<CliVerb>& CliVerbs()
 {
     static const std::vector<CliVerb> verbs = {
-        {"ports", nullptr, "the serial ports, as the window lists them", false, Ports},
+        {"ports", nullptr, "the serial ports, as the window lists them (--json: as JSON)", false, Ports},
         {"show", nullptr, "read the configuration and print it as name=value lines", true, Show},
         {"ver", nullptr, "firmware version", true, Ver},
         {"csq", nullptr, "signal quality", true, Csq},

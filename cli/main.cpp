@@ -1,6 +1,7 @@
 // dtucfg: the configuration tool without a screen. It runs the same frame as the window
 // program and drives it as a user would.
 #include "app/WinMain.h"
+#include "cli/CliPorts.h"
 #include "cli/CliSession.h"
 #include "cli/CliVerbs.h"
 #include "ui/Dialogs.h"
@@ -18,13 +19,15 @@ namespace {
 
 const char* const kOptions =
     "options:\n"
-    "  --port PATH    the device's serial port (default: the first listed)\n"
+    "  --port PORT    the device's serial port (default: the first listed): a device path such as\n"
+    "                 /dev/ttyUSB0, a /dev/serial/by-id name, or an item of `dtucfg ports` (COM3)\n"
     "  --baud N       baud rate, --check the check code, as the form lists them\n"
     "  --lang 0|1     English or Chinese texts for this run (config.ini is left as it is)\n"
     "  --timeout S    longest wait in seconds for the login and for each answer (default 60)\n"
     "  --login HOW    how to enter the device's setting mode: auto (default), prompt or escape\n"
     "  --stay         leave the device in its setting mode at the end\n"
     "  --verbose      echo the log pane to stderr\n"
+    "  --json         ports as JSON\n"
     "login:\n"
     "  auto sends \"s\" at once, which a device in its start-up window answers; then \"+++\",\n"
     "  which a running device answers; then the harmless query \"At+VER\", which a device\n"
@@ -38,8 +41,8 @@ const char* const kOptions =
 std::string UsageText()
 {
     std::string text =
-        "usage: dtucfg [--port PATH] [--baud N] [--check 8N1] [--lang 0|1] [--timeout S]\n"
-        "              [--login auto|prompt|escape] [--stay] [--verbose] COMMAND [ARG]\n"
+        "usage: dtucfg [--port PORT] [--baud N] [--check 8N1] [--lang 0|1] [--timeout S]\n"
+        "              [--login auto|prompt|escape] [--stay] [--verbose] [--json] COMMAND [ARG]\n"
         "commands:\n";
     for (const CliVerb& verb : CliVerbs()) {
         std::string head = std::string(verb.name) + (verb.argument ? std::string(" ") + verb.argument : "");
@@ -87,6 +90,8 @@ int ParseArgs(int argc, char** argv, CliOptions& options)
             std::exit(CLI_OK);
         } else if (arg == "--verbose") {
             options.verbose = true;
+        } else if (arg == "--json") {
+            options.json = true;
         } else if (arg == "--stay") {
             options.stay = true;
         } else if (arg == "--port" || arg == "--baud" || arg == "--check" || arg == "--lang" || arg == "--timeout" ||
@@ -145,6 +150,12 @@ int main(int argc, char** argv)
 
     // The chosen port is listed first, as the window would list it.
     if (!options.port.empty()) {
+        std::string error;
+        const std::string named = options.port;
+        if (!ResolvePortArgument(named, options.port, error)) {
+            std::fprintf(stderr, "dtucfg: %s\n", error.c_str());
+            return CLI_USAGE;
+        }
         const char* extra = std::getenv("DTU_EXTRA_PORTS");
         const std::string ports = options.port + (extra && *extra ? std::string(":") + extra : std::string());
         setenv("DTU_EXTRA_PORTS", ports.c_str(), 1);

@@ -1,55 +1,23 @@
 #include "link/PortList.h"
 
+#include "link/UdevPorts.h"
+
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace {
 
 std::mutex g_listLock;
-std::vector<std::string> g_lastPaths;
+std::vector<PortInfo> g_lastPorts;
 bool g_listed = false;
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// Serial-core ports publish their UART type; 0 is "unknown": no chip behind the port.
-bool IsPhantomUart(const std::string& entryDir) {
-    std::ifstream in(entryDir + "/type");
-    int type = -1;
-    if (!(in >> type))
-        return false;
-    return type == 0;
-}
-
-std::vector<std::string> ScanTtyClass(const std::string& ttyClassDir, const std::string& devDir) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(ttyClassDir.c_str());
-    if (dir == nullptr)
-        return names;
-    while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.empty() || name[0] == '.')
-            continue;
-        const std::string entry = ttyClassDir + "/" + name;
-        if (!Exists(entry + "/device") || IsPhantomUart(entry))
-            continue;
-        names.push_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end(), NaturalLess);
-    std::vector<std::string> paths;
-    for (std::string name : names) {
-        std::replace(name.begin(), name.end(), '!', '/');  // sysfs spelling of a subfolder
-        paths.push_back(devDir + "/" + name);
-    }
-    return paths;
+// The file a path finally names; the path itself when it names nothing.
+std::string Canonical(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 }  // namespace
@@ -89,37 +57,62 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-std::vector<std::string> ListSerialPortsFrom(const std::string& ttyClassDir,
-                                             const std::string& devDir,
+std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found,
                                              const std::string& extraPorts) {
-    std::vector<std::string> paths;
-    auto add = [&paths](const std::string& path) {
-        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end())
-            paths.push_back(path);
+    std::vector<PortInfo> ports;
+    std::vector<bool> taken(found.size(), false);
+    std::vector<std::string> targets;  // what each listed port finally names
+    auto listed = [&targets](const std::string& target) {
+        return std::find(targets.begin(), targets.end(), target) != targets.end();
     };
     std::size_t start = 0;
     while (start <= extraPorts.size()) {
         std::size_t end = extraPorts.find(':', start);
         if (end == std::string::npos)
             end = extraPorts.size();
-        add(extraPorts.substr(start, end - start));
+        const std::string path = extraPorts.substr(start, end - start);
         start = end + 1;
+        if (path.empty())
+            continue;
+        const std::string target = Canonical(path);
+        if (listed(target))
+            continue;
+        targets.push_back(target);
+        PortInfo info;
+        for (std::size_t k = 0; k < found.size(); ++k)
+            if (!taken[k] && Canonical(found[k].path) == target) {
+                info = found[k];
+                taken[k] = true;
+                break;
+            }
+        info.path = path;
+        if (info.kind.empty() && target.rfind("/dev/pts/", 0) == 0)
+            info.kind = target == path ? "pseudo-terminal" : "pseudo-terminal " + target;
+        ports.push_back(std::move(info));
     }
-    for (const std::string& path : ScanTtyClass(ttyClassDir, devDir))
-        add(path);
+    for (std::size_t k = 0; k < found.size(); ++k)
+        if (!taken[k] && !listed(Canonical(found[k].path))) {
+            targets.push_back(Canonical(found[k].path));
+            ports.push_back(found[k]);
+        }
 
     std::vector<std::string> items;
-    for (std::size_t k = 0; k < paths.size(); ++k)
-        items.push_back("COM" + std::to_string(k + 1) + " " + paths[k]);
+    for (std::size_t k = 0; k < ports.size(); ++k)
+        items.push_back(PortItemText(static_cast<int>(k + 1), ports[k]));
     std::lock_guard<std::mutex> lock(g_listLock);
-    g_lastPaths = std::move(paths);
+    g_lastPorts = std::move(ports);
     g_listed = true;
     return items;
 }
 
 std::vector<std::string> ListSerialPorts() {
     const char* extra = std::getenv("DTU_EXTRA_PORTS");
-    return ListSerialPortsFrom("/sys/class/tty", "/dev", extra ? extra : "");
+    return ListSerialPortsFrom(SerialPortsOf(ListUdevTtys()), extra ? extra : "");
+}
+
+std::vector<PortInfo> ListedPorts() {
+    std::lock_guard<std::mutex> lock(g_listLock);
+    return g_lastPorts;
 }
 
 std::string PortPathForNumber(int n) {
@@ -131,7 +124,7 @@ std::string PortPathForNumber(int n) {
     if (!listed)
         ListSerialPorts();
     std::lock_guard<std::mutex> lock(g_listLock);
-    if (n < 1 || static_cast<std::size_t>(n) > g_lastPaths.size())
+    if (n < 1 || static_cast<std::size_t>(n) > g_lastPorts.size())
         return {};
-    return g_lastPaths[static_cast<std::size_t>(n) - 1];
+    return g_lastPorts[static_cast<std::size_t>(n) - 1].path;
 }

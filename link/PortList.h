@@ -1,21 +1,25 @@
-// The machine's serial ports as port-list items "COM<n> <device path>", n = 1..N in list
-// order, so that the number after the first three characters still names the port.
+// The machine's serial ports as port-list items "COM<n> <device path> (<description>)", n = 1..N
+// in list order, so that the number after the first three characters still names the port.
 #pragma once
+
+#include "link/PortInfo.h"
 
 #include <string>
 #include <vector>
 
-// The paths of DTU_EXTRA_PORTS (colon-separated, in their order) first, then every tty of
-// /sys/class/tty that has a device behind it, in natural order ("ttyS2" before "ttyS10").
-// Serial-core ports whose UART type is unknown (the phantom legacy ttyS ports) are left out,
-// and so is a path listed twice. Remembers the list for PortPathForNumber.
+// The paths of DTU_EXTRA_PORTS (colon-separated, in their order) first, then every serial port
+// udev knows (see SerialPortsOf), each with what the system tells of it. An extra port that is
+// another name of a listed device (a /dev/serial/by-id link) takes that device's place and
+// description; a device named twice is listed once, by its first name. Remembers the list for
+// PortPathForNumber and ListedPorts.
 std::vector<std::string> ListSerialPorts();
 
-// The same from another class folder and device folder, with `extraPorts` in the form of
-// DTU_EXTRA_PORTS. Also remembered.
-std::vector<std::string> ListSerialPortsFrom(const std::string& ttyClassDir,
-                                             const std::string& devDir,
-                                             const std::string& extraPorts);
+// The same over ports already found, with `extraPorts` in the form of DTU_EXTRA_PORTS. Also
+// remembered.
+std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found, const std::string& extraPorts);
+
+// The ports of the last list, item n at index n-1.
+std::vector<PortInfo> ListedPorts();
 
 // The device path of item n of the last list (listing once if nothing was listed yet);
 // "" when there is no such item.

@@ -4,7 +4,9 @@
 #include "qt/FramedGroupBox.h"
 
 #include <QBoxLayout>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyle>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -24,6 +27,11 @@ public:
     std::function<void()> onPopup;
     void showPopup() override {
         if (onPopup) onPopup();
+        // Long items (a port with its adapter's names) are shown whole in the open list.
+        QAbstractItemView* list = view();
+        const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        list->setMinimumWidth(std::max(width(), needed));
         QComboBox::showPopup();
     }
 };

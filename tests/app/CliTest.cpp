@@ -11,60 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/CliRun.h"
 #include "tools/sim/SimDevice.h"
 
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A capture file of this run alone: the cases run as parallel processes that share the temp folder.
-struct CaptureFile {
-    CaptureFile()
-    {
-        std::string pattern = testing::TempDir() + "dtucfg-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd >= 0) {
-            close(fd);
-            path = pattern;
-        }
-    }
-    ~CaptureFile()
-    {
-        if (!path.empty()) unlink(path.c_str());
-    }
-    CaptureFile(const CaptureFile&) = delete;
-    CaptureFile& operator=(const CaptureFile&) = delete;
-    std::string path;
-};
-
-// Runs build/dtucfg with the arguments (no shell quoting needed: paths and plain words).
-RunResult RunCli(const std::string& args)
-{
-    RunResult result;
-    const CaptureFile out;
-    const CaptureFile err;
-    EXPECT_FALSE(out.path.empty() || err.path.empty()) << "no capture file in " << testing::TempDir();
-    if (out.path.empty() || err.path.empty()) return result;
-    unsetenv("DTU_EXTRA_PORTS");
-    const std::string command = std::string(DTU_BUILD_DIR) + "/dtucfg " + args + " >" + out.path + " 2>" + err.path;
-    const int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadFile(out.path);
-    result.err = ReadFile(err.path);
-    return result;
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {

@@ -20,7 +20,7 @@ deb=${debs[0]}
 
 # Declared dependencies: the libraries the programs link, each a package this system has.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libpugixml1v5 libstdc++6; do
+for lib in libqt6widgets6 libpugixml1v5 libudev1 libstdc++6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 IFS=',' read -ra alternatives <<<"$depends"
@@ -37,7 +37,8 @@ for f in bin/dtu-config bin/dtucfg bin/dtu-sim \
          share/dtu-config/Help.txt share/dtu-config/config.ini \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
-         share/man/man1/dtu-config.1.gz share/man/man1/dtucfg.1.gz share/man/man1/dtu-sim.1.gz; do
+         share/man/man1/dtu-config.1.gz share/man/man1/dtucfg.1.gz share/man/man1/dtu-sim.1.gz \
+         share/bash-completion/completions/dtucfg; do
   [ -f "$usr/$f" ] || fail "the package lacks /usr/$f"
 done
 

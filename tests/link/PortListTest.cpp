@@ -1,51 +1,44 @@
 #include "link/PortList.h"
 
 #include "link/SerialPort.h"
+#include "link/UdevPorts.h"
 #include "tests/link/PtyPair.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A small /sys/class/tty: each entry with a device behind it has a "device" link; serial-core
-// ports also publish their UART type.
-class FakeTtyClass : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("h5-tty-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "devices");
-        Entry("ttyS0", true, "4");
-        Entry("ttyS1", true, "0");  // legacy port without a chip
-        Entry("ttyS10", true, "4");
-        Entry("ttyS2", true, "4");
-        Entry("ttyUSB0", true, nullptr);
-        Entry("ttyACM1", true, nullptr);
-        Entry("tty0", false, nullptr);  // a virtual console
-        Entry("console", false, nullptr);
-    }
-    void TearDown() override { fs::remove_all(root); }
+TtyRecord Tty(const char* name, bool device, const char* uartType) {
+    TtyRecord r;
+    r.sysname = name;
+    r.devnode = std::string("/dev/") + name;
+    r.hasDevice = device;
+    r.uartType = uartType ? uartType : "";
+    r.info.path = r.devnode;
+    return r;
+}
 
-    void Entry(const char* name, bool device, const char* type) {
-        const fs::path dir = root / "class" / name;
-        fs::create_directories(dir);
-        if (device)
-            fs::create_directory_symlink(root / "devices", dir / "device");
-        if (type)
-            std::ofstream(dir / "type") << type << "\n";
-    }
+// What udev lists under "tty": serial ports, a legacy port without a chip, virtual consoles.
+std::vector<PortInfo> FoundPorts() {
+    return SerialPortsOf({
+        Tty("ttyS0", true, "4"),
+        Tty("ttyS1", true, "0"),  // legacy port without a chip
+        Tty("ttyS10", true, "4"),
+        Tty("ttyS2", true, "4"),
+        Tty("ttyUSB0", true, nullptr),
+        Tty("ttyACM1", true, nullptr),
+        Tty("tty0", false, nullptr),  // a virtual console
+        Tty("console", false, nullptr),
+    });
+}
 
-    fs::path root;
-};
-
-TEST_F(FakeTtyClass, ListsRealPortsInNaturalOrderAfterTheExtraOnes) {
-    const auto items = ListSerialPortsFrom((root / "class").string(), "/dev", "/tmp/simA:/tmp/simB::/dev/ttyS0");
+TEST(PortList, ListsRealPortsInNaturalOrderAfterTheExtraOnes) {
+    const auto items = ListSerialPortsFrom(FoundPorts(), "/tmp/simA:/tmp/simB::/dev/ttyS0");
     const std::vector<std::string> expected = {
         "COM1 /tmp/simA",     "COM2 /tmp/simB",  "COM3 /dev/ttyS0", "COM4 /dev/ttyACM1",
         "COM5 /dev/ttyS2",    "COM6 /dev/ttyS10", "COM7 /dev/ttyUSB0",
@@ -58,10 +51,40 @@ TEST_F(FakeTtyClass, ListsRealPortsInNaturalOrderAfterTheExtraOnes) {
     EXPECT_EQ(PortPathForNumber(8), "");
 
     // Mapping follows the latest list.
-    ListSerialPortsFrom((root / "class").string(), "/dev", "");
+    ListSerialPortsFrom(FoundPorts(), "");
     EXPECT_EQ(PortPathForNumber(1), "/dev/ttyACM1");
     EXPECT_EQ(PortPathForNumber(5), "/dev/ttyUSB0");
     EXPECT_EQ(PortPathForNumber(6), "");
+}
+
+// An extra port that is another name of a listed device (as a /dev/serial/by-id link is) takes
+// its place with its description; a pseudo-terminal says so.
+TEST(PortList, ExtraPortThatNamesAListedDeviceTakesItsPlace) {
+    PtyPair adapter, sim;
+    ASSERT_TRUE(adapter.ok() && sim.ok());
+    const fs::path link = fs::temp_directory_path() / ("dtu-by-id-" + std::to_string(::getpid()));
+    fs::remove(link);
+    fs::create_symlink(adapter.slavePath, link);
+    PortInfo usb;
+    usb.path = adapter.slavePath;
+    usb.product = "FT232R USB UART";
+    usb.serial = "A50285BI";
+    PortInfo onboard;
+    onboard.path = "/dev/ttyS0";
+
+    // The device under two names, and the simulated one twice: each listed once.
+    const auto items = ListSerialPortsFrom({onboard, usb}, sim.slavePath + ":" + link.string() + ":" +
+                                                               adapter.slavePath + ":" + sim.slavePath);
+    fs::remove(link);
+    const std::vector<std::string> expected = {
+        "COM1 " + sim.slavePath + " (pseudo-terminal)",
+        "COM2 " + link.string() + " (FT232R USB UART, serial A50285BI, pseudo-terminal " + adapter.slavePath + ")",
+        "COM3 /dev/ttyS0",
+    };
+    EXPECT_EQ(items, expected);
+    ASSERT_EQ(ListedPorts().size(), 3u);
+    EXPECT_EQ(ListedPorts()[1].path, link.string());
+    EXPECT_EQ(ListedPorts()[1].serial, "A50285BI");
 }
 
 TEST(PortList, NaturalOrder) {
@@ -80,7 +103,7 @@ TEST(PortList, ExtraPortsComeFirstAndOpenByNumber) {
     const auto items = ListSerialPorts();
     ::unsetenv("DTU_EXTRA_PORTS");
     ASSERT_FALSE(items.empty());
-    EXPECT_EQ(items[0], "COM1 " + pty.slavePath);
+    EXPECT_EQ(items[0], "COM1 " + pty.slavePath + " (pseudo-terminal)");
 
     struct NoOwner : IMessageTarget {
         bool PostMessage(UINT, WPARAM, LPARAM) override { return true; }

@@ -222,7 +222,7 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) 
     EXPECT_TRUE(m_top->isVisible());
     EXPECT_TRUE(CommandsEnabled(false));
 
-    Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath()));
+    Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath() + " (pseudo-terminal)"));
     ClickWidget("Open");
     EXPECT_EQ(As<QAbstractButton>("Open")->text(), Lang("OnStartCom", "Close"));
     auto* state = As<QLabel>("DeviceState");
