@@ -23,7 +23,11 @@ namespace {
 // A combobox that tells the model before its list opens (the model may refill it then).
 class DropDownCombo : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit DropDownCombo(QWidget* parent = nullptr) : QComboBox(parent) {
+        // A long item (a port with its adapter's names) is cut in the closed box: the whole
+        // text shows on hover.
+        connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+    }
     std::function<void()> onPopup;
     void showPopup() override {
         if (onPopup) onPopup();
