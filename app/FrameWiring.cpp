@@ -7,6 +7,7 @@
 #include "form/GroupVisibility.h"
 #include "form/TabStrip.h"
 #include "params/FormFill.h"
+#include "params/SavePass.h"
 #include "params/ShowReply.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageLoop.h"
@@ -149,7 +150,9 @@ LRESULT CK7T40FrameWnd::ApplyLayoutRule(WPARAM rule, LPARAM channel)
 
 void CK7T40FrameWnd::SaveChanges()
 {
-    // Writing the changed parameters comes with the write path.
+    SaveContext ctx{m_pm, m_params, m_tabs, [this](const CommandJob& job) { m_jobs.PushJob(job); },
+                    [this](const std::string& text) { PostLog(text); }};
+    ::SaveChanges(ctx);
 }
 
 LRESULT CK7T40FrameWnd::SaveConfigFile()

@@ -9,7 +9,8 @@ namespace {
 constexpr std::string_view kEnterSetting = "enter setting!";
 constexpr std::string_view kSettingTimeout = "Seting Timeout and quit";
 constexpr std::string_view kStartPrompt = "'s' key";
-constexpr std::string_view kOkLine = "OK";
+constexpr std::string_view kOk = "OK";
+constexpr std::string_view kOkLine = "OK\r\n";
 constexpr std::string_view kErrorLine = "ERROR\r\n";
 constexpr std::string_view kStartLabel = "Access Point Name:";
 constexpr std::string_view kCdmaLabel = "Whether module using CDMA mode:";
@@ -49,124 +50,127 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
     if (m_ctx.pendingKind.load() != KIND_NONE)
         Log(echo);
 
-    m_ctx.received.AppendReceived(count, bytes);
-    MatchReply(m_ctx.pendingKind.load());
+    // The worker arms its next command under the same lock: a late answer to a command that
+    // timed out is matched against that command's kind and cannot complete the next one.
+    const Effects fx = m_ctx.received.Locked([&](CReceiveBuffer::Held& rx) {
+        const int kind = m_ctx.pendingKind.load();
+        rx.Append(count, bytes);
+        Effects effects = MatchReply(kind, rx);
+        if (effects.done) {
+            int expected = kind;
+            m_ctx.pendingKind.compare_exchange_strong(expected, KIND_NONE);
+        }
+        if (effects.setEvent)
+            m_ctx.replyEvent.Set();
+        // The device's own prompts, whatever reply is awaited.
+        if (rx.Contains(kSettingTimeout)) {
+            effects.uiStates.push_back(false);
+        } else if (rx.Contains(kStartPrompt) && !m_ctx.loggedIn.load()) {
+            m_ctx.pendingKind.store(KIND_LOGIN_WAIT);
+            rx.Clear();
+            effects.startTimer = true;
+        }
+        return effects;
+    });
 
-    // The device's own prompts, whatever reply is awaited.
-    if (m_ctx.received.Contains(kSettingTimeout)) {
-        if (m_ctx.postUiState)
-            m_ctx.postUiState(false, 0);
-    } else if (m_ctx.received.Contains(kStartPrompt) && !m_ctx.loggedIn.load()) {
-        m_ctx.pendingKind.store(KIND_LOGIN_WAIT);
-        if (m_ctx.startLoginTimer)
-            m_ctx.startLoginTimer();
-        m_ctx.received.ClearReceived();
-    }
+    if (fx.stopTimer && m_ctx.stopLoginTimer)
+        m_ctx.stopLoginTimer();
+    for (const CommandJob& job : fx.jobs)
+        m_ctx.jobs.PushJob(job);
+    if (m_ctx.postUiState)
+        for (const bool on : fx.uiStates)
+            m_ctx.postUiState(on, 0);
+    if (fx.startTimer && m_ctx.startLoginTimer)
+        m_ctx.startLoginTimer();
 }
 
-void CDeviceDialog::MatchReply(int kind)
+CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held& rx) const
 {
-    CReceiveBuffer& rx = m_ctx.received;
     auto has = [&rx](std::string_view text) { return rx.Contains(text); };
     auto hasStartLabel = [&] { return has(kStartLabel) || has(kCdmaLabel); };
-    CManualResetEvent& event = m_ctx.replyEvent;
+    Effects fx;
+    auto complete = [&fx](bool setEvent) {
+        fx.setEvent = setEvent;
+        fx.done = true;
+    };
 
     switch (kind) {
     case KIND_LOGIN_WAIT:
         if (has(kEnterSetting)) {
-            if (m_ctx.stopLoginTimer)
-                m_ctx.stopLoginTimer();
-            rx.ClearReceived();
-            if (m_ctx.postUiState)
-                m_ctx.postUiState(true, 0);
-            Done();
+            fx.stopTimer = true;
+            rx.Clear();
+            fx.uiStates.push_back(true);
+            complete(false);
         }
         break;
     case KIND_READ_CONFIG:
-        if (hasStartLabel() && has(kOkLine)) {
-            event.Set();
-            Done();
-        }
+        if (hasStartLabel() && has(kOk))
+            complete(true);
         break;
     case KIND_WRITE:
+        // Judged on "OK\r\n": a reply cut between "OK" and its line end would be taken as
+        // complete and then found neither accepted nor refused.
+        if (has(kOkLine) || has(kErrorLine))
+            complete(true);
+        break;
     case KIND_VERSION:
     case KIND_SIM:
     case KIND_RAW:
-        if (has(kOkLine) || has(kErrorLine)) {
-            event.Set();
-            Done();
-        }
+        if (has(kOk) || has(kErrorLine))
+            complete(true);
         break;
     case KIND_LOGIN:
         if (has(kEnterSetting)) {
-            Done();
-            if (m_ctx.postUiState)
-                m_ctx.postUiState(true, 0);
-            event.Set();
+            fx.uiStates.push_back(true);
+            complete(true);
         } else if (has(kErrorLine)) {
-            event.Set();
-            Done();
+            complete(true);
         }
         break;
     case KIND_FACTORY:
         if (has(kOkLine)) {
-            event.Set();
-            m_ctx.jobs.PushJob({KIND_READ_CONFIG, kShowCommand, "", ""});
-            Done();
+            complete(true);
+            fx.jobs.push_back({KIND_READ_CONFIG, kShowCommand, "", ""});
         } else if (has(kErrorLine)) {
-            event.Set();
-            Done();
+            complete(true);
         }
         break;
     case KIND_READ_FOR_SAVE:
     case KIND_READ_FOR_LOAD:
         if (hasStartLabel()) {
-            if (has(kOkLine)) {
-                event.Set();
-                Done();
-            }
+            if (has(kOk))
+                complete(true);
         } else if (has(kErrorLine)) {
             // No configuration came: the worker reports its time-out.
-            Done();
+            complete(false);
         }
         break;
     case KIND_QUIT:
-        if (has(kOkLine)) {
-            event.Set();
-            if (m_ctx.postUiState)
-                m_ctx.postUiState(false, 0);
-            Done();
+        if (has(kOk)) {
+            complete(true);
+            fx.uiStates.push_back(false);
         }
         break;
     case KIND_NET_MODE:
-        if (has(kOkLine)) {
-            event.Set();
-            Done();
-        }
-        break;
-    case KIND_SIGNAL:
-        if (has(kOkLine)) {
-            Done();
-            event.Set();
-        } else if (has(kErrorLine)) {
-            event.Set();
-            m_ctx.jobs.PushJob({KIND_SIGNAL_RETRY, kSignalCommand, "", ""});
-            Done();
-        }
-        break;
     case KIND_SIGNAL_RETRY:
     case KIND_READ_LOG:
-        if (has(kOkLine)) {
-            Done();
-            event.Set();
+        if (has(kOk))
+            complete(true);
+        else if (kind != KIND_NET_MODE && has(kErrorLine))
+            complete(true);
+        break;
+    case KIND_SIGNAL:
+        if (has(kOk)) {
+            complete(true);
         } else if (has(kErrorLine)) {
-            event.Set();
-            Done();
+            complete(true);
+            fx.jobs.push_back({KIND_SIGNAL_RETRY, kSignalCommand, "", ""});
         }
         break;
     default:
         break;
     }
+    return fx;
 }
 
 void CDeviceDialog::OnLogin()

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CPaintManagerUI;
 
@@ -56,8 +57,17 @@ public:
     void SetSecrets(const SecretTerms* secrets);
 
 private:
-    void MatchReply(int kind);
-    void Done() { m_ctx.pendingKind.store(KIND_NONE); }
+    // What a received block calls for. The buffer, the event and the pending kind change
+    // under the receive lock; the calls out to the owner follow once it is released.
+    struct Effects {
+        bool setEvent = false;
+        bool done = false;         // the awaited reply is complete
+        bool stopTimer = false;
+        bool startTimer = false;
+        std::vector<bool> uiStates;    // UM_UI_STATE (on/off, group 0), in order
+        std::vector<CommandJob> jobs;  // to queue
+    };
+    Effects MatchReply(int kind, CReceiveBuffer::Held& rx) const;
     void Log(const std::string& text);
     std::string SendText() const;
 

@@ -35,20 +35,23 @@ void CReceiveBuffer::AppendReceived(int count, const char* bytes)
     AppendLocked(bytes, static_cast<std::size_t>(count));
 }
 
-void CReceiveBuffer::ClearReceived()
+void CReceiveBuffer::ClearLocked()
 {
-    std::lock_guard lock(m_mutex);
     std::memset(m_data, 0, m_length);
     m_length = 0;
     m_data[0] = '\0';
 }
 
+void CReceiveBuffer::ClearReceived()
+{
+    std::lock_guard lock(m_mutex);
+    ClearLocked();
+}
+
 void CReceiveBuffer::Assign(const char* bytes, std::size_t count)
 {
     std::lock_guard lock(m_mutex);
-    std::memset(m_data, 0, m_length);
-    m_length = 0;
-    m_data[0] = '\0';
+    ClearLocked();
     if (!bytes)
         return;
     const std::size_t end = std::find(bytes, bytes + std::min(count, kCapacity), '\0') - bytes;
@@ -57,10 +60,31 @@ void CReceiveBuffer::Assign(const char* bytes, std::size_t count)
     m_data[m_length] = '\0';
 }
 
+bool CReceiveBuffer::ContainsLocked(std::string_view text) const
+{
+    return std::string_view(m_data, m_length).find(text) != std::string_view::npos;
+}
+
 bool CReceiveBuffer::Contains(std::string_view text) const
 {
     std::lock_guard lock(m_mutex);
-    return std::string_view(m_data, m_length).find(text) != std::string_view::npos;
+    return ContainsLocked(text);
+}
+
+void CReceiveBuffer::Held::Append(int count, const char* bytes)
+{
+    if (count > 0 && bytes)
+        m_buffer.AppendLocked(bytes, static_cast<std::size_t>(count));
+}
+
+void CReceiveBuffer::Held::Clear()
+{
+    m_buffer.ClearLocked();
+}
+
+bool CReceiveBuffer::Held::Contains(std::string_view text) const
+{
+    return m_buffer.ContainsLocked(text);
 }
 
 std::size_t CReceiveBuffer::Length() const

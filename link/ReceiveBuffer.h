@@ -33,8 +33,33 @@ public:
         return f(static_cast<const char*>(m_data), m_length);
     }
 
+    // The buffer as seen with the lock held.
+    class Held {
+    public:
+        void Append(int count, const char* bytes);
+        void Clear();
+        bool Contains(std::string_view text) const;
+
+    private:
+        friend class CReceiveBuffer;
+        explicit Held(CReceiveBuffer& buffer) : m_buffer(buffer) {}
+        CReceiveBuffer& m_buffer;
+    };
+    // Calls f(held) with the lock held, so that one step on the buffer and what goes with it
+    // (the reply matching; the arming of the next command) never interleave with another.
+    // f must not call back here.
+    template <class F>
+    auto Locked(F&& f)
+    {
+        std::lock_guard lock(m_mutex);
+        Held held(*this);
+        return f(held);
+    }
+
 private:
     void AppendLocked(const char* bytes, std::size_t count);
+    void ClearLocked();
+    bool ContainsLocked(std::string_view text) const;
 
     mutable std::mutex m_mutex;
     char m_data[kCapacity + 1];

@@ -132,9 +132,13 @@ JobOutcome CWorker::RunJob(const CommandJob& job)
     if (m_ctx.stopLoginTimer)
         m_ctx.stopLoginTimer();
 
-    m_ctx.pendingKind.store(job.kind);
-    m_ctx.replyEvent.Reset();
-    m_ctx.received.ClearReceived();
+    // Under the receive lock: a late answer to the command before is matched either wholly
+    // before this or against this command's kind, never half and half.
+    m_ctx.received.Locked([&](CReceiveBuffer::Held& rx) {
+        m_ctx.pendingKind.store(job.kind);
+        m_ctx.replyEvent.Reset();
+        rx.Clear();
+    });
 
     const std::string shown = m_ctx.secrets ? MaskCommand(job.command, *m_ctx.secrets) : job.command;
     Log(Text(LinkText::Send) + ":" + shown);

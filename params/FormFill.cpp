@@ -118,12 +118,12 @@ void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::s
     } else if (OneOf(name, {"ActivationInterface", "Debugging  port", "LORA Rate"})) {
         combo.SelectItem(n - 1);
     } else if (name == "I/O selection") {
-        for (int k = 1; k <= 5; ++k) {
-            if (ValueOf(table, "DIO" + std::to_string(k) + " workmode") == "4") {
-                combo.SelectItem(k - 1);
-                break;
-            }
-        }
+        // No channel in I/O activation: nothing chosen. A choice kept from an earlier read
+        // would make an unchanged Save switch that channel to I/O activation.
+        int channel = -1;
+        for (int k = 1; k <= 5 && channel < 0; ++k)
+            if (ValueOf(table, "DIO" + std::to_string(k) + " workmode") == "4") channel = k - 1;
+        combo.SelectItem(channel);
     } else if (OneOf(name, {"I/O1 Mode", "I/O2 Mode"})) {
         combo.SelectItem(n == 4 ? 1 : n == 5 ? 2 : 0);
     } else if (!v.empty()) {

@@ -62,11 +62,15 @@ bool IsHost(const std::string& s, int maxLength) {
 
 }  // namespace
 
-bool IsValueAllowed(const ValueDomain& d, const std::string& v) {
+const std::vector<std::string>& ItemValues(const ValueDomain& d, bool bg36) {
+    return bg36 && !d.bg36Values.empty() ? d.bg36Values : d.values;
+}
+
+bool IsValueAllowed(const ValueDomain& d, const std::string& v, bool bg36) {
     const int length = static_cast<int>(v.size());
     switch (d.check) {
     case ValueCheck::OneOf:
-        return ItemIndexOfValue(d, v) >= 0;
+        return ItemIndexOfValue(d, v, bg36) >= 0;
     case ValueCheck::Derived:
         return false;  // never written under its own name
     case ValueCheck::Text:
@@ -90,10 +94,11 @@ bool IsValueAllowed(const ValueDomain& d, const std::string& v) {
     return false;
 }
 
-int ItemIndexOfValue(const ValueDomain& d, const std::string& v) {
+int ItemIndexOfValue(const ValueDomain& d, const std::string& v, bool bg36) {
     if (d.check != ValueCheck::OneOf) {
         return -1;
     }
-    const auto it = std::find(d.values.begin(), d.values.end(), v);
-    return it == d.values.end() ? -1 : static_cast<int>(it - d.values.begin());
+    const std::vector<std::string>& values = ItemValues(d, bg36);
+    const auto it = std::find(values.begin(), values.end(), v);
+    return it == values.end() ? -1 : static_cast<int>(it - values.begin());
 }

@@ -28,13 +28,18 @@ struct ValueDomain {
     long minValue;                    // Number
     long maxValue;                    // Number
     const char* factoryDefault;       // what AT+SHOW reports after a factory reset
+    // OneOf: the item values on the BG36 radio module, where the form offers other items
+    // there ("Transferprotocol"); empty when the items are the same.
+    std::vector<std::string> bg36Values;
 };
 
 // Every row of the parameter table, in name order (byte order, as the table iterates).
 const std::vector<ValueDomain>& AllValueDomains();
 // The domain of that control name, or nullptr.
 const ValueDomain* FindValueDomain(const std::string& name);
-// Whether a write of `value` to the parameter is accepted by the device.
-bool IsValueAllowed(const ValueDomain& domain, const std::string& value);
+// The device values of the combobox's items, in item order, for that radio module.
+const std::vector<std::string>& ItemValues(const ValueDomain& domain, bool bg36);
+// Whether a write of `value` to the parameter is accepted by a device with that radio module.
+bool IsValueAllowed(const ValueDomain& domain, const std::string& value, bool bg36 = false);
 // Index of the combobox item whose device value is `value`, or -1 (OneOf only).
-int ItemIndexOfValue(const ValueDomain& domain, const std::string& value);
+int ItemIndexOfValue(const ValueDomain& domain, const std::string& value, bool bg36 = false);

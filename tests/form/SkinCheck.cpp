@@ -317,7 +317,6 @@ TEST_P(SkinCheck, EveryComboboxAgreesWithItsValueDomain) {
         if (d->check != ValueCheck::OneOf) continue;
         CComboUI* combo = Combo(lang, name);
         ASSERT_NE(combo, nullptr) << name;
-        if (name == "Transferprotocol") continue;  // the fill puts its own items in
         ASSERT_EQ(combo->GetCount(), static_cast<int>(d->values.size())) << name;
         if (kByText.count(name)) {
             EXPECT_EQ(Items(*combo), d->values) << name;
@@ -335,12 +334,15 @@ TEST_P(SkinCheck, FillSelectsTheItemOfEachDeviceValue) {
         CComboUI* combo = Combo(lang, d.name);
         ASSERT_NE(combo, nullptr) << d.name;
         const std::string name = d.name;
-        for (int i = 0; i < static_cast<int>(d.values.size()); ++i) {
-            // A reported work mode 6 shows as item 5: the fill's rule, not the list's order.
-            if (name.find(" workmode") != std::string::npos && d.values[i] == "6") continue;
-            combo->SelectItem(-1);
-            SelectComboFromValue(*combo, name, d.values[i], Table(), true);
-            EXPECT_EQ(combo->GetCurSel(), i) << name << " = " << d.values[i];
+        for (const bool bg36 : {false, true}) {
+            const std::vector<std::string>& values = ItemValues(d, bg36);
+            for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+                // A reported work mode 6 shows as item 5: the fill's rule, not the list's order.
+                if (name.find(" workmode") != std::string::npos && values[i] == "6") continue;
+                combo->SelectItem(-1);
+                SelectComboFromValue(*combo, name, values[i], Table(), bg36);
+                EXPECT_EQ(combo->GetCurSel(), i) << name << " = " << values[i] << (bg36 ? " (BG36)" : "");
+            }
         }
         combo->SelectItem(-1);
     }

@@ -27,12 +27,16 @@ protected:
     std::atomic<bool> loggedIn{false};
     LogSink log;
     std::vector<UiState> states;
+    std::function<void()> onUiState;
     int timerStarts = 0;
     int timerStops = 0;
     CDeviceDialog dialog{DeviceDialogContext{
         rx, pending, event, jobs, port, loggedIn,
         [this](const std::string& text) { log.Add(text); },
-        [this](bool on, long group) { states.push_back({on, group}); },
+        [this](bool on, long group) {
+            states.push_back({on, group});
+            if (onUiState) onUiState();
+        },
         [this] { ++timerStarts; },
         [this] { ++timerStops; },
         &kFakeTexts,
@@ -135,6 +139,8 @@ TEST_F(DeviceDialogTest, RepliesCompleteByPendingKind)
     const std::vector<MatchCase> cases = {
         {"write accepted", KIND_WRITE, {"AT+APN=x\r\n", "OK\r\n"}, true, true, {}},
         {"write refused", KIND_WRITE, {"ERROR\r\n"}, true, true, {}},
+        {"write: OK waits for its line end", KIND_WRITE, {"\r\nOK"}, false, false, {}},
+        {"write: OK and its line end in two blocks", KIND_WRITE, {"\r\nO", "K", "\r", "\n"}, true, true, {}},
         {"setting-mode text during a write does not log in", KIND_WRITE, {"enter setting!\r\n"}, false, false, {}},
         {"error line needs its line end", KIND_VERSION, {"ERROR"}, false, false, {}},
         {"plain OK anywhere", KIND_RAW, {"xxOKyy"}, true, true, {}},
@@ -145,6 +151,7 @@ TEST_F(DeviceDialogTest, RepliesCompleteByPendingKind)
         {"read: error is not an end", KIND_READ_CONFIG, {"ERROR\r\n"}, false, false, {}},
         {"factory OK queues one read", KIND_FACTORY, {"OK\r\n"}, true, true, std::pair{KIND_READ_CONFIG, std::string("\r\nAT+SHOW\r\n")}},
         {"factory refused", KIND_FACTORY, {"ERROR\r\n"}, true, true, {}},
+        {"factory: OK waits for its line end", KIND_FACTORY, {"\r\nOK"}, false, false, {}},
         {"read for save", KIND_READ_FOR_SAVE, {"Access Point Name: a\r\n", "OK\r\n"}, true, true, {}},
         {"read for load: label without OK waits", KIND_READ_FOR_LOAD, {"Access Point Name: a\r\n"}, false, false, {}},
         {"read for a file ending in error times out", KIND_READ_FOR_LOAD, {"ERROR\r\n"}, false, true, {}},
@@ -185,6 +192,28 @@ TEST_F(DeviceDialogTest, RepliesCompleteByPendingKind)
         }
         EXPECT_EQ(states, c.states);
     }
+}
+
+TEST_F(DeviceDialogTest, ALateAnswerLeavesTheNextCommandWaiting)
+{
+    // The quit command timed out; its answer comes late, and the worker arms the next
+    // command while the receive side is still busy with it.
+    pending = KIND_QUIT;
+    onUiState = [this] {
+        rx.ClearReceived();
+        pending = KIND_VERSION;
+        event.Reset();
+    };
+    Receive("\r\nOK\r\n");
+    EXPECT_EQ(states, (std::vector<UiState>{{false, 0}}));
+    EXPECT_EQ(pending.load(), KIND_VERSION);
+    EXPECT_FALSE(event.IsSet());
+
+    // The next command's own answer completes it.
+    onUiState = nullptr;
+    Receive("VER 1.0\r\nOK\r\n");
+    EXPECT_EQ(pending.load(), KIND_NONE);
+    EXPECT_TRUE(event.IsSet());
 }
 
 TEST_F(DeviceDialogTest, EchoOnlyWhileAwaitedAndUpToTheFirstZeroByte)

@@ -24,6 +24,7 @@ protected:
     std::atomic<int> multiplier{1};
     std::atomic<bool> loggedIn{true};
     LogSink log;
+    std::function<void(const std::string&)> onLog;  // on the worker, after the line is kept
     FakeMainThread main;
     SecretTerms secrets;
 
@@ -100,7 +101,11 @@ protected:
     void StartWorker(int timeoutScalePercent = 100)
     {
         WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main,
-                              [this](const std::string& t) { log.Add(t); }, [] {}, &kFakeTexts};
+                              [this](const std::string& t) {
+                                  log.Add(t);
+                                  if (onLog) onLog(t);
+                              },
+                              [] {}, &kFakeTexts};
         context.recordAccepted = [this](const std::string& name, const std::string& value) {
             {
                 std::lock_guard lock(handMutex);
@@ -195,10 +200,10 @@ TEST_F(WorkerTest, WriteResultsAndTheValueUpdate)
         {"OK\r\n", "[SaveSuccess]\r\n", true},
         {"OK\r\nERROR\r\n", "[SaveError]\r\n", true},
         {"ERROR\r\n", "[SaveError]\r\n", false},
-        // Complete on the receive side, but no result line.
-        {"OK", "", false},
+        // An answer cut before its line end is not complete yet: it runs into the time-out.
+        {"OK", "[OutTime]\r\n", false},
     };
-    StartWorker();
+    StartWorker(10);
     ASSERT_TRUE(WaitIdle(1));
     int n = 0;
     for (const WriteCase& c : cases) {
@@ -334,6 +339,31 @@ TEST(JobQueue, APushEndsAWaitAndAStopRequestToo)
     });
     EXPECT_FALSE(jobs.WaitForJob(std::chrono::hours(1), stopping));
     stopper.join();
+}
+
+TEST_F(WorkerTest, AnAnswerJustAfterTheTimeOutIsNotTakenForTheNextCommand)
+{
+    StartWorker(1);  // 50 ms for a write
+    // The device answers the first write just after the worker gave up on it.
+    onLog = [this](const std::string& text) {
+        if (text != "[OutTime]\r\n") return;
+        main.RunAndWait([this] { dialog->OnReceive("\r\nOK\r\n", 6); });
+    };
+    Reply("AT+LPR=9\r\n", {"\r\nERROR\r\n"});
+    Reply("AT+TADDR=3\r\n", {"\r\nOK\r\n"});
+    jobs.PushJob({KIND_WRITE, "AT+LID=7\r\n", "LORA ID", "7"});
+    jobs.PushJob({KIND_WRITE, "AT+LPR=9\r\n", "LORA Power", "9"});
+    jobs.PushJob({KIND_WRITE, "AT+TADDR=3\r\n", "LORA TAddr", "3"});
+    ASSERT_TRUE(LogHas("[SaveSuccess]\r\n"));
+    std::vector<std::string> results;
+    for (const std::string& line : log.Lines())
+        if (line.rfind("[Save", 0) == 0 || line == "[OutTime]\r\n") results.push_back(line);
+    EXPECT_EQ(results, (std::vector<std::string>{"[OutTime]\r\n",
+                                                 "[SaveError]\r\n",
+                                                 "[SaveSuccess]\r\n"}));
+    std::lock_guard lock(handMutex);
+    EXPECT_EQ(accepted, (std::vector<std::pair<std::string, std::string>>{{"LORA TAddr", "3"}}));
+    EXPECT_EQ(pending.load(), KIND_NONE);
 }
 
 TEST(JobTimeout, LongReadsAndTheMultiplier)

@@ -40,11 +40,14 @@ TEST(FormFillSkin, EveryReportedValueSelectsItsItem) {
                 ADD_FAILURE() << folder << ": no combobox \"" << name << '"';
                 continue;
             }
-            for (std::size_t i = 0; i < domain->values.size(); ++i) {
-                combo->SelectItem(-1, false, false);
-                SelectComboFromValue(*combo, name, domain->values[i], table, true);
-                EXPECT_EQ(combo->GetCurSel(), static_cast<int>(i))
-                    << folder << ": " << name << " = \"" << domain->values[i] << '"';
+            for (const bool bg36 : {false, true}) {
+                const std::vector<std::string>& values = ItemValues(*domain, bg36);
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    combo->SelectItem(-1, false, false);
+                    SelectComboFromValue(*combo, name, values[i], table, bg36);
+                    EXPECT_EQ(combo->GetCurSel(), static_cast<int>(i))
+                        << folder << ": " << name << " = \"" << values[i] << '"' << (bg36 ? " (BG36)" : "");
+                }
             }
         }
     }
@@ -72,7 +75,7 @@ TEST(FormFillSkin, FactoryDefaultsFillTheWholeForm) {
         } else if (row.kind == "Combobox" && domain && domain->check == ValueCheck::OneOf) {
             auto* combo = dynamic_cast<CComboUI*>(control);
             ASSERT_NE(combo, nullptr) << name;
-            EXPECT_EQ(combo->GetCurSel(), ItemIndexOfValue(*domain, row.value)) << name << " = " << row.value;
+            EXPECT_EQ(combo->GetCurSel(), ItemIndexOfValue(*domain, row.value, bg36)) << name << " = " << row.value;
         }
     }
     ASSERT_GE(rules.size(), 2u);

@@ -166,7 +166,7 @@ TEST(FormFill, IoSelectionFollowsTheFirstChannelInModeFour) {
         {{"4", "4", "0", "0", "0"}, 0},
         {{"1", "0", "4", "0", "4"}, 2},
         {{"04", " 4", "0", "0", "4"}, 4},   // exactly "4"
-        {{"0", "1", "2", "3", "5"}, 3},     // none: the selection stays
+        {{"0", "1", "2", "3", "5"}, -1},    // none: nothing chosen, so a Save writes no channel
     };
     for (const Case& c : cases) {
         FillFixture f;

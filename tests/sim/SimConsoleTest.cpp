@@ -189,6 +189,19 @@ TEST(SimConsole, WritesAreCheckedAgainstTheDomainAndFactoryRestores) {
     EXPECT_EQ(l.console.State().Get("Device Type"), "6350-L");
 }
 
+// The transfer protocols follow the radio module, as the form offers them.
+TEST(SimConsole, TransferProtocolsFollowTheRadioModule) {
+    for (const char* rf : {"BG36", "EC20"}) {
+        SimOptions o = Quick();
+        o.rfModel = rf;
+        Logged l(o);
+        const bool bg36 = std::string(rf) == "BG36";
+        EXPECT_EQ(l.Send("AT+TRNPRO=TCP"), bg36 ? "\r\nOK\r\n" : "\r\nERROR\r\n") << rf;
+        EXPECT_EQ(l.Send("AT+TRNPRO=COAP"), bg36 ? "\r\nERROR\r\n" : "\r\nOK\r\n") << rf;
+        EXPECT_EQ(l.Send("AT+TRNPRO=UDP"), "\r\nOK\r\n") << rf;
+    }
+}
+
 TEST(SimConsole, DeviceQueriesAndFaults) {
     SimOptions o = Quick();
     o.csqErrorOnce = true;

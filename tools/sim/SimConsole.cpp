@@ -54,7 +54,7 @@ std::string ReadFileLog() {
 }  // namespace
 
 CSimConsole::CSimConsole(const SimOptions& options, Clock::time_point now)
-    : m_options(options), m_state(options.deviceType) {
+    : m_options(options), m_state(options.deviceType, options.rfModel == "BG36") {
     for (const auto& [name, value] : m_options.initialValues)
         m_state.Set(name, value);
     PowerCycle(now);

@@ -18,7 +18,7 @@ std::string StripLineStart(const std::string& label) {
 
 }  // namespace
 
-CSimDeviceState::CSimDeviceState(const std::string& deviceType) {
+CSimDeviceState::CSimDeviceState(const std::string& deviceType, bool bg36) : m_bg36(bg36) {
     CParameterTable table;
     table.BuildParameterTable();
     // The device prints the start label first.
@@ -94,7 +94,7 @@ SimWrite CSimDeviceState::Write(const std::string& command, const std::string& v
     SimParameter& p = m_params[found->second];
     bool allowed = p.domains.empty() && value.find_first_of("\r\n") == std::string::npos;
     for (const ValueDomain* domain : p.domains)
-        allowed = allowed || IsValueAllowed(*domain, value);
+        allowed = allowed || IsValueAllowed(*domain, value, m_bg36);
     if (!allowed)
         return SimWrite::Refused;
     p.value = value;

@@ -22,8 +22,9 @@ enum class SimWrite { Ok, Refused, Unknown };
 
 class CSimDeviceState {
 public:
-    // deviceType goes into the "Device Type:" line.
-    explicit CSimDeviceState(const std::string& deviceType);
+    // deviceType goes into the "Device Type:" line; bg36: the radio module is a BG36, which
+    // takes other values for some parameters.
+    explicit CSimDeviceState(const std::string& deviceType, bool bg36 = false);
 
     // Sets a value by control name (any row of the command, mirrors included) or by AT
     // command, without checking it. False for an unknown name.
@@ -49,6 +50,7 @@ private:
     std::vector<SimParameter> m_params;           // reply order
     std::map<std::string, std::size_t> m_byName;  // every control name
     std::map<std::string, std::size_t> m_byCommand;
+    bool m_bg36 = false;
 };
 
 std::string SimUpper(std::string text);

@@ -615,14 +615,15 @@ def value_domains_cpp():
            "// skins; edit those and run `python3 tools/skin/make_skin.py` from the repository root.",
            '#include "params/ValueDomains.h"', "", "#include <algorithm>", "",
            "const std::vector<ValueDomain>& AllValueDomains() {",
-           "    // name, kind, check, item values, max length, min, max, factory default",
+           "    // name, kind, check, item values, max length, min, max, factory default, BG36 item values",
            "    static const std::vector<ValueDomain> table = {"]
     for name in sorted(P, key=lambda s: s.encode("utf-8")):
         p = P[name]
         vals = "{" + ", ".join(cstr(v) for v in p.get("values", [])) + "}"
-        out.append("        {%s, %s, ValueCheck::%s, %s, %d, %d, %d, %s}," % (
+        bg36 = "{" + ", ".join(cstr(v) for v in p.get("bg36_values", [])) + "}"
+        out.append("        {%s, %s, ValueCheck::%s, %s, %d, %d, %d, %s, %s}," % (
             cstr(name), cstr(p["kind"]), p["check"], vals, p.get("maxlen", 0), p.get("lo", 0),
-            p.get("hi", 0), cstr(p["default"])))
+            p.get("hi", 0), cstr(p["default"]), bg36))
     out += ["    };", "    return table;", "}", "",
             "const ValueDomain* FindValueDomain(const std::string& name) {",
             "    const auto& table = AllValueDomains();",

@@ -9,11 +9,12 @@
 P = {}
 
 
-def combo(name, title, items, values, default, check="OneOf"):
+def combo(name, title, items, values, default, check="OneOf", bg36_values=()):
     assert check != "OneOf" or len(items) == len(values), name
     assert check != "OneOf" or default in values, name
+    assert not bg36_values or (len(bg36_values) == len(values) and default in bg36_values), name
     P[name] = dict(kind="Combobox", title=title, items=items, values=values,
-                   default=default, check=check)
+                   default=default, check=check, bg36_values=list(bg36_values))
 
 
 def edit(name, title, check, default, maxlen=0, lo=0, hi=0, password=False, kind="Edit"):
@@ -64,7 +65,9 @@ edit("Modem'sID number", ("Modem ID", "设备ID"), "DigitString", "00000001", ma
 phone("PhoneNO.", ("Phone No.", "SIM卡号"), "13800138000")
 combo("DeviceModel", ("Device model", "设备模式"), [("Client", "客户端"), ("Server", "服务器")],
       ["CLI", "SVR"], "CLI")
-combo("Transferprotocol", ("Transfer protocol", "传输协议"), ["UDP", "TCP"], ["UDP", "TCP"], "UDP")
+# The form fills this list itself by the radio module: UDP and COAP, or UDP and TCP on BG36.
+combo("Transferprotocol", ("Transfer protocol", "传输协议"), ["UDP", "COAP"], ["UDP", "COAP"], "UDP",
+      bg36_values=["UDP", "TCP"])
 combo("RegistrationAndHeart", ("Register / heartbeat", "注册包与心跳"), OFF_ON, idx(2), "0")
 combo("RegisterIsHex", ("Packets in hex", "注册心跳为十六进制"), NO_YES, idx(2), "0")
 text("RegisterInfo", ("Register", "注册包"), 50, "REGISTER")

@@ -1,0 +1,95 @@
+// Writes, the clock and the factory reset over a slow line: the simulated device sends its
+// answers at 1200 baud, so they arrive in pieces, "OK" apart from its line end.
+#include "link/DeviceDialog.h"
+#include "link/SerialPort.h"
+#include "link/Worker.h"
+#include "tools/sim/SimDevice.h"
+
+#include "DialogFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The port's owner window: each received block goes to the receive side on the main thread,
+// and the reader waits for it there, as the frame does.
+class Owner : public IMessageTarget {
+public:
+    Owner(FakeMainThread& main, CDeviceDialog*& dialog) : m_main(main), m_dialog(dialog) {}
+    bool PostMessage(UINT, WPARAM, LPARAM) override { return true; }
+    LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == UM_COMM_RXDATA && m_dialog)
+            m_main.RunAndWait([&] { m_dialog->OnReceive(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam)); });
+        return 0;
+    }
+
+private:
+    FakeMainThread& m_main;
+    CDeviceDialog*& m_dialog;
+};
+
+TEST(SlowLine, AnswersAreJudgedOnceTheirLineHasEnded)
+{
+    SimOptions options;
+    options.baud = 1200;
+    options.promptSeconds = 0;
+    options.noAnswer = {"AT+SHOW"};  // the read after the reset would take a minute at this speed
+    CSimDevice device(options);
+    std::string error;
+    ASSERT_TRUE(device.Start(&error)) << error;
+
+    FakeMainThread main;
+    CReceiveBuffer rx;
+    std::atomic<int> pending{KIND_NONE};
+    CManualResetEvent event;
+    CJobQueue jobs;
+    std::atomic<int> multiplier{1};
+    std::atomic<bool> loggedIn{true};
+    LogSink log;
+    CDeviceDialog* dialogPtr = nullptr;
+    Owner owner(main, dialogPtr);
+    CSerialPort port;
+    ASSERT_TRUE(port.OpenPath(&owner, device.SlavePath(), 1200, 'N', 8, 1, EV_RXCHAR));
+    ASSERT_TRUE(port.StartReader());
+
+    CDeviceDialog dialog(DeviceDialogContext{rx, pending, event, jobs, port, loggedIn,
+                                             [&](const std::string& t) { log.Add(t); }, {}, {}, {}, &kFakeTexts});
+    dialogPtr = &dialog;
+    main.RunAndWait([&] { dialog.OnLogin(); });
+    ASSERT_TRUE(WaitUntil([&] { return device.InSettingMode() && pending.load() == KIND_NONE; }));
+
+    std::mutex acceptedMutex;
+    std::vector<std::pair<std::string, std::string>> accepted;
+    WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main,
+                          [&](const std::string& t) { log.Add(t); }, [] {}, &kFakeTexts};
+    context.recordAccepted = [&](const std::string& name, const std::string& value) {
+        std::lock_guard lock(acceptedMutex);
+        accepted.emplace_back(name, value);
+    };
+    CWorker worker(std::move(context));
+    ASSERT_TRUE(worker.Start());
+
+    jobs.PushJob({KIND_WRITE, "AT+LID=7\r\n", "LORA ID", "7"});
+    jobs.PushJob({KIND_WRITE, ClockCommand("2018/04/18,14:05:00"), "", ""});
+    jobs.PushJob({KIND_FACTORY, "\r\nAT+FACTORY\r\n", "", ""});
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("[FactorySuccess]\r\n"); }, 20000)) << log.All();
+    worker.Stop();
+
+    std::vector<std::string> results;
+    for (const std::string& line : log.Lines())
+        if (line.empty() || line.rfind("[", 0) == 0) results.push_back(line);
+    EXPECT_EQ(results, (std::vector<std::string>{"[SaveSuccess]\r\n",
+                                                 "[SaveSuccess]\r\n",
+                                                 "[FactorySuccess]\r\n"}));
+    {
+        std::lock_guard lock(acceptedMutex);
+        EXPECT_EQ(accepted, (std::vector<std::pair<std::string, std::string>>{{"LORA ID", "7"}}));
+    }
+    EXPECT_EQ(device.ClockText(), "2018/04/18,14:05:00");
+    port.Close();
+    main.Stop();
+    port.CloseAndWaitForReader();
+}
+
+}  // namespace
