@@ -1,7 +1,5 @@
 // Reading a full AT+SHOW reply of the simulated device into the parameter table, and filling
 // the real English form from the table.
-#include "BenchTiming.h"
-
 #include "app/settings/Settings.h"
 #include "form/GroupVisibility.h"
 #include "form/PageContainers.h"
@@ -11,31 +9,33 @@
 #include "tools/sim/SimConsole.h"
 #include "ui/DialogBuilder.h"
 
-#include <cstdio>
-#include <memory>
+#include <benchmark/benchmark.h>
+
 #include <string>
 
-int main()
-{
-    for (const char* rf : {"EC20", "BG36"}) {
-        SimOptions options;
-        options.rfModel = rf;
-        const std::string reply = CSimConsole(options, CSimConsole::Clock::now()).ShowReply();
-        CParameterTable table;
-        table.BuildParameterTable();
-        bool bg36 = false;
-        bool found = false;
-        const double ns = MedianNsPerOp(
-            200, 10, [] {}, [&] { found = ParseShowReply(reply.data(), reply.size(), table, bg36); });
-        if (!found) {
-            std::fprintf(stderr, "bench_parse: the simulated reply was not recognised\n");
-            return 1;
-        }
-        const std::string what = std::string("ParseShowReply, ") + rf + " reply of " + std::to_string(reply.size()) +
-                                 " bytes, " + std::to_string(table.size()) + " rows";
-        PrintResult(what.c_str(), ns);
-    }
+namespace {
 
+void ParseReply(benchmark::State& state, const char* rf)
+{
+    SimOptions options;
+    options.rfModel = rf;
+    const std::string reply = CSimConsole(options, CSimConsole::Clock::now()).ShowReply();
+    CParameterTable table;
+    table.BuildParameterTable();
+    bool bg36 = false;
+    for (auto _ : state) {
+        const bool found = ParseShowReply(reply.data(), reply.size(), table, bg36);
+        benchmark::DoNotOptimize(found);
+        if (!found) state.SkipWithError("the simulated reply was not recognised");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+    state.counters["rows"] = static_cast<double>(table.size());
+}
+BENCHMARK_CAPTURE(ParseReply, EC20, "EC20");
+BENCHMARK_CAPTURE(ParseReply, BG36, "BG36");
+
+void FillEnglishForm(benchmark::State& state)
+{
     LoadSettings();
     UseLanguageValue(0);
     CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
@@ -43,8 +43,8 @@ int main()
     CDialogBuilderCallbackEx callback;
     CControlUI* root = CDialogBuilder().Create("skin.xml", &callback, &form);
     if (!root) {
-        std::fprintf(stderr, "bench_parse: the English skin did not build (run from the build folder)\n");
-        return 1;
+        state.SkipWithError("the English skin did not build (run from the build folder)");
+        return;
     }
     form.AttachDialog(root);
 
@@ -64,7 +64,10 @@ int main()
         SetGroupVisible(groups, group, shown);
     };
     ctx.postRule = [&](WPARAM, LPARAM) { ++rules; };
-    const double ns = MedianNsPerOp(100, 5, [] {}, [&] { FillFormFromTable(ctx); });
-    PrintResult("FillFormFromTable, English skin, values of a 6350-L", ns);
-    return 0;
+    for (auto _ : state) FillFormFromTable(ctx);
 }
+BENCHMARK(FillEnglishForm)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

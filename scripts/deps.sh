@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build, the tests and the benchmarks need, when any is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpugixml-dev libudev-dev nlohmann-json3-dev
       qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk
-      dpkg-dev desktop-file-utils appstream man-db clang libclang-rt-14-dev)
+      dpkg-dev desktop-file-utils appstream man-db clang libclang-rt-14-dev
+      libbenchmark-dev python3-serial)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -19,6 +19,39 @@ using Clock = std::chrono::steady_clock;
 
 std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
+// Start bit, data bits, parity bit and stop bits of one character, as the far end set the line
+// (10 when the settings cannot be read).
+int CharacterBits(int fd) {
+    termios tio{};
+    if (fd < 0 || ::tcgetattr(fd, &tio) != 0)
+        return 10;
+    int data = 8;
+    switch (tio.c_cflag & CSIZE) {
+    case CS5: data = 5; break;
+    case CS6: data = 6; break;
+    case CS7: data = 7; break;
+    default: break;
+    }
+    return 1 + data + ((tio.c_cflag & PARENB) ? 1 : 0) + ((tio.c_cflag & CSTOPB) ? 2 : 1);
+}
+
+// Sleeps until the time, or until the wake-up descriptor is readable (true then).
+bool WaitUntil(int wake, Clock::time_point due) {
+    for (;;) {
+        const auto left = due - Clock::now();
+        if (left <= Clock::duration::zero())
+            return false;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        pollfd fd = {wake, POLLIN, 0};
+        const int ready = ::ppoll(&fd, 1, &timeout, nullptr);
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
 void DrainWake(int fd) {
     std::uint64_t count = 0;
     while (::read(fd, &count, sizeof count) > 0) {
@@ -215,13 +248,22 @@ bool CSimDevice::Send(const std::string& bytes) {
             }
         }
     }
-    // At a simulated line speed the bytes leave in small slices, each after its own time.
-    const double bytesPerSecond = m_options.baud > 0 ? m_options.baud / 10.0 : 0.0;
+    // At a simulated line speed each byte arrives when its last bit would: the bytes leave in
+    // slices of about a millisecond, each at the moment its last byte is complete.
+    const double charSeconds = m_options.baud > 0 ? CharacterBits(m_slaveKeep) / static_cast<double>(m_options.baud) : 0.0;
     const std::size_t slice =
-        bytesPerSecond > 0 ? std::max<std::size_t>(1, static_cast<std::size_t>(bytesPerSecond / 50)) : length;
+        charSeconds > 0 ? std::max<std::size_t>(1, static_cast<std::size_t>(0.001 / charSeconds)) : length;
+    const Clock::time_point start = std::max(Clock::now(), m_lineFreeAt);
     std::size_t done = 0;
     while (done < length) {
         const std::size_t n = std::min(slice, length - done);
+        if (charSeconds > 0) {
+            const Clock::time_point due =
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>((done + n) * charSeconds));
+            if (WaitUntil(m_wake, due))
+                break;  // stop, power cycle or hang-up: handled by the loop
+            m_lineFreeAt = due;
+        }
         std::size_t put = 0;
         while (put < n) {
             const ssize_t w = ::write(m_master, bytes.data() + done + put, n - put);
@@ -247,12 +289,6 @@ bool CSimDevice::Send(const std::string& bytes) {
         if (put < n)
             break;
         done += n;
-        if (bytesPerSecond > 0 && done < length) {
-            pollfd wake = {m_wake, POLLIN, 0};
-            const int ms = std::max(1, static_cast<int>(n * 1000 / bytesPerSecond));
-            if (::poll(&wake, 1, ms) > 0)
-                break;  // stop, power cycle or hang-up: handled by the loop
-        }
     }
     if (hangUp) {
         // A hang-up drops what the far end has not read yet: let it read the bytes first.

@@ -84,5 +84,7 @@ private:
     bool m_hangupRequest = false;
     std::size_t m_received = 0;
     std::size_t m_sent = 0;
+    // When the last byte sent is complete on the simulated line (device thread only).
+    std::chrono::steady_clock::time_point m_lineFreeAt{};
     std::vector<std::string> m_transcript;
 };

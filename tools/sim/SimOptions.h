@@ -12,7 +12,8 @@ struct SimOptions {
     std::string netMode = "2";          // answer of AT+FINDNETMODE
     // Initial values by control name or AT command (applied over the factory defaults).
     std::vector<std::pair<std::string, std::string>> initialValues;
-    int baud = 0;                       // > 0: output throttled to baud / 10 bytes a second
+    int baud = 0;                       // > 0: each byte arrives when a line at this baud rate, in the
+                                        // format the far end set, would have carried it
     double promptSeconds = 3.0;         // start-up prompt window after start or power cycle
     double idleTimeoutSeconds = 60.0;   // setting mode ends after this long without input
     std::set<std::string> noAnswer;     // commands ("AT+SHOW", "AT+IPAD", any case) left unanswered
