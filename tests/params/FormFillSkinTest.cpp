@@ -8,19 +8,13 @@
 
 #include "form/PageContainers.h"
 #include "params/ValueDomains.h"
+#include "tests/form/RealSkinForm.h"
 #include "ui/DialogBuilder.h"
 
 namespace {
 
 std::unique_ptr<CPaintManagerUI> BuildSkin(const char* folder) {
-    const std::string saved = CPaintManagerUI::GetResourcePath();
-    CPaintManagerUI::SetResourcePath(std::string(DTU_SOURCE_DIR "/skin/") + folder + "/");
-    auto pm = std::make_unique<CPaintManagerUI>();
-    CDialogBuilderCallbackEx callback;
-    CControlUI* root = CDialogBuilder().Create("skin.xml", &callback, pm.get());
-    pm->AttachDialog(root);
-    CPaintManagerUI::SetResourcePath(saved);
-    return pm;
+    return BuildRealSkin(std::string(folder) == "ConifgRes" ? 1 : 0);
 }
 
 }  // namespace
