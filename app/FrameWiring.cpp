@@ -46,7 +46,7 @@ WorkerContext CK7T40FrameWnd::MakeWorkerContext()
     ctx.recordAccepted = [this](const std::string& name, const std::string& value) {
         m_params.ParameterAt(name).value = value;
     };
-    ctx.saveToFile = [] {};
+    ctx.saveToFile = [this] { SaveToFile(); };
     ctx.parseAndSave = [this] {
         m_received.WithText([this](const char* text, std::size_t length) {
             return ParseShowReply(text, length, m_params, m_bg36);
@@ -153,15 +153,4 @@ void CK7T40FrameWnd::SaveChanges()
     SaveContext ctx{m_pm, m_params, m_tabs, [this](const CommandJob& job) { m_jobs.PushJob(job); },
                     [this](const std::string& text) { PostLog(text); }};
     ::SaveChanges(ctx);
-}
-
-LRESULT CK7T40FrameWnd::SaveConfigFile()
-{
-    // Configuration files come with the file path.
-    return 0;
-}
-
-LRESULT CK7T40FrameWnd::onLoadFrommFile()
-{
-    return 0;
 }

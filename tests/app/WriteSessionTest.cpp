@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "params/ConfigFile.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 class WriteSessionTest : public FrameFixture {
@@ -34,6 +37,30 @@ protected:
         const std::uint64_t before = m_frame->Jobs().LastSerial();
         Click("Save");
         return m_frame->Jobs().LastSerial() - before;
+    }
+    // The device's commands since line `from` of its transcript that write a value.
+    std::vector<std::string> WritesSince(std::size_t from)
+    {
+        const std::vector<std::string> all = m_device->Transcript();
+        std::vector<std::string> writes;
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i].find('=') != std::string::npos) writes.push_back(all[i]);
+        return writes;
+    }
+    // Loads the file through the open dialog; the device's transcript line where it began.
+    std::size_t LoadFile(const std::string& path)
+    {
+        const std::size_t from = m_device->Transcript().size();
+        const std::uint64_t before = m_frame->Jobs().LastSerial();
+        m_dialogs.QueueAnswer(path);
+        Click("LoadFromFile");
+        // The read of the device, then whatever it queues, and the worker idle again.
+        EXPECT_TRUE(PumpUntil([&] {
+            return m_frame->Jobs().LastSerial() > before && m_device->Transcript().size() > from && Idle();
+        })) << LogText();
+        Pump(std::chrono::milliseconds(200));
+        EXPECT_TRUE(PumpUntil([&] { return Idle(); })) << LogText();
+        return from;
     }
     bool SaveQueuesNothing()
     {
@@ -83,6 +110,73 @@ TEST_F(WriteSessionTest, ARefusedValueIsTriedAgainAndALineBreakIsNeverSent)
 
     Click("Save");
     ASSERT_TRUE(PumpUntil([&] { return Sent("AT+LPR").size() == 2 && Idle(); })) << LogText();
+}
+
+TEST_F(WriteSessionTest, ASavedFileLoadsBackWithoutWritesAndAnEditedOneWritesItsDifference)
+{
+    SimOptions options;
+    options.initialValues = {{"LORA ID", "4711"}};
+    StartDevice(options);
+    CreateFrame();
+    ReadDevice();
+    TempFolder folder("dtu-cfgs");
+    const std::string path = folder.Path("device.cfg");
+    m_dialogs.QueueAnswer(path);
+    Click("SaveToFile");
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(path) && Idle(); })) << LogText();
+    const std::string saved = ReadWholeFile(path);
+    EXPECT_NE(saved.find("\r\r\nLORA ID: 4711\r\r\n"), std::string::npos);
+    EXPECT_EQ(saved.find("\r\n\r\n"), std::string::npos);  // every line end is CR CR LF
+    ASSERT_EQ(m_dialogs.GetShown().size(), 1u);
+    const CHeadlessDialogs::Shown dialog = m_dialogs.GetShown()[0];
+    EXPECT_EQ(dialog.kind, CHeadlessDialogs::Kind::Save);
+    EXPECT_EQ(dialog.owner, m_frame.get());
+    EXPECT_EQ(dialog.defaultName, "6350.cfg");
+    EXPECT_EQ(dialog.filters[0].pattern, "*.cfg");
+    EXPECT_EQ(dialog.initialDir, ConfigDialogFolder(""));
+
+    // The same file back: the form shows it, the device is read and nothing differs.
+    const std::size_t unchanged = LoadFile(path);
+    EXPECT_EQ(m_dialogs.GetShown().back().kind, CHeadlessDialogs::Kind::Open);
+    EXPECT_EQ(m_dialogs.GetShown().back().initialDir, folder.Root());
+    EXPECT_EQ(m_device->Transcript()[unchanged], "AT+SHOW");
+    EXPECT_EQ(WritesSince(unchanged), std::vector<std::string>{});
+
+    // Another technician's copy with one value changed.
+    std::string edited = saved;
+    edited.replace(edited.find("LORA ID: 4711"), 13, "LORA ID: 99");
+    const std::size_t from = LoadFile(folder.Write("edited.cfg", edited));
+    EXPECT_EQ(WritesSince(from), std::vector<std::string>{"AT+LID=99"});
+    EXPECT_EQ(m_device->Value("LORA ID"), "99");
+    EXPECT_EQ(Find("LORA ID")->GetText(), "99");
+}
+
+TEST_F(WriteSessionTest, FilesThatCannotBeWrittenOrReadChangeNothing)
+{
+    StartDevice();
+    CreateFrame();
+    ReadDevice();
+    TempFolder folder("dtu-cfgs");
+    m_dialogs.QueueAnswer(folder.Path("no-such-folder/x.cfg"));
+    Click("SaveToFile");
+    ASSERT_TRUE(PumpUntil([&] { return !m_dialogs.GetBoxes().empty(); })) << LogText();
+    EXPECT_EQ(m_dialogs.GetBoxes()[0].text, GetLangText("SaveToFile", "OpenError"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("no-such-folder")));
+
+    // A dialog cancelled does nothing; a file that cannot be read is reported in the log.
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    const std::uint64_t jobs = m_frame->Jobs().LastSerial();
+    Click("LoadFromFile");
+    Click("SaveToFile");
+    Pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_frame->Jobs().LastSerial(), jobs);
+    const std::string lora = Find("LORA ID")->GetText();
+    m_dialogs.QueueAnswer(folder.Path("gone.cfg"));
+    Click("LoadFromFile");
+    Pump(std::chrono::milliseconds(100));
+    EXPECT_NE(LogText().find(GetLangText("onLoadFrommFile", "ReadError")), std::string::npos);
+    EXPECT_EQ(m_frame->Jobs().LastSerial(), jobs);
+    EXPECT_EQ(Find("LORA ID")->GetText(), lora);
 }
 
 }  // namespace
