@@ -104,6 +104,10 @@ bool CCliSession::ProbeSettingMode(Clock::duration timeout)
 void CCliSession::LogOut()
 {
     if (m_options.stay || Interrupted() || !LoggedIn()) return;
+    if (m_doneThrough < m_frame->Jobs().LastSerial()) {
+        std::fprintf(stderr, "dtucfg: a command is still unanswered: the device is left in its setting mode\n");
+        return;
+    }
     bool pressed = false;
     const CliJobRun run = RunJobs([&] { pressed = Press("quit"); });
     const JobResult* last = run.Last();
