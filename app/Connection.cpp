@@ -52,6 +52,7 @@ void CK7T40FrameWnd::ClosePort()
     m_loggedIn = false;
     m_loggedInShared = false;
     PostMessage(UM_UI_STATE, 0, UI_GROUP_PORT);
+    if (m_portsChangedWhileOpen) PostMessage(UM_PORTS_CHANGED);
 }
 
 void CK7T40FrameWnd::OnStartCom()

@@ -28,6 +28,7 @@ CK7T40FrameWnd::CK7T40FrameWnd()
 
 CK7T40FrameWnd::~CK7T40FrameWnd()
 {
+    m_portWatch.Stop();
     // The worker must be gone before anything it uses. Once the window is gone no hand-over
     // can block, so the port's reader is waited for and never calls into a destroyed frame.
     StopWorker();
@@ -68,6 +69,7 @@ LRESULT CK7T40FrameWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             result = 1;
             break;
         case UM_PORT_LOST: OnPortLost(); break;
+        case UM_PORTS_CHANGED: result = OnPortsChanged(); break;
         case UM_JOB_DONE: result = OnJobDone(wParam); break;
         default: handled = false; break;
         }
@@ -116,6 +118,7 @@ void CK7T40FrameWnd::InitControls()
 
     EnumSerialPorts();
     if (auto* ports = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"))) ports->SelectItem(0);
+    WatchPorts(MakeUdevPortEvents());
 
     for (int i = 0; i < kTabCount; ++i) {
         m_tabs[i].available = true;

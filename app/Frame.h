@@ -11,6 +11,7 @@
 #include "link/DeviceDialog.h"
 #include "link/JobQueue.h"
 #include "link/LogMask.h"
+#include "link/PortWatch.h"
 #include "link/ManualResetEvent.h"
 #include "link/ReceiveBuffer.h"
 #include "link/SerialPort.h"
@@ -49,6 +50,12 @@ public:
 
     // Port list and connection.
     bool EnumSerialPorts();
+    // The list again after ports came or went, keeping the chosen port when it is still there;
+    // while the port is open, once it closes.
+    LRESULT OnPortsChanged();
+    // Follows ports that come and go from these events (a test's own source); the frame
+    // watches udev's by itself.
+    void WatchPorts(std::unique_ptr<IPortEventSource> source);
     void OnStartCom();
     // Enable states by port, login and job state.
     LRESULT ApplyUiState(bool enable, LPARAM group);
@@ -142,6 +149,8 @@ private:
     int m_logPauseMs = 100;
     int m_timeoutScalePercent = 100;
     std::function<bool(const std::string&)> m_relaunch;
+    CPortWatch m_portWatch;
+    bool m_portsChangedWhileOpen = false;
     std::function<void(const JobResult&)> m_jobObserver;
     CLayoutRunner m_layoutRunner;
 

@@ -13,6 +13,8 @@ constexpr UINT UM_SHOW_HELP = WM_USER + 1106;
 constexpr UINT UM_SWITCH_LANGUAGE = WM_USER + 1108;
 // The open device went away (posted by the port's reader).
 constexpr UINT UM_PORT_LOST = WM_USER + 1121;
+// Serial ports came or went; posted by the port watch.
+constexpr UINT UM_PORTS_CHANGED = WM_USER + 1130;
 // A command job is over (posted on the worker's word): wParam = an owned JobResult*.
 constexpr UINT UM_JOB_DONE = WM_USER + 1122;
 

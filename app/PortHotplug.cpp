@@ -1,0 +1,37 @@
+// Ports that come and go while the program runs.
+#include "app/Frame.h"
+
+#include <cstdlib>
+
+#include "link/PortList.h"
+
+void CK7T40FrameWnd::WatchPorts(std::unique_ptr<IPortEventSource> source)
+{
+    m_portWatch.Start(std::move(source), [this] { PostMessage(UM_PORTS_CHANGED); });
+}
+
+LRESULT CK7T40FrameWnd::OnPortsChanged()
+{
+    auto* list = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"));
+    if (!list) return 0;
+    // The list is locked while the port is open: renumbering it under the open port would
+    // leave the open one unnamed.
+    if (m_port.IsOpen()) {
+        m_portsChangedWhileOpen = true;
+        return 1;
+    }
+    m_portsChangedWhileOpen = false;
+
+    const std::string chosenText = list->GetText();
+    const std::string chosen = chosenText.size() > 3 ? PortPathForNumber(std::atoi(chosenText.c_str() + 3)) : "";
+    if (!EnumSerialPorts()) {
+        // The last port went away.
+        list->RemoveAll();
+        return 1;
+    }
+    int keep = 0;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (!chosen.empty() && PortPathForNumber(i + 1) == chosen) keep = i;
+    list->SelectItem(keep);
+    return 1;
+}
