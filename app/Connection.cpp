@@ -1,13 +1,9 @@
 // The port list and opening or closing the link from the form.
 #include "app/Frame.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "app/OpenFailureText.h"
 #include "app/settings/Settings.h"
 #include "link/PortList.h"
 
@@ -28,16 +24,12 @@ bool CK7T40FrameWnd::EnumSerialPorts()
 
 namespace {
 
-// The device behind a port number refuses us for lack of rights: say what helps.
-void ExplainOpenFailure(int portNumber)
+// The device behind a port number refuses us: say why, where the system tells.
+std::string ExplainOpenFailure(int portNumber)
 {
     const std::string path = PortPathForNumber(portNumber);
-    if (path.empty()) return;
-    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES)
-        std::fprintf(stderr,
-                     "dtu-config: no permission to open %s; the user needs read/write access to the device "
-                     "(on most systems: membership of the dialout group)\n",
-                     path.c_str());
+    if (path.empty()) return {};
+    return OpenFailureText(DiagnosePortOpen(path, ProbePortOpen(path)));
 }
 
 }  // namespace
@@ -96,7 +88,7 @@ void CK7T40FrameWnd::OnStartCom()
         PostMessage(UM_UI_STATE, 1, UI_GROUP_PORT_OPENED);
     } else {
         AppendLog(GetLangText("OnStartCom", "OpenError", "\r\n"));
-        ExplainOpenFailure(portNumber);
+        if (const std::string why = ExplainOpenFailure(portNumber); !why.empty()) AppendLog(why + "\r\n");
     }
 }
 

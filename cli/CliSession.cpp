@@ -1,6 +1,7 @@
 #include "cli/CliSession.h"
 
 #include "app/Frame.h"
+#include "app/OpenFailureText.h"
 #include "cli/CliPorts.h"
 #include "cli/CliVerbs.h"
 #include "link/PortList.h"
@@ -196,8 +197,9 @@ int CCliSession::Run()
     if (portText.empty()) return Fail(CLI_NO_DEVICE, "no serial port to open");
     if (!m_frame->Port().IsOpen()) {
         const std::string path = PortPathForNumber(std::atoi(portText.c_str() + 3));
-        return Fail(CLI_NO_DEVICE,
-                    "cannot open the serial port " + path + (access(path.c_str(), F_OK) != 0 ? ": no such device" : ""));
+        // The same words as the log pane's: what stands in the way, where the system tells.
+        const std::string why = OpenFailureText(DiagnosePortOpen(path, ProbePortOpen(path)));
+        return Fail(CLI_NO_DEVICE, "cannot open the serial port " + path + (why.empty() ? "" : ": " + why));
     }
     if (!LogIn()) {
         if (!m_frame->Port().IsOpen()) return Fail(CLI_NO_DEVICE, "the device went away");

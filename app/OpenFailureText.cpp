@@ -1,0 +1,37 @@
+#include "app/OpenFailureText.h"
+
+#include "app/settings/Settings.h"
+
+namespace {
+
+// Fills {name} places with plain text: the language file's text is never a format.
+std::string Fill(std::string text, const std::string& name, const std::string& value)
+{
+    const std::string place = "{" + name + "}";
+    for (std::size_t at = text.find(place); at != std::string::npos; at = text.find(place, at + value.size()))
+        text.replace(at, place.size(), value);
+    return text;
+}
+
+}  // namespace
+
+std::string OpenFailureText(const PortOpenProblem& problem)
+{
+    const char* key = nullptr;
+    std::string program;
+    switch (problem.kind) {
+    case PortOpenProblem::Missing: key = "NoSuchPort"; break;
+    case PortOpenProblem::NoPermission:
+        key = problem.group.empty() ? "NoAccessOther" : problem.groupNeedsNewLogin ? "NoAccessRelogin" : "NoAccess";
+        break;
+    case PortOpenProblem::Busy:
+        for (const std::string& holder : problem.holders) program += (program.empty() ? "" : ", ") + holder;
+        key = problem.modemManager ? "ModemManager" : program.empty() ? "InUse" : "InUseBy";
+        break;
+    case PortOpenProblem::Unknown: return {};
+    }
+    std::string text = GetLangText("OnStartCom", key);
+    text = Fill(text, "group", problem.group);
+    text = Fill(text, "program", program);
+    return Fill(text, "path", problem.path);
+}
