@@ -62,6 +62,7 @@ void QtRenderer::ApplyAll(CControlUI* control, Entry& entry) {
 
 void QtRenderer::OnControlChanged(CControlUI* control, ControlChange what) {
     if (!m_pm) return;
+    ModelChangeScope scope(*this);
     auto it = m_entries.find(control);
     if (it == m_entries.end()) {
         // A combobox item: the list shows its text.
@@ -112,6 +113,7 @@ void QtRenderer::OnControlChanged(CControlUI* control, ControlChange what) {
 }
 
 void QtRenderer::OnControlDestroyed(CControlUI* control) {
+    ModelChangeScope scope(*this);
     if (control == m_root) {
         // The form is going away: nothing may reach its manager any more.
         m_pm = nullptr;

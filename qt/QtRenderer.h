@@ -8,7 +8,8 @@
 // notification. Widget updates made for the model are never sent back to it. A plain layout whose
 // children are all hidden is hidden on screen (the model keeps its own flag). A child's "padding"
 // is room around it in its parent's layout (a stack page's insets its own rows); group titles sit
-// in the frame line; rich edits move to the end only on EndDown.
+// in the frame line; rich edits move to the end only on EndDown. A focus change is the model's
+// "setfocus"/"killfocus" only when the user made it (mouse, Tab keys, shortcut).
 //
 // The work is split by what it renders: QtRendererWidgets.cpp (which widget plays each control,
 // user actions), QtRendererLayout.cpp (placing, sizing, showing), QtRendererLook.cpp (texts,
@@ -82,10 +83,22 @@ private:
     bool IsCollapsed(CControlUI* control) const;
     bool ShowsOnScreen(CControlUI* control) const;
 
+    // While the model's change is applied: focus moves it causes are no user's.
+    class ModelChangeScope {
+    public:
+        explicit ModelChangeScope(QtRenderer& renderer);
+        ~ModelChangeScope();
+
+    private:
+        QtRenderer& m_renderer;
+        QPointer<QWidget> m_focus;
+    };
+
     CPaintManagerUI* m_pm;
     QWidget* m_host;
     CControlUI* m_root = nullptr;
     QPointer<QWidget> m_rootWidget;
     std::unordered_map<const CControlUI*, Entry> m_entries;
     std::unordered_map<const QObject*, CControlUI*> m_byWidget;
+    int m_applyingModel = 0;
 };

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTextDocument>
 
 #include <memory>
@@ -172,6 +173,37 @@ TEST_F(RendererTest, UserEditsReachTheModelProgramTextDoesNotEcho) {
     QApplication::sendEvent(edit, &out);
     EXPECT_EQ(notifier.seen, (std::vector<std::pair<std::string, std::string>>{{"setfocus", "edit"},
                                                                                 {"killfocus", "edit"}}));
+}
+
+// Only the user's own focus changes are notifications; the focus that Qt hands on when the
+// program disables the focused widget is not, and it lands on no field.
+TEST_F(RendererTest, FocusChangesTheUserDidNotMakeAreNoNotifications) {
+    auto* edit = Widget<QLineEdit>("edit");
+    const struct {
+        Qt::FocusReason reason;
+        bool notified;
+    } reasons[] = {
+        {Qt::MouseFocusReason, true},        {Qt::TabFocusReason, true},   {Qt::BacktabFocusReason, true},
+        {Qt::ShortcutFocusReason, true},     {Qt::OtherFocusReason, false}, {Qt::ActiveWindowFocusReason, false},
+        {Qt::PopupFocusReason, false},
+    };
+    for (const auto& r : reasons) {
+        notifier.seen.clear();
+        QFocusEvent in(QEvent::FocusIn, r.reason);
+        QApplication::sendEvent(edit, &in);
+        EXPECT_EQ(notifier.seen.size(), r.notified ? 1u : 0u) << r.reason;
+    }
+
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    Widget<QPushButton>("btn")->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(Widget<QPushButton>("btn")->hasFocus());
+    notifier.seen.clear();
+    C("btn")->SetEnabled(false);  // Qt would give the focus to the next widget, the edit
+    EXPECT_TRUE(notifier.seen.empty());
+    EXPECT_FALSE(edit->hasFocus());
+    QTest::mouseClick(edit, Qt::LeftButton);  // the user's own click into it still counts
+    EXPECT_EQ(notifier.seen, (std::vector<std::pair<std::string, std::string>>{{"setfocus", "edit"}}));
 }
 
 TEST_F(RendererTest, ComboUserChoiceAndDropDownRaiseNotificationsOnce) {

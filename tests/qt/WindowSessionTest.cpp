@@ -147,6 +147,12 @@ protected:
     W* As(const std::string& name) {
         return qobject_cast<W*>(WidgetOf(name));
     }
+    // Opens the device's port in the form and waits until the commands can be used.
+    void LogIn() {
+        Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath()));
+        ClickWidget("Open");
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn() && CommandsEnabled(true); })) << LogText();
+    }
     std::string LogText() { return Find("richedit") ? Find("richedit")->GetText() : std::string(); }
     QString Lang(const char* section, const char* key) { return QString::fromStdString(GetLangText(section, key)); }
 
@@ -284,6 +290,40 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) 
     EXPECT_FALSE(WidgetOf("Login")->isEnabled());
     EXPECT_TRUE(WidgetsEnabled(std::begin(kPortSettings), std::end(kPortSettings), true));
     EXPECT_TRUE(m_dialogs.GetBoxes().empty());
+}
+
+// A query button sends its command and nothing else: the busy state that takes the focus away
+// from the pressed button is no focus change of the user's.
+TEST_F(WindowSessionTest, EachQueryButtonSendsExactlyItsCommand) {
+    StartDevice(SimOptions{});
+    CreateFrame();
+    LogIn();
+    ClickWidget("Operation");
+    struct Query {
+        const char* button;
+        const char* command;
+    } const queries[] = {
+        {"GetVer", "At+VER"}, {"CPIN", "At+CIMI"}, {"CSQ", "At+CSQ"}, {"READFILELOG", "at+READFILELOG"},
+    };
+    for (const Query& q : queries) {
+        const std::size_t before = m_device->Transcript().size();
+        ClickWidget(q.button);
+        ASSERT_TRUE(PumpUntil([&] { return m_device->Transcript().size() > before; }, 5s)) << q.button;
+        ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; })) << q.button;
+        Pump(400ms);  // room for a stray command to arrive
+        const std::vector<std::string> transcript = m_device->Transcript();
+        const std::vector<std::string> sent(transcript.begin() + static_cast<long>(before), transcript.end());
+        EXPECT_EQ(sent, std::vector<std::string>{q.command}) << q.button;
+    }
+
+    // The user's own click into the network-mode field still asks the device.
+    const std::size_t before = m_device->Transcript().size();
+    auto* netMode = As<QLineEdit>("FINDNETMODE");
+    ASSERT_NE(netMode, nullptr);
+    QTest::mouseClick(netMode, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return m_device->Transcript().size() > before; }, 5s));
+    EXPECT_EQ(m_device->Transcript().back(), "AT+FINDNETMODE");
+    EXPECT_TRUE(PumpUntil([&] { return netMode->text().trimmed() == "2"; }, 5s)) << netMode->text().toStdString();
 }
 
 // Both ways out end the run and leave the frame to start-up; a close request that arrives
