@@ -57,7 +57,8 @@ LRESULT CK7T40FrameWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             m_dialog->OnReceive(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
             break;
         case UM_APPLY_LAYOUT: result = ApplyLayoutRule(wParam, lParam); break;
-        case UM_LOG: result = OnLogMessage(wParam); break;
+        case UM_LOG: result = OnLogMessage(wParam, true); break;
+        case UM_LOG_ECHO: result = OnLogMessage(wParam, false); break;
         case UM_SHOW_DONE: result = OnShowDone(); break;
         case UM_SAVE_FILE: result = SaveConfigFile(); break;
         case UM_LOAD_FILE: result = onLoadFrommFile(); break;
@@ -185,6 +186,10 @@ void CK7T40FrameWnd::OnTimer(UINT_PTR id)
     } else if (id == TIMER_HELP) {
         InitValue();
         KillTimer(TIMER_HELP);
+    } else if (id == TIMER_LOG) {
+        KillTimer(TIMER_LOG);
+        m_logTimerSet = false;
+        ShowLogBacklog();
     }
 }
 

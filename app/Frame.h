@@ -21,9 +21,11 @@
 #include "ui/WindowWnd.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CK7T40FrameWnd : public CWindowWnd, public INotifyUI {
 public:
@@ -42,11 +44,14 @@ public:
 
     // Help pane and version texts.
     void InitValue();
-    // Log pane: main thread only.
+    // Log pane: main thread only; shown at once, before posted texts that still wait.
     void AppendLog(const std::string& text);
-    // Log pane from any thread; length 0 means the whole text.
+    // Log pane from any thread; length 0 means the whole text. The pane takes posted texts at
+    // most once per pace interval, everything that came in the meantime at once.
     void PostLog(const char* text, std::size_t length = 0);
     void PostLog(const std::string& text) { PostLog(text.c_str(), text.size()); }
+    // The same for bytes the device sent; the tool's own texts start on a new line after them.
+    void PostEcho(const std::string& text);
 
     // Port list and connection.
     bool EnumSerialPorts();
@@ -96,9 +101,9 @@ public:
     // that wait for their own command). Empty: nobody listens.
     void SetJobObserver(std::function<void(const JobResult&)> observer) { m_jobObserver = std::move(observer); }
 
-    // Test settings: the log pane's pause per append, the worker's time-out scale, and how
-    // the program starts itself again after a language switch.
-    void SetLogPauseMs(int ms) { m_logPauseMs = ms; }
+    // Test settings: the log pane's pace (0: every text at once), the worker's time-out scale,
+    // and how the program starts itself again after a language switch.
+    void SetLogPaceMs(int ms) { m_logPaceMs = ms; }
     void SetTimeoutScalePercent(int percent) { m_timeoutScalePercent = percent; }
     void SetRelauncher(std::function<bool(const std::string& program)> relaunch) { m_relaunch = std::move(relaunch); }
 
@@ -110,8 +115,15 @@ private:
     LRESULT OnNcHitTest(LPARAM lParam);
     void OnTimer(UINT_PTR id);
     LRESULT OnShowDone();
-    LRESULT OnLogMessage(WPARAM wParam);
+    LRESULT OnLogMessage(WPARAM wParam, bool own);
     LRESULT OnJobDone(WPARAM wParam);
+    void PostLogBlock(UINT msg, const char* text, std::size_t length);
+    void ShowLogBacklog();
+    struct LogText {
+        std::string text;
+        bool own;
+    };
+    void ShowLogTexts(const std::vector<LogText>& texts);
     void OnPortLost();
     void ClosePort();
     GroupContext Groups();
@@ -146,7 +158,10 @@ private:
     SecretTerms m_secrets;
     LangLinkTexts m_linkTexts;
     std::unique_ptr<CDeviceDialog> m_dialog;
-    int m_logPauseMs = 100;
+    int m_logPaceMs = 100;
+    std::vector<LogText> m_logBacklog;  // posted texts waiting for the pane's next update
+    std::chrono::steady_clock::time_point m_logShownAt{};
+    bool m_logTimerSet = false;
     int m_timeoutScalePercent = 100;
     std::function<bool(const std::string&)> m_relaunch;
     CPortWatch m_portWatch;

@@ -27,6 +27,7 @@ DeviceDialogContext CK7T40FrameWnd::DialogContext()
     DeviceDialogContext ctx{m_received, m_pendingKind, m_replyEvent, m_jobs, m_port, m_loggedInShared,
                             {}, {}, {}, {}, &m_linkTexts, &m_secrets};
     ctx.postLog = [this](const std::string& text) { PostLog(text); };
+    ctx.postEcho = [this](const std::string& text) { PostEcho(text); };
     ctx.postUiState = [this](bool on, long group) { PostMessage(UM_UI_STATE, on ? 1 : 0, group); };
     ctx.startLoginTimer = [this] { SetTimer(TIMER_LOGIN_KEY, 100); };
     ctx.stopLoginTimer = [this] { KillTimer(TIMER_LOGIN_KEY); };

@@ -1,27 +1,60 @@
-// The log pane: texts from the main thread directly, from any thread through UM_LOG.
+// The log pane: texts from the main thread directly, from any thread through UM_LOG (the tool's
+// own) and UM_LOG_ECHO (the device's bytes). Posted texts wait in a backlog and the pane takes
+// them at most once per pace interval, all at once, on a timer of the message loop: a burst of
+// lines stays readable and the main thread never sleeps.
 #include "app/Frame.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "ui/MessageLoop.h"
 
 void CK7T40FrameWnd::AppendLog(const std::string& text)
 {
-    // Each line holds the main thread a moment, so a burst of lines reads as it arrives.
-    if (m_logPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_logPauseMs));
+    ShowLogTexts({{text, true}});
+}
+
+void CK7T40FrameWnd::ShowLogTexts(const std::vector<LogText>& texts)
+{
     if (!m_logPane) return;
-    // Only the text up to a zero byte is shown.
-    const std::string shown(text.c_str());
-    const int length = static_cast<int>(shown.size());
-    if (m_logPane->GetTextLength() + length >= m_logPane->GetLimitText() - 1) m_logPane->SetText("");
-    m_logPane->AppendText(shown, false);
+    const int limit = m_logPane->GetLimitText();
+    int length = m_logPane->GetTextLength();
+    char last = m_logPane->GetLastByte();
+    std::string added;
+    bool cleared = false;
+    for (const LogText& piece : texts) {
+        // Only the text up to a zero byte is shown.
+        const std::string shown(piece.text.c_str());
+        if (shown.empty()) continue;
+        if (length + static_cast<int>(shown.size()) >= limit - 1) {
+            // Too full: the pane starts again with this text.
+            added.clear();
+            cleared = true;
+            length = 0;
+        } else if (piece.own && last != '\0' && last != '\n') {
+            // The tool's own text never continues a device line that has not ended.
+            added += "\r\n";
+            length += 2;
+        }
+        added += shown;
+        length += static_cast<int>(shown.size());
+        last = shown.back();
+    }
+    if (cleared) m_logPane->SetText(added);
+    else if (!added.empty()) m_logPane->AppendText(added, false);
+    else return;
     m_logPane->EndDown();
 }
 
-void CK7T40FrameWnd::PostLog(const char* text, std::size_t length)
+void CK7T40FrameWnd::ShowLogBacklog()
+{
+    std::vector<LogText> texts;
+    texts.swap(m_logBacklog);
+    m_logShownAt = std::chrono::steady_clock::now();
+    ShowLogTexts(texts);
+}
+
+void CK7T40FrameWnd::PostLogBlock(UINT msg, const char* text, std::size_t length)
 {
     if (!text) return;
     // Never more than the text holds: a length past its end reads only up to its zero byte.
@@ -29,14 +62,33 @@ void CK7T40FrameWnd::PostLog(const char* text, std::size_t length)
     char* copy = static_cast<char*>(std::calloc(length + 1, 1));
     if (!copy) return;
     std::memcpy(copy, text, length);
-    PostMessage(UM_LOG, reinterpret_cast<WPARAM>(copy), static_cast<LPARAM>(length), &CMessageLoop::FreeWParam);
+    PostMessage(msg, reinterpret_cast<WPARAM>(copy), static_cast<LPARAM>(length), &CMessageLoop::FreeWParam);
 }
 
-LRESULT CK7T40FrameWnd::OnLogMessage(WPARAM wParam)
+void CK7T40FrameWnd::PostLog(const char* text, std::size_t length)
+{
+    PostLogBlock(UM_LOG, text, length);
+}
+
+void CK7T40FrameWnd::PostEcho(const std::string& text)
+{
+    PostLogBlock(UM_LOG_ECHO, text.c_str(), text.size());
+}
+
+LRESULT CK7T40FrameWnd::OnLogMessage(WPARAM wParam, bool own)
 {
     char* text = reinterpret_cast<char*>(wParam);
     if (!text) return 0;
-    AppendLog(text);
+    m_logBacklog.push_back({text, own});
     std::free(text);
+    if (m_logTimerSet) return 0;  // the next update takes it along
+    using namespace std::chrono;
+    const auto since = duration_cast<milliseconds>(steady_clock::now() - m_logShownAt).count();
+    if (m_logPaceMs <= 0 || since >= m_logPaceMs) {
+        ShowLogBacklog();
+    } else {
+        m_logTimerSet = SetTimer(TIMER_LOG, static_cast<unsigned>(m_logPaceMs - since));
+        if (!m_logTimerSet) ShowLogBacklog();
+    }
     return 0;
 }

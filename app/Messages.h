@@ -17,6 +17,9 @@ constexpr UINT UM_PORT_LOST = WM_USER + 1121;
 constexpr UINT UM_PORTS_CHANGED = WM_USER + 1130;
 // A command job is over (posted on the worker's word): wParam = an owned JobResult*.
 constexpr UINT UM_JOB_DONE = WM_USER + 1122;
+// Like UM_LOG, for the bytes the device sent (the tool's own texts start on a line of their own).
+constexpr UINT UM_LOG_ECHO = WM_USER + 1123;
 
 constexpr unsigned TIMER_LOGIN_KEY = 101;
 constexpr unsigned TIMER_HELP = 102;
+constexpr unsigned TIMER_LOG = 103;  // the log pane's next update

@@ -18,7 +18,7 @@ void AppendLogLine(benchmark::State& state)
     CMessageLoop loop;
     CK7T40FrameWnd frame;
     frame.SetMessageLoop(&loop);
-    frame.SetLogPauseMs(0);
+    frame.SetLogPaceMs(0);
     if (!frame.Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800)) {
         state.SkipWithError("the window could not be created");
         return;

@@ -114,7 +114,7 @@ void CCliSession::OnShown(CK7T40FrameWnd& frame)
         m_wakeCv.notify_one();
     });
     // Nobody reads a burst of lines as it arrives here: no pause per log line.
-    frame.SetLogPauseMs(0);
+    frame.SetLogPaceMs(0);
     frame.SetJobObserver([this](const JobResult& result) { OnJobDone(result); });
     m_load = Find("Load");
     m_logPane = Find("richedit");

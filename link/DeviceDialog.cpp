@@ -47,8 +47,12 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
     // The log shows a block up to its first zero byte; the masker reads all of it, as the
     // receive buffer holds it, so that it knows which line a later block continues.
     const std::string echo = m_masker.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
-    if (m_ctx.pendingKind.load() != KIND_NONE)
-        Log(echo);
+    if (m_ctx.pendingKind.load() != KIND_NONE) {
+        if (m_ctx.postEcho)
+            m_ctx.postEcho(echo);
+        else
+            Log(echo);
+    }
 
     // The worker arms its next command under the same lock: a late answer to a command that
     // timed out is matched against that command's kind and cannot complete the next one.

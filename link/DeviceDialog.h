@@ -38,6 +38,8 @@ struct DeviceDialogContext {
     // Null: the log shows everything as sent and received. Read when the dialog is made and by
     // SetSecrets.
     const SecretTerms* secrets = nullptr;
+    // The device's bytes for the log; empty: postLog.
+    PostLogFn postEcho{};
 };
 
 class CDeviceDialog {

@@ -234,6 +234,8 @@ public:
     // resetting. On a Text change: a revision above the one it last saw means the last
     // (GetRevision() - seen) bytes of GetText() are new; otherwise the text was set anew.
     std::size_t GetRevision() const { return m_revision; }
+    // The text's last byte, 0 when it is empty.
+    char GetLastByte() const { return m_text.empty() ? '\0' : m_text.back(); }
 
 private:
     int m_limit = 30000;

@@ -124,23 +124,75 @@ TEST_F(FrameTest, LogPaneEmptiesWhenANewTextWouldNotFit)
 {
     CreateFrame(false);
     auto* pane = dynamic_cast<CRichEditUI*>(Find("richedit"));
-    pane->SetText(std::string(300000 - 10, 'x'));
-    m_frame->AppendLog(std::string(20, 'y'));
-    EXPECT_EQ(pane->GetText(), std::string(20, 'y'));
+    pane->SetText(std::string(300000 - 10, 'x') + "\n");
+    const std::string line = std::string(18, 'y') + "\r\n";
+    m_frame->AppendLog(line);
+    EXPECT_EQ(pane->GetText(), line);
     m_frame->AppendLog(std::string("ab\0cd", 5));
-    EXPECT_EQ(pane->GetText(), std::string(20, 'y') + "ab");
+    EXPECT_EQ(pane->GetText(), line + "ab");
 
     // Posted texts from another thread arrive in order.
     std::thread poster([&] {
-        m_frame->PostLog("one ");
-        m_frame->PostLog("two", 0);
+        m_frame->PostEcho("one ");
+        m_frame->PostEcho("two");
     });
     poster.join();
-    ASSERT_TRUE(PumpUntil([&] { return pane->GetText().size() >= 29; }));
-    EXPECT_EQ(pane->GetText(), std::string(20, 'y') + "abone two");
+    ASSERT_TRUE(PumpUntil([&] { return pane->GetText().size() >= line.size() + 9; }));
+    EXPECT_EQ(pane->GetText(), line + "abone two");
 
     Click("Clear");
     EXPECT_EQ(pane->GetText(), "");
+}
+
+// The tool's own texts start on a line of their own; the device's bytes go on where they were.
+TEST_F(FrameTest, OwnLogTextsNeverContinueADeviceLine)
+{
+    CreateFrame(false);
+    m_frame->PostEcho("DIO2 high lev");
+    ASSERT_TRUE(PumpUntil([&] { return !LogText().empty(); }));
+    m_frame->AppendLog("Serial port closed.\r\n");
+    m_frame->PostEcho("el information:\r\n");
+    m_frame->PostLog("send:At+VER\r\n");
+    m_frame->PostEcho("At+VER\r\nV2");
+    m_frame->PostEcho(".0\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return LogText().find("V2.0") != std::string::npos; })) << LogText();
+    EXPECT_EQ(LogText(), "DIO2 high lev\r\nSerial port closed.\r\nel information:\r\nsend:At+VER\r\nAt+VER\r\nV2.0\r\n");
+}
+
+// Posted texts wait for the pane's next update and come in one change, in order; a direct
+// append is shown at once, before them.
+TEST_F(FrameTest, LogPaneTakesPostedTextsTogetherOnItsTimer)
+{
+    CreateFrame(false);
+    m_frame->SetLogPaceMs(60000);  // no update falls due by itself during the test
+    auto* pane = dynamic_cast<CRichEditUI*>(Find("richedit"));
+    pane->SetText("");
+    m_frame->PostLog("first\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return LogText() == "first\r\n"; }));  // an idle pane shows it at once
+
+    std::thread poster([&] {
+        for (const char* text : {"a\r\n", "b\r\n", "c\r\n"}) m_frame->PostEcho(text);
+    });
+    poster.join();
+    Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(LogText(), "first\r\n");
+    EXPECT_EQ(m_loop.PendingPostCount(), 0u);  // taken from the queue, waiting in the pane's backlog
+    ASSERT_TRUE(m_loop.NextTimerDeadline().has_value());
+
+    m_frame->AppendLog("direct\r\n");
+    EXPECT_EQ(LogText(), "first\r\ndirect\r\n");
+
+    struct TextChanges : IControlObserver {
+        int count = 0;
+        void OnControlChanged(CControlUI*, ControlChange what) override { count += what == ControlChange::Text; }
+        void OnControlDestroyed(CControlUI*) override {}
+    } changes;
+    m_frame->PaintManager().SetObserver(&changes);
+    m_frame->SendMessage(WM_TIMER, TIMER_LOG);
+    m_frame->PaintManager().SetObserver(nullptr);
+    EXPECT_EQ(LogText(), "first\r\ndirect\r\na\r\nb\r\nc\r\n");
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_FALSE(m_loop.NextTimerDeadline().has_value());
 }
 
 TEST_F(FrameTest, PostedLogTextEndsWhereTheTextEnds)

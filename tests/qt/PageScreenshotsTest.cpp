@@ -51,7 +51,7 @@ protected:
         m_frame = std::make_unique<CK7T40FrameWnd>();
         m_frame->SetMessageLoop(&m_loop);
         m_frame->SetLanguageValue(GetLanguageValue());
-        m_frame->SetLogPauseMs(0);
+        m_frame->SetLogPaceMs(0);
         ASSERT_NE(m_frame->Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
         // The help pane and version texts are filled on a timer soon after the window opens.
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
