@@ -36,6 +36,9 @@ std::string ExplainOpenFailure(int portNumber)
 
 void CK7T40FrameWnd::ClosePort()
 {
+    // Closing drains what was written: the device gets its logout before the line goes.
+    LeaveSettingMode(0);
+    StopLoginHint();
     m_port.Close();
     if (CControlUI* open = m_pm.FindControl("Open")) open->SetText(GetLangText("OnStartCom", "Open"));
     AppendLog(GetLangText("OnStartCom", "CloseNotice", "\r\n"));
@@ -85,6 +88,7 @@ void CK7T40FrameWnd::OnStartCom()
         AppendLog(GetLangText("OnStartCom", "OpenNotice", "\r\n"));
         if (open) open->SetText(GetLangText("OnStartCom", "Close"));
         SetTimer(TIMER_LOGIN_KEY, 100);
+        StartLoginHint();
         PostMessage(UM_UI_STATE, 1, UI_GROUP_PORT_OPENED);
     } else {
         AppendLog(GetLangText("OnStartCom", "OpenError", "\r\n"));
@@ -97,5 +101,6 @@ void CK7T40FrameWnd::OnPortLost()
     // The device went away under an open port: say so once and close as the button does.
     if (!m_port.IsOpen()) return;
     AppendLog(GetLangText("OnStartCom", "DeviceLost", "\r\n"));
+    m_loggedIn = false;  // nobody left to log out
     ClosePort();
 }

@@ -186,6 +186,8 @@ void CK7T40FrameWnd::OnTimer(UINT_PTR id)
     } else if (id == TIMER_HELP) {
         InitValue();
         KillTimer(TIMER_HELP);
+    } else if (id == TIMER_LOGIN_HINT) {
+        OnLoginHint();
     } else if (id == TIMER_LOG) {
         KillTimer(TIMER_LOG);
         m_logTimerSet = false;

@@ -77,6 +77,10 @@ public:
     LRESULT OnSwitchLanguage();
     void FillFormFromTable();
 
+    // Leaves the device as it was found: while logged in with the port open, sends the logout
+    // command; with waitMs, gives it that long (times the slow-line multiplier) to go out.
+    void LeaveSettingMode(int waitMs);
+
     // Starts the worker thread; false when it could not be started.
     bool StartWorker();
     // Stops the worker and waits for it (it never waits out a device time-out).
@@ -126,6 +130,9 @@ private:
     void ShowLogTexts(const std::vector<LogText>& texts);
     void OnPortLost();
     void ClosePort();
+    void StartLoginHint();
+    void StopLoginHint();
+    void OnLoginHint();
     GroupContext Groups();
     LayoutContext Layout();
     DeviceDialogContext DialogContext();
@@ -162,6 +169,7 @@ private:
     std::vector<LogText> m_logBacklog;  // posted texts waiting for the pane's next update
     std::chrono::steady_clock::time_point m_logShownAt{};
     bool m_logTimerSet = false;
+    bool m_loginHintDue = false;
     int m_timeoutScalePercent = 100;
     std::function<bool(const std::string&)> m_relaunch;
     CPortWatch m_portWatch;

@@ -97,7 +97,10 @@ void CK7T40FrameWnd::Notify(TNotifyUI& msg)
     ctx.postQuit = [this](int code) { GetMessageLoop().PostQuit(code); };
     ctx.postSysCommand = [this](WPARAM sc) { PostMessage(WM_SYSCOMMAND, sc, 0); };
     ctx.onStartCom = [this] { OnStartCom(); };
-    ctx.onLogin = [this] { m_dialog->OnLogin(); };
+    ctx.onLogin = [this] {
+        m_dialog->OnLogin();
+        StartLoginHint();
+    };
     ctx.onSetTime = [this] { m_dialog->OnSetTime(); };
     ctx.saveChanges = [this] { SaveChanges(); };
     ctx.postMessage = [this](UINT m, WPARAM w, LPARAM l) { PostMessage(m, w, l); };
@@ -112,6 +115,7 @@ LRESULT CK7T40FrameWnd::ApplyUiState(bool enable, LPARAM group)
 {
     UiStateContext ctx{m_pm, m_loggedIn};
     const LRESULT result = ::ApplyUiState(ctx, enable, group);
+    if (group == UI_GROUP_LOGIN && enable) StopLoginHint();
     m_loggedInShared = m_loggedIn;
     return result;
 }

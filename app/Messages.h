@@ -23,3 +23,8 @@ constexpr UINT UM_LOG_ECHO = WM_USER + 1123;
 constexpr unsigned TIMER_LOGIN_KEY = 101;
 constexpr unsigned TIMER_HELP = 102;
 constexpr unsigned TIMER_LOG = 103;  // the log pane's next update
+constexpr unsigned TIMER_LOGIN_HINT = 104;  // a login still unanswered after a few seconds
+
+// UM_UI_STATE group: the login got no answer; "quit" may be pressed to end a setting mode that
+// an earlier run left behind.
+constexpr LPARAM UI_GROUP_LOGIN_UNANSWERED = 4;

@@ -57,6 +57,9 @@ LRESULT ApplyUiState(UiStateContext& ctx, bool enable, LPARAM group) {
         SetControlEnabled(ctx.form, "Login", enable);
         SetPortSettings(ctx.form, !enable);
         break;
+    case UI_GROUP_LOGIN_UNANSWERED:
+        SetControlEnabled(ctx.form, "quit", enable);
+        break;
     default:
         break;
     }

@@ -12,6 +12,10 @@
 
 namespace {
 
+// How long the logout command gets to reach the device before the port closes (times the
+// slow-line multiplier).
+constexpr int kLogoutMomentMs = 150;
+
 int Run(const StartOptions& options)
 {
     LoadSettings();
@@ -38,6 +42,10 @@ int Run(const StartOptions& options)
 
     // The loop has ended: sends return at once, so the worker winds down without waiting.
     frame->StopWorker();
+    if (options.leaveSettingModeAtEnd) {
+        frame->ShowWindow(false);
+        frame->LeaveSettingMode(kLogoutMomentMs);
+    }
     frame.reset();
     return 0;
 }

@@ -13,6 +13,8 @@ struct StartOptions {
     std::function<void(CK7T40FrameWnd&)> onShown;
     // 0 or 1: this run's language, config.ini left as it is; -1: the stored one.
     int language = -1;
+    // At the end of the run, a device still in setting mode gets the logout command first.
+    bool leaveSettingModeAtEnd = true;
 };
 
 // Settings, frame, window, worker, show, loop, teardown. Returns 0 on every path.

@@ -68,6 +68,7 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
             m_ctx.replyEvent.Set();
         // The device's own prompts, whatever reply is awaited.
         if (rx.Contains(kSettingTimeout)) {
+            effects.leftSetting = true;
             effects.uiStates.push_back(false);
         } else if (rx.Contains(kStartPrompt) && !m_ctx.loggedIn.load()) {
             m_ctx.pendingKind.store(KIND_LOGIN_WAIT);
@@ -77,6 +78,13 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
         return effects;
     });
 
+    // The time-out text stays in the buffer until the next clear: it is told once per login.
+    if (std::find(fx.uiStates.begin(), fx.uiStates.end(), true) != fx.uiStates.end())
+        m_leftSettingTold = false;
+    if (fx.leftSetting && m_ctx.loggedIn.load() && !m_leftSettingTold) {
+        m_leftSettingTold = true;
+        Log((m_ctx.texts ? m_ctx.texts->Text(LinkText::LeftSettingMode) : std::string()) + "\r\n");
+    }
     if (fx.stopTimer && m_ctx.stopLoginTimer)
         m_ctx.stopLoginTimer();
     for (const CommandJob& job : fx.jobs)

@@ -66,6 +66,7 @@ private:
         bool done = false;         // the awaited reply is complete
         bool stopTimer = false;
         bool startTimer = false;
+        bool leftSetting = false;  // the device ended its setting mode by itself
         std::vector<bool> uiStates;    // UM_UI_STATE (on/off, group 0), in order
         std::vector<CommandJob> jobs;  // to queue
     };
@@ -75,6 +76,7 @@ private:
 
     DeviceDialogContext m_ctx;
     LogMasker m_masker;
+    bool m_leftSettingTold = false;  // the device's idle time-out is in the log
 };
 
 // "%04d/%02d/%02d,%02d:%02d:%02d" of the given time, or of the local time now.

@@ -11,6 +11,7 @@ enum class LinkText {
     FactorySuccess,  // factory settings restored
     FactoryError,    // the device refused the factory reset
     OutTime,         // no reply in time
+    LeftSettingMode, // the device ended its setting mode by itself (idle time-out)
 };
 
 // The name of a text (for stand-ins and messages), e.g. "SaveSuccess".

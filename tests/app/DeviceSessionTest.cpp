@@ -1,6 +1,7 @@
 // The frame against the simulated device: open, log in, read, close.
 #include "FrameFixture.h"
 
+#include "app/WinMain.h"
 #include "link/CommandJob.h"
 
 namespace {
@@ -68,6 +69,9 @@ TEST_F(DeviceSessionTest, OpensLogsInByThePromptReadsAndCloses)
     EXPECT_FALSE(Find("Login")->IsEnabled());
     for (const char* name : {"SerialPort", "BaudRate1", "Checkcode"}) EXPECT_TRUE(Find(name)->IsEnabled()) << name;
     EXPECT_NE(LogText().find(GetLangText("OnStartCom", "CloseNotice", "\r\n")), std::string::npos);
+    // The device was left as it was found: out of its setting mode.
+    EXPECT_TRUE(PumpUntil([&] { return !m_device->InSettingMode(); }));
+    EXPECT_EQ(m_device->Transcript().back(), "at+quit");
 }
 
 TEST_F(DeviceSessionTest, LogsInByTheEscapeAndQuits)
@@ -93,6 +97,78 @@ TEST_F(DeviceSessionTest, LogsInByTheEscapeAndQuits)
     Pump(std::chrono::milliseconds(100));
     EXPECT_FALSE(m_frame->IsLoggedIn());
     EXPECT_TRUE(Find("Login")->IsEnabled());
+}
+
+// The end of a run (the close button, the language switch) logs the device out first, so that
+// the next run finds it answering its login.
+TEST_F(DeviceSessionTest, EndingTheRunWhileLoggedInLeavesTheSettingMode)
+{
+    StartDevice();
+    CK7T40FrameWnd* frame = nullptr;
+    StartOptions options;
+    options.onShown = [&](CK7T40FrameWnd& shown) {
+        frame = &shown;
+        shown.SetLogPaceMs(0);
+        if (auto* ports = dynamic_cast<CComboUI*>(shown.PaintManager().FindControl("SerialPort"))) ports->SelectItem(0);
+        if (CControlUI* open = shown.PaintManager().FindControl("Open")) open->UserClick();
+    };
+    bool loggedIn = false;
+    options.runLoop = [&] {
+        CMessageLoop& loop = CMessageLoop::Default();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(loggedIn = frame->IsLoggedIn()) && std::chrono::steady_clock::now() < end) {
+            loop.DrainOnce();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        frame->PaintManager().FindControl("closebtn")->UserClick();
+        while (loop.DrainOnce()) {
+        }
+        return loop.GetQuitCode();
+    };
+    EXPECT_EQ(WinMain(options), 0);
+    ASSERT_TRUE(loggedIn);
+    EXPECT_EQ(m_device->Transcript().back(), "at+quit");
+    EXPECT_FALSE(m_device->InSettingMode());
+    CMessageLoop::Default().Reset();
+}
+
+// A device that an earlier run left in setting mode answers neither s nor the escape: the log
+// says so once and offers "Log out", which frees it for the next login.
+TEST_F(DeviceSessionTest, ALoginWithoutAnswerSaysWhatToTryAndLogOutFreesTheDevice)
+{
+    StartDevice();
+    CreateFrame();
+    OpenAndLogIn();
+    // The run ends without a word to the device (as a crash would).
+    m_loop.PostQuit(0);
+    m_loop.DrainOnce();
+    m_frame->StopWorker();
+    m_frame.reset();
+    m_loop.Reset();
+    ASSERT_TRUE(m_device->InSettingMode());
+
+    CreateFrame();
+    Combo("SerialPort")->SelectItem(0);
+    Click("Open");
+    Click("Login");
+    Pump(std::chrono::milliseconds(300));
+    ASSERT_FALSE(m_frame->IsLoggedIn());
+    EXPECT_FALSE(Find("quit")->IsEnabled());
+    const std::string hint = GetLangText("OnLogin", "NoAnswer", "\r\n");
+    EXPECT_EQ(LogText().find(hint), std::string::npos);
+    m_frame->SendMessage(WM_TIMER, TIMER_LOGIN_HINT);  // the few seconds are up
+    m_frame->SendMessage(WM_TIMER, TIMER_LOGIN_HINT);  // a late tick says nothing more
+    const std::string log = LogText();
+    ASSERT_NE(log.find(hint), std::string::npos) << log;
+    EXPECT_EQ(log.find(hint), log.rfind(hint));
+    EXPECT_TRUE(Find("quit")->IsEnabled());
+    EXPECT_FALSE(Find("Load")->IsEnabled());
+
+    Click("quit");
+    ASSERT_TRUE(PumpUntil([&] { return !m_device->InSettingMode(); })) << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return Find("Login")->IsEnabled(); }));
+    Click("Login");
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn(); })) << LogText();
 }
 
 TEST_F(DeviceSessionTest, BaudRateAndCheckCodeSetTheLineAndTheTimeouts)

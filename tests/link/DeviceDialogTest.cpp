@@ -113,6 +113,7 @@ TEST_F(DeviceDialogTest, DeviceLeavingSettingModeLogsOutAndWinsOverThePrompt)
     loggedIn = true;
     Receive("Seting Timeout and quit\r\n");
     EXPECT_EQ(states, (std::vector<UiState>{{false, 0}}));
+    EXPECT_EQ(log.All(), "[LeftSettingMode]\r\n");  // no reply awaited: the only word of it
 
     // Logged out by now, and the start-up prompt follows in the same buffer.
     loggedIn = false;
@@ -121,6 +122,14 @@ TEST_F(DeviceDialogTest, DeviceLeavingSettingModeLogsOutAndWinsOverThePrompt)
     EXPECT_EQ(states, (std::vector<UiState>{{false, 0}}));
     EXPECT_EQ(timerStarts, 0);
     EXPECT_EQ(pending.load(), KIND_NONE);
+    EXPECT_EQ(log.All(), "[LeftSettingMode]\r\n");  // said once
+
+    // Logged in again, the next time-out is told again.
+    pending = KIND_LOGIN;
+    Receive("enter setting!\r\n");
+    loggedIn = true;
+    Receive("Seting Timeout and quit\r\n");
+    EXPECT_EQ(log.All(), "[LeftSettingMode]\r\nenter setting!\r\n[LeftSettingMode]\r\n");
 }
 
 // One reply, block by block, for a pending kind.

@@ -1,0 +1,44 @@
+// Getting the device out of its setting mode again, and a word when a login gets no answer.
+#include "app/Frame.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/settings/Settings.h"
+
+namespace {
+
+constexpr const char* kLogout = "\r\nat+quit\r\n";
+// A login with no answer after this long is most likely a device left in setting mode.
+constexpr unsigned kLoginHintMs = 5000;
+
+}  // namespace
+
+void CK7T40FrameWnd::LeaveSettingMode(int waitMs)
+{
+    if (!m_loggedIn || !m_port.IsOpen()) return;
+    m_port.Write(kLogout, static_cast<int>(std::char_traits<char>::length(kLogout)));
+    AppendLog(m_linkTexts.Text(LinkText::Send) + ":" + kLogout);
+    if (waitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(waitMs * m_timeoutMultiplier.load()));
+}
+
+void CK7T40FrameWnd::StartLoginHint()
+{
+    m_loginHintDue = SetTimer(TIMER_LOGIN_HINT, kLoginHintMs);
+}
+
+void CK7T40FrameWnd::StopLoginHint()
+{
+    KillTimer(TIMER_LOGIN_HINT);
+    m_loginHintDue = false;
+}
+
+void CK7T40FrameWnd::OnLoginHint()
+{
+    // Once per login attempt.
+    const bool due = m_loginHintDue;
+    StopLoginHint();
+    if (!due || m_loggedIn || !m_port.IsOpen()) return;
+    AppendLog(GetLangText("OnLogin", "NoAnswer", "\r\n"));
+    ApplyUiState(true, UI_GROUP_LOGIN_UNANSWERED);
+}
