@@ -166,6 +166,7 @@ int main(int argc, char** argv)
     CCliSession session(options);
     StartOptions start;
     start.language = options.language;
+    start.leaveSettingModeAtEnd = false;  // the session logs out itself, unless --stay
     start.onShown = [&session](CK7T40FrameWnd& frame) { session.OnShown(frame); };
     start.runLoop = [&session] { return session.RunLoop(); };
     WinMain(start);

@@ -136,7 +136,9 @@ TEST_F(DeviceSessionTest, EndingTheRunWhileLoggedInLeavesTheSettingMode)
 // says so once and offers "Log out", which frees it for the next login.
 TEST_F(DeviceSessionTest, ALoginWithoutAnswerSaysWhatToTryAndLogOutFreesTheDevice)
 {
-    StartDevice();
+    SimOptions options;
+    options.escapeInSetting = false;
+    StartDevice(options);
     CreateFrame();
     OpenAndLogIn();
     // The run ends without a word to the device (as a crash would).
