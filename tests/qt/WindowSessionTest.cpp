@@ -148,7 +148,7 @@ protected:
     }
     // Opens the device's port in the form and waits until the commands can be used.
     void LogIn() {
-        Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath()));
+        Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath() + " (pseudo-terminal)"));
         ClickWidget("Open");
         ASSERT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn() && CommandsEnabled(true); })) << LogText();
     }
