@@ -56,6 +56,7 @@ bool CCliSession::LogIn()
         return PumpUntil(loggedIn, timeout);
     case CliLogin::Escape:
         if (CControlUI* login = Find("Login")) login->UserClick();
+        else return false;
         return PumpUntil(loggedIn, timeout);
     case CliLogin::Auto:
         break;

@@ -2,6 +2,7 @@
 
 #include "app/Frame.h"
 #include "app/OpenFailureText.h"
+#include "app/settings/Settings.h"
 #include "cli/CliPorts.h"
 #include "cli/CliVerbs.h"
 #include "link/PortList.h"
@@ -192,8 +193,11 @@ int CCliSession::Run()
         return Fail(CLI_USAGE, "no baud rate " + m_options.baud + " in the form's list");
     if (!m_options.check.empty() && !(Find("Checkcode") && Find("Checkcode")->GetText() == m_options.check))
         return Fail(CLI_USAGE, "no check code " + m_options.check + " in the form's list");
+    // Opening the port takes these controls; without one the skin is at fault, not the port.
+    for (const char* name : {"SerialPort", "BaudRate1", "Checkcode", "Open"})
+        if (!Find(name)) return FormLacks(name);
     CControlUI* ports = Find("SerialPort");
-    const std::string portText = ports ? ports->GetText() : std::string();
+    const std::string portText = ports->GetText();
     if (portText.empty()) return Fail(CLI_NO_DEVICE, "no serial port to open");
     if (!m_frame->Port().IsOpen()) {
         const std::string path = PortPathForNumber(std::atoi(portText.c_str() + 3));
@@ -202,7 +206,10 @@ int CCliSession::Run()
         return Fail(CLI_NO_DEVICE, "cannot open the serial port " + path + (why.empty() ? "" : ": " + why));
     }
     if (!LogIn()) {
-        if (!m_frame->Port().IsOpen()) return Fail(CLI_NO_DEVICE, "the device went away");
+        if (!m_frame->Port().IsOpen()) return DeviceLost();
+        if ((m_options.login != CliLogin::Prompt) && !Find("Login"))
+            return Fail(CLI_NO_DEVICE, "no login: the device did not answer the key, and the form has no control "
+                                       "\"Login\" for the escape");
         return Fail(CLI_NO_DEVICE, "no login: the device did not enter its setting mode");
     }
 
@@ -223,9 +230,11 @@ CliJobRun CCliSession::RunJobs(const std::function<void()>& action)
     CJobQueue& jobs = m_frame->Jobs();
     const std::uint64_t before = jobs.LastSerial();
     if (action) action();
+    // A port that goes away ends the wait at once: no answer can come any more.
     run.finished = jobs.LastSerial() == before ||
-                   PumpUntil([&] { return m_doneThrough >= jobs.LastSerial(); },
-                             std::chrono::seconds(m_options.timeoutSeconds));
+                   (PumpUntil([&] { return m_doneThrough >= jobs.LastSerial() || !m_frame->Port().IsOpen(); },
+                              std::chrono::seconds(m_options.timeoutSeconds)) &&
+                    m_doneThrough >= jobs.LastSerial());
     for (JobResult& result : m_results)
         if (result.job.serial > before) run.results.push_back(std::move(result));
     m_results.clear();
@@ -262,17 +271,25 @@ CliJobRun CCliSession::RunCommand(const char* name, bool focus)
     return run;
 }
 
+int CCliSession::FormLacks(const std::string& control)
+{
+    return Fail(CLI_USAGE, "the form has no control \"" + control + "\" (skin files in " + GetResourceFolder() + ")");
+}
+
+int CCliSession::DeviceLost()
+{
+    return Fail(CLI_NO_DEVICE, "the device went away: the serial port closed");
+}
+
 int CCliSession::Judge(const CliJobRun& run)
 {
     if (!run.started) {
-        if (!Find(run.control.c_str()))
-            return Fail(CLI_FAILED, "the form has no control \"" + run.control + "\"");
+        if (!Find(run.control.c_str())) return FormLacks(run.control);
+        if (!m_frame->Port().IsOpen()) return DeviceLost();
         return Fail(CLI_FAILED, "\"" + run.control + "\" cannot be used now");
     }
-    if (!run.finished) {
-        if (!m_frame->Port().IsOpen()) return Fail(CLI_FAILED, "the device went away");
-        return Fail(CLI_FAILED, "no answer within " + std::to_string(m_options.timeoutSeconds) + " s");
-    }
+    if (!m_frame->Port().IsOpen()) return DeviceLost();
+    if (!run.finished) return Fail(CLI_FAILED, "no answer within " + std::to_string(m_options.timeoutSeconds) + " s");
     for (const JobResult& result : run.results) {
         if (result.outcome == JobOutcome::TimedOut) return Fail(CLI_FAILED, "the device did not answer in time");
         if (result.outcome == JobOutcome::Failed) return Fail(CLI_FAILED, "the command failed on our side");

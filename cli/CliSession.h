@@ -114,7 +114,8 @@ public:
     bool PumpUntil(const std::function<bool()>& pred, Clock::duration timeout);
 
     // Does the action (which queues jobs), then pumps until every job queued from then on has
-    // its result (follow-ups included), at most --timeout. Nothing queued: finished, no results.
+    // its result (follow-ups included), at most --timeout, or until the port closes. Nothing
+    // queued: finished, no results.
     CliJobRun RunJobs(const std::function<void()>& action);
     // Clicks (or focuses) a control as the user would. While the worker has yet to announce
     // itself idle after our last job, the command controls are still off; the click is then
@@ -124,8 +125,12 @@ public:
     // RunJobs of a Press.
     CliJobRun RunCommand(const char* control, bool focus = false);
     // CLI_OK when the run started, every job was answered and the last answer holds no
-    // "ERROR\r\n"; otherwise the failure status after a message.
+    // "ERROR\r\n"; otherwise the failure status after a message that names the cause.
     int Judge(const CliJobRun& run);
+    // The skin lacks a control the command needs: a file error.
+    int FormLacks(const std::string& control);
+    // The port closed under the run (the device went away).
+    int DeviceLost();
 
     void OnControlChanged(CControlUI* control, ControlChange what) override;
     void OnControlDestroyed(CControlUI* control) override;

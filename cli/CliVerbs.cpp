@@ -60,7 +60,7 @@ int Raw(CCliSession& session)
     auto* row = load ? load->GetParent() : nullptr;
     if (!row || !row->Add(button)) {
         delete button;
-        return session.Fail(CLI_FAILED, "the form has no command row for a raw command");
+        return session.Fail(CLI_USAGE, "the form has no control \"Load\", whose row takes the raw command");
     }
     return Query(session, command.c_str(), false);
 }

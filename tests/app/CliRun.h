@@ -44,9 +44,11 @@ struct CaptureFile {
     std::string path;
 };
 
-// Runs build/dtucfg with the arguments (no shell quoting needed: paths and plain words).
-// `env` is put before the command ("NAME=value ..."); DTU_EXTRA_PORTS is unset unless it sets it.
-inline RunResult RunCli(const std::string& args, const std::string& env = "")
+// Runs build/dtucfg (or another copy of it) with the arguments (no shell quoting needed: paths
+// and plain words). `env` is put before the command ("NAME=value ..."); DTU_EXTRA_PORTS is unset
+// unless it sets it.
+inline RunResult RunCli(const std::string& args, const std::string& env = "",
+                        const std::string& program = std::string(DTU_BUILD_DIR) + "/dtucfg")
 {
     RunResult result;
     const CaptureFile out;
@@ -54,7 +56,7 @@ inline RunResult RunCli(const std::string& args, const std::string& env = "")
     EXPECT_FALSE(out.path.empty() || err.path.empty()) << "no capture file in " << testing::TempDir();
     if (out.path.empty() || err.path.empty()) return result;
     unsetenv("DTU_EXTRA_PORTS");
-    const std::string command = env + (env.empty() ? "" : " ") + std::string(DTU_BUILD_DIR) + "/dtucfg " + args + " >" + out.path + " 2>" + err.path;
+    const std::string command = env + (env.empty() ? "" : " ") + program + " " + args + " >" + out.path + " 2>" + err.path;
     const int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.out = ReadFile(out.path);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/CliRun.h"
+#include "tests/support/TempFolder.h"
 #include "tools/sim/SimDevice.h"
 
 namespace {
@@ -165,6 +166,60 @@ TEST_F(CliTest, FailuresSayWhatWentWrong)
         EXPECT_EQ(r.out, "");
     }
     close(master);
+}
+
+// The device goes away in the middle of the configuration's answer: the run ends at once, with
+// the loss as its cause, not after the answer's time-out.
+TEST_F(CliTest, LostPortEndsTheRunAtOnce)
+{
+    SimOptions options;
+    options.promptSeconds = 0;
+    options.hangupAfterBytes = 2000;
+    const std::string port = StartDevice(options);
+    const RunResult r = RunCli("--port " + port + " show");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("the device went away"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// A copy of the program beside a skin that lacks one control: the failure names that control.
+TEST_F(CliTest, MissingFormControlIsNamedAsTheCause)
+{
+    struct Case {
+        std::string control;
+        std::string args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Open", "show", 2, "the form has no control \"Open\""},
+        {"Load", "show", 2, "the form has no control \"Load\""},
+        {"Load", "ver", 0, ""},  // the login does not need the "Read" button
+        {"Login", "--login escape ver", 3, "no control \"Login\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control + ": " + c.args);
+        TempFolder folder("dtucfg-skin");
+        ASSERT_TRUE(folder.ok());
+        std::filesystem::copy(std::string(DTU_BUILD_DIR) + "/dtucfg", folder.Path("dtucfg"));
+        std::filesystem::copy(std::string(DTU_BUILD_DIR) + "/skin", folder.Path("skin"),
+                              std::filesystem::copy_options::recursive);
+        const std::string skinXml = folder.Path("skin/ConifgENRes/skin.xml");
+        std::string skin = ReadFile(skinXml);
+        const std::size_t at = skin.find("<Button name=\"" + c.control + "\"");
+        ASSERT_NE(at, std::string::npos);
+        skin.erase(at, skin.find("/>", at) + 2 - at);
+        folder.Write("skin/ConifgENRes/skin.xml", skin);
+
+        SimOptions options;
+        options.promptSeconds = 0;
+        const std::string port = StartDevice(options);
+        const RunResult r = RunCli("--lang 0 --timeout 5 --port " + port + " " + c.args, "", folder.Path("dtucfg"));
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        }
+    }
 }
 
 }  // namespace
