@@ -93,10 +93,14 @@ LRESULT CK7T40FrameWnd::OnCreate()
     CDialogBuilder builder;
     CDialogBuilderCallbackEx callback;
     CControlUI* root = builder.Create("skin.xml", &callback, &m_pm);
-    if (!root)
-        std::fprintf(stderr, "dtu-config: the skin \"%sskin.xml\" did not build; the form is empty\n",
-                     CPaintManagerUI::GetResourcePath().c_str());
-    m_pm.AttachDialog(root ? root : new CVerticalLayoutUI);
+    if (!root) {
+        // Without its form the window would be a blank frame without a close button: say what
+        // is wrong and end the run.
+        const std::string text = "The skin did not build, so the program ends.\n\n" + builder.GetLastError();
+        GetDialogs().MessageBox(nullptr, text, "6350", MessageBoxIcon::Error);
+        return -1;
+    }
+    m_pm.AttachDialog(root);
     m_pm.AddNotifier(this);
     AttachForm(&m_pm);
     InitControls();

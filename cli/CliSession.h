@@ -99,7 +99,8 @@ public:
     // StartOptions::runLoop: logs in, runs the verb, logs out, then ends the loop. Returns the
     // exit status.
     int RunLoop();
-    int ExitCode() const { return m_exitCode; }
+    // A run whose window never came up failed on its skin files: a file error.
+    int ExitCode() const { return m_shown ? m_exitCode : CLI_USAGE; }
 
     // Ctrl-C: any thread or a signal handler.
     static void RequestInterrupt();

@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <vector>
+
+#include "ui/RegularFile.h"
 
 #include <pugixml.hpp>
 
@@ -16,6 +15,8 @@ namespace {
 
 // Deeper than any real skin; guards the recursion against a hostile file.
 constexpr int kMaxDepth = 200;
+// Far beyond any real skin file.
+constexpr std::size_t kMaxSkinFileBytes = 4 << 20;
 
 CControlUI* CreateKnown(const std::string& className)
 {
@@ -149,16 +150,24 @@ private:
         return (at <= m_text.size() && m_text[at - 1] == '<') ? at - 1 : at;
     }
 
-    void Report(std::size_t offset, const std::string& what) const
+    void Report(std::size_t offset, const std::string& what)
     {
         int line = 1, column = 1;
         for (std::size_t i = 0; i < offset && i < m_text.size(); ++i) {
             if (m_text[i] == '\n') { ++line; column = 1; }
             else ++column;
         }
-        std::fprintf(stderr, "skin: %s:%d:%d: %s\n", m_path.c_str(), line, column, what.c_str());
+        const std::string where = m_path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+        std::fprintf(stderr, "skin: %s\n", where.c_str());
+        if (m_failure.empty()) m_failure = where;
     }
 
+public:
+    // The first problem reported, as "file:line:column: what".
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    std::string m_failure;
     std::string m_path;
     std::string m_text;
     IDialogBuilderCallback* m_callback;
@@ -166,27 +175,32 @@ private:
 
 } // namespace
 
+void CDialogBuilder::Fail(const std::string& what)
+{
+    m_error = what;
+    std::fprintf(stderr, "skin: %s\n", what.c_str());
+}
+
 CControlUI* CDialogBuilder::Create(const std::string& file, IDialogBuilderCallback* callback,
                                    CPaintManagerUI* manager)
 {
     try {
+        m_error.clear();
         const std::string path =
             (!file.empty() && file.front() == '/') ? file : CPaintManagerUI::GetResourcePath() + file;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "skin: cannot read %s\n", path.c_str());
+        RegularFileText read = ReadRegularFile(path, kMaxSkinFileBytes);
+        if (read.status != RegularFileText::Read) {
+            Fail(path + ": " + (read.status == RegularFileText::Missing ? "no such file" : read.why));
             return nullptr;
         }
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            std::fprintf(stderr, "skin: cannot read %s\n", path.c_str());
-            return nullptr;
-        }
-        return Builder(path, std::move(text), callback).Run(manager);
+        Builder builder(path, std::move(read.text), callback);
+        CControlUI* root = builder.Run(manager);
+        if (!root) m_error = builder.Failure();
+        return root;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "skin: %s: %s\n", file.c_str(), e.what());
+        Fail(file + ": " + e.what());
     } catch (...) {
-        std::fprintf(stderr, "skin: %s: build failed\n", file.c_str());
+        Fail(file + ": the build failed");
     }
     return nullptr;
 }

@@ -1,12 +1,17 @@
 #include "app/settings/Profile.h"
 
+#include "ui/RegularFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -44,13 +49,31 @@ struct ParsedFile {
     std::vector<Line> lines;
 };
 
-bool ReadFile(const std::string& path, std::string& content)
+// Far beyond any settings or language file.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+// Says once per path, on stderr, why a file that is there is not used.
+void ReportUnused(const std::string& path, const std::string& why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard lock(mutex);
+    if (reported.insert(path).second)
+        std::fprintf(stderr, "dtu-config: %s %s, so it is not used\n", path.c_str(), why.c_str());
+}
+
+// The file's content, or nothing when it is missing or is not a regular file of a sane size
+// (a folder, a FIFO, a device, a link to one of them): such a file counts as missing.
+std::optional<std::string> ReadFile(const std::string& path, bool* refused = nullptr)
+{
+    RegularFileText file = ReadRegularFile(path, kMaxFileBytes);
+    if (refused)
+        *refused = file.status == RegularFileText::Refused;
+    if (file.status == RegularFileText::Refused)
+        ReportUnused(path, file.why);
+    if (file.status != RegularFileText::Read)
+        return std::nullopt;
+    return std::move(file.text);
 }
 
 ParsedFile SplitLines(std::string_view content)
@@ -177,22 +200,28 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 bool WriteFileReplacing(const std::string& path, const std::string& content)
 {
-    // Write beside the file and rename, so a failed write never leaves half a file.
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
+    // Write a new file of our own beside it and rename, so a failed write never leaves half a
+    // file and nothing that already stands at the temporary name is written through.
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    // mkstemp makes the file for its owner only: keep the file's own rights, or the usual ones.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    ok = ::fchmod(fd, mode) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
         return false;
     }
     return true;
@@ -207,9 +236,8 @@ int ProfileReadString(const std::string& section, const std::string& key, const 
         return 0;
 
     std::string value = def;
-    std::string content;
-    if (ReadFile(path, content)) {
-        const ParsedFile file = SplitLines(content);
+    if (const std::optional<std::string> content = ReadFile(path)) {
+        const ParsedFile file = SplitLines(*content);
         const KeyPlace place = Locate(file, Trim(section), Trim(key));
         if (place.keyLine)
             value = Classify(file.lines[*place.keyLine].text).value;
@@ -242,15 +270,12 @@ bool ProfileWriteString(const std::string& section, const std::string& key, cons
         keyName.front() == '#')
         return false;
 
-    std::string content;
-    if (!ReadFile(path, content)) {
-        // A file that is there but unreadable must not be replaced by a new one.
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec) || ec)
-            return false;
-        content.clear();
-    }
-    ParsedFile file = SplitLines(content);
+    // A file that is there but cannot be used must not be replaced by a new one.
+    bool refused = false;
+    const std::optional<std::string> content = ReadFile(path, &refused);
+    if (refused)
+        return false;
+    ParsedFile file = SplitLines(content ? *content : std::string());
 
     std::string eol = "\n";
     for (const Line& line : file.lines)

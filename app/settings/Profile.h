@@ -11,6 +11,9 @@
 // - A key may appear in several sections of the same name: the first occurrence in the file
 //   wins, for reading and for writing.
 // - LF and CR LF line ends are both read; a UTF-8 byte order mark at the start is skipped.
+// - Only a regular file of at most 1 MiB is read. Anything else at the path (a folder, a FIFO,
+//   a device, a link to one of them, a larger file) counts as missing for reading and is never
+//   replaced by writing; one line on stderr says so, once per path.
 // - Writing replaces the first matching key's value or adds the key (and its section) as
 //   needed; every other line of the file stays byte for byte, and new lines take the line end
 //   the file already uses (LF for a new file).

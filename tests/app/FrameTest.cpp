@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "FrameFixture.h"
 #include "app/WinMain.h"
@@ -215,6 +218,38 @@ TEST_F(FrameTest, AFailingRunEndsInStartUpWithCodeZero)
     };
     EXPECT_EQ(WinMain(options), 0);
     EXPECT_TRUE(shown);
+}
+
+// A skin.xml that does not build leaves no blank window behind: a box says which file, line
+// and column, and the window is not created, so the run ends.
+TEST_F(FrameTest, BrokenSkinIsNamedInABoxAndNoWindowIsMade)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        std::string where;
+    };
+    const Case cases[] = {
+        {"unclosed tag", [](const std::string& path) { std::ofstream(path) << "<Window>\n  <VerticalLayout>\n    <Button name=\"a\"\n</Window>\n"; },
+         "skin.xml:4:1: "},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "skin.xml: is a FIFO"},
+        {"missing", [](const std::string&) {}, "skin.xml: no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder skin;
+        ASSERT_TRUE(skin.ok());
+        c.make(skin.Path("skin.xml"));
+        CPaintManagerUI::SetResourcePath(skin.Folder());
+        CK7T40FrameWnd frame;
+        frame.SetMessageLoop(&m_loop);
+        const std::size_t boxes = m_dialogs.GetBoxes().size();
+        EXPECT_EQ(frame.Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
+        EXPECT_FALSE(frame.IsWindow());
+        ASSERT_EQ(m_dialogs.GetBoxes().size(), boxes + 1);
+        EXPECT_NE(m_dialogs.GetBoxes().back().text.find(skin.Path(c.where)), std::string::npos) << m_dialogs.GetBoxes().back().text;
+    }
+    m_folder.LoadSettingsFromHere();
 }
 
 TEST_F(FrameTest, LanguageSwitchStoresTheChoiceAndStartsAgain)

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -155,6 +160,67 @@ TEST(Settings, CopyWithSkinsBesideItKeepsConfigIniInItsFolder)
     ASSERT_TRUE(StoreSetting("Set", "Language", "0"));
     EXPECT_EQ(ReadWholeFile(root.Path("usr/bin/config.ini")), "[Set]\nLanguage=0\n");
     EXPECT_FALSE(std::filesystem::exists(root.Path("conf")));
+}
+
+// Makes something other than a regular file at the path.
+using MakeOddFile = std::function<void(const std::string& path)>;
+
+const std::vector<std::pair<const char*, MakeOddFile>>& OddFiles()
+{
+    static const std::vector<std::pair<const char*, MakeOddFile>> odd = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directories(path); }},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"over 1 MiB", [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << "[Set]\nLanguage=1\n[OnStartCom]\nOpen=Open\n"
+                                                   << std::string(1 << 20, ';');
+         }},
+    };
+    return odd;
+}
+
+// A config.ini that is not a regular file of a sane size reads as missing, with one line on
+// stderr, and is never replaced; start-up neither hangs nor fails.
+TEST(Settings, ConfigIniThatIsNoRegularFileCountsAsMissing)
+{
+    for (const auto& [what, make] : OddFiles()) {
+        SCOPED_TRACE(what);
+        TempFolder dir;
+        ASSERT_TRUE(dir.ok());
+        const std::string path = dir.Path("config.ini");
+        make(path);
+        const auto kind = std::filesystem::symlink_status(path).type();
+        testing::internal::CaptureStderr();
+        LoadSettingsFrom(dir.Folder());
+        LoadSettingsFrom(dir.Folder());
+        EXPECT_EQ(GetLanguageValue(), 0);
+        EXPECT_EQ(GetResourceFolder(), dir.Folder() + "skin/ConifgENRes");
+        EXPECT_FALSE(StoreSetting("Set", "Language", "1"));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind) << "replaced";
+        if (kind == std::filesystem::file_type::regular) {
+            EXPECT_GT(std::filesystem::file_size(path), 1u << 20);
+        }
+    }
+}
+
+TEST(Settings, LanguageIniThatIsNoRegularFileGivesEmptyTexts)
+{
+    for (const auto& [what, make] : OddFiles()) {
+        SCOPED_TRACE(what);
+        TempFolder dir;
+        ASSERT_TRUE(dir.ok());
+        std::filesystem::create_directories(dir.Path("skin/ConifgENRes"));
+        make(dir.Path("skin/ConifgENRes/Language.ini"));
+        LoadSettingsFrom(dir.Folder());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(GetLangText("OnStartCom", "Open", "\r\n"), "\r\n");
+        EXPECT_EQ(GetLangText("OnStartCom", "Open"), "");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
 
 class LangTextTest : public ::testing::Test {
