@@ -10,6 +10,8 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# Leaks that system libraries keep (D-Bus under a real X display) are not ours to mend.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan-system-libraries.supp
 
 run() { # dir, ctest args..., cmake args after --
   local dir=$1; shift
