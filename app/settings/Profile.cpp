@@ -89,6 +89,11 @@ ParsedFile SplitLines(std::string_view content)
         if (lf == std::string_view::npos) {
             line.text = content;
             content = {};
+            // A CR at the very end of the file ends the last line, as a CR LF would.
+            if (!line.text.empty() && line.text.back() == '\r') {
+                line.text.pop_back();
+                line.end = "\r";
+            }
         } else {
             std::size_t textEnd = lf;
             if (textEnd > 0 && content[textEnd - 1] == '\r')
@@ -279,10 +284,17 @@ bool ProfileWriteString(const std::string& section, const std::string& key, cons
 
     std::string eol = "\n";
     for (const Line& line : file.lines)
-        if (!line.end.empty()) {
+        if (line.end == "\n" || line.end == "\r\n") {
             eol = line.end;
             break;
         }
+    // A line that gets a line after it needs a whole line end first.
+    const auto endLine = [&eol](Line& line) {
+        if (line.end.empty())
+            line.end = eol;
+        else if (line.end == "\r")
+            line.end = "\r\n";
+    };
     const std::string_view trimmedValue = Trim(value);
 
     const KeyPlace place = Locate(file, sectionName, keyName);
@@ -293,14 +305,12 @@ bool ProfileWriteString(const std::string& section, const std::string& key, cons
     } else {
         Line keyLine{std::string(keyName) + "=" + std::string(trimmedValue), eol};
         if (place.insertAfter) {
-            Line& before = file.lines[*place.insertAfter];
-            if (before.end.empty())
-                before.end = eol;
+            endLine(file.lines[*place.insertAfter]);
             file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(*place.insertAfter) + 1,
                               std::move(keyLine));
         } else {
-            if (!file.lines.empty() && file.lines.back().end.empty())
-                file.lines.back().end = eol;
+            if (!file.lines.empty())
+                endLine(file.lines.back());
             file.lines.push_back(Line{"[" + std::string(sectionName) + "]", eol});
             file.lines.push_back(std::move(keyLine));
         }

@@ -10,7 +10,8 @@
 //   exactly as it was written, minus the blanks around it.
 // - A key may appear in several sections of the same name: the first occurrence in the file
 //   wins, for reading and for writing.
-// - LF and CR LF line ends are both read; a UTF-8 byte order mark at the start is skipped.
+// - LF and CR LF line ends are both read, and so is a CR that ends the file; a UTF-8 byte
+//   order mark at the start is skipped.
 // - Only a regular file of at most 1 MiB is read. Anything else at the path (a folder, a FIFO,
 //   a device, a link to one of them, a larger file) counts as missing for reading and is never
 //   replaced by writing; one line on stderr says so, once per path.

@@ -140,6 +140,13 @@ TEST(Profile, WriteAddsKeysAndSectionsInTheFilesLineEnds)
     ASSERT_TRUE(ProfileWriteString("Empty", "k", "w", bare));
     EXPECT_EQ(ReadWholeFile(bare), "[Empty]\nk=w\n[Other]\nk=v\n");
 
+    // a file that ends in a CR: the CR ends its last line, before and after a key is added
+    const std::string cr = dir.Write("cr.ini", "[Set]\nOther=x\r");
+    EXPECT_EQ(ProfileReadString("Set", "Other", "", 20, cr), "x");
+    ASSERT_TRUE(ProfileWriteString("Set", "Language", "1", cr));
+    EXPECT_EQ(ReadWholeFile(cr), "[Set]\nOther=x\r\nLanguage=1\n");
+    EXPECT_EQ(ProfileReadString("Set", "Other", "", 20, cr), "x");
+
     const std::string fresh = dir.Path("new.ini");
     ASSERT_TRUE(ProfileWriteString("Set", "Language", "1", fresh));
     EXPECT_EQ(ReadWholeFile(fresh), "[Set]\nLanguage=1\n");
