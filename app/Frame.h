@@ -24,6 +24,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ public:
     LRESULT SaveConfigFile();
     void SaveToFile();
     LRESULT onLoadFrommFile();
+    // The device's reply to the read after a load: parsed, then the file's differences written.
+    void WriteLoadedFile();
     const std::string& ConfigFilePath() const { return m_configPath; }
     LRESULT OnSwitchLanguage();
     void FillFormFromTable();
@@ -151,6 +154,7 @@ private:
     std::atomic<int> m_pendingKind{KIND_NONE};
     CJobQueue m_jobs;
     std::string m_configPath;
+    std::set<std::string> m_fileRows;  // the rows the loaded file carries
     CPaintManagerUI m_pm;
     CSerialPort m_port;
     int m_language = 0;

@@ -48,12 +48,7 @@ WorkerContext CK7T40FrameWnd::MakeWorkerContext()
         m_params.ParameterAt(name).value = value;
     };
     ctx.saveToFile = [this] { SaveToFile(); };
-    ctx.parseAndSave = [this] {
-        m_received.WithText([this](const char* text, std::size_t length) {
-            return ParseShowReply(text, length, m_params, m_bg36);
-        });
-        SaveChanges();
-    };
+    ctx.parseAndSave = [this] { WriteLoadedFile(); };
     ctx.showNetMode = [this] { ShowNetMode(m_pm, m_received); };
     ctx.secrets = &m_secrets;
     ctx.timeoutScalePercent = m_timeoutScalePercent;

@@ -58,6 +58,20 @@ void AddTextItem(CComboUI& combo, const char* text) {
 
 }  // namespace
 
+namespace {
+
+void FillControl(CPaintManagerUI& form, const std::string& name, const ParameterRow& row, const CParameterTable& table,
+                 bool bg36) {
+    if (row.kind == "Edit") {
+        if (CControlUI* control = form.FindControl(name)) control->SetText(row.value);
+    } else if (row.kind == "Combobox") {
+        if (auto* combo = dynamic_cast<CComboUI*>(form.FindControl(name)))
+            SelectComboFromValue(*combo, name, row.value, table, bg36);
+    }
+}
+
+}  // namespace
+
 int ParseLeadingInt(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
@@ -131,6 +145,11 @@ void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::s
     }
 }
 
+void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::set<std::string>& except) {
+    for (const auto& [name, row] : table)
+        if (!row.label.empty() && except.count(name) == 0) FillControl(form, name, row, table, bg36);
+}
+
 void FillFormFromTable(FormFillContext& ctx) {
     ctx.ioModel = 1;
     ctx.tabs[TAB_LORA].available = false;
@@ -153,14 +172,7 @@ void FillFormFromTable(FormFillContext& ctx) {
         apn->SetAttribute("height", ctx.bg36 ? "110" : "60");
     }
 
-    for (const auto& [name, row] : ctx.table) {
-        if (row.kind == "Edit") {
-            if (CControlUI* control = ctx.form.FindControl(name)) control->SetText(row.value);
-        } else if (row.kind == "Combobox") {
-            if (auto* combo = dynamic_cast<CComboUI*>(ctx.form.FindControl(name)))
-                SelectComboFromValue(*combo, name, row.value, ctx.table, ctx.bg36);
-        }
-    }
+    for (const auto& [name, row] : ctx.table) FillControl(ctx.form, name, row, ctx.table, ctx.bg36);
 
     if (ctx.postRule) {
         ctx.postRule(1, 0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "form/TabTable.h"
@@ -36,3 +37,7 @@ int ParseLeadingInt(const std::string& text);
 // items.
 void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::string& value,
                           const CParameterTable& table, bool bg36);
+
+// Sets the controls of the rows that have a reply label and are not in `except` from their
+// current values, as the fill does; the tab pages and the layout are left alone.
+void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::set<std::string>& except);

@@ -61,3 +61,17 @@ bool ParseShowReply(const char* text, std::size_t length, CParameterTable& table
     }
     return true;
 }
+
+std::set<std::string> RowsInReply(const char* text, std::size_t length, const CParameterTable& table)
+{
+    // A value the parse never stores: it keeps no value of kValueLimit characters or more.
+    const std::string unset(kValueLimit, 'x');
+    CParameterTable probe = table;
+    for (auto& [name, row] : probe) row.value = unset;
+    bool bg36 = false;
+    std::set<std::string> rows;
+    if (!ParseShowReply(text, length, probe, bg36)) return rows;
+    for (const auto& [name, row] : probe)
+        if (row.value != unset) rows.insert(name);
+    return rows;
+}

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
+#include <string>
 
 #include "params/ParameterTable.h"
 
@@ -12,3 +14,6 @@
 // Rows whose label is missing, whose line has no CR LF, or whose value is 100 characters or
 // longer keep their value. The text is taken as bytes: it need not be valid UTF-8.
 bool ParseShowReply(const char* text, std::size_t length, CParameterTable& table, bool& bg36);
+
+// The names of the rows whose value the reply carries: those the parse would set.
+std::set<std::string> RowsInReply(const char* text, std::size_t length, const CParameterTable& table);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "params/ConfigFile.h"
+#include "tools/sim/SimConsole.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -160,7 +161,8 @@ TEST_F(WriteSessionTest, FilesThatCannotBeWrittenOrReadChangeNothing)
     m_dialogs.QueueAnswer(folder.Path("no-such-folder/x.cfg"));
     Click("SaveToFile");
     ASSERT_TRUE(PumpUntil([&] { return !m_dialogs.GetBoxes().empty(); })) << LogText();
-    EXPECT_EQ(m_dialogs.GetBoxes()[0].text, GetLangText("SaveToFile", "OpenError"));
+    EXPECT_EQ(m_dialogs.GetBoxes()[0].text.rfind(GetLangText("SaveToFile", "OpenError") + "\r\n", 0), 0u);
+    EXPECT_NE(m_dialogs.GetBoxes()[0].text.find("No such file or directory"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.Path("no-such-folder")));
 
     // A dialog cancelled does nothing; a file that cannot be read is reported in the log.
@@ -177,6 +179,35 @@ TEST_F(WriteSessionTest, FilesThatCannotBeWrittenOrReadChangeNothing)
     EXPECT_NE(LogText().find(GetLangText("onLoadFrommFile", "ReadError")), std::string::npos);
     EXPECT_EQ(m_frame->Jobs().LastSerial(), jobs);
     EXPECT_EQ(Find("LORA ID")->GetText(), lora);
+}
+
+TEST_F(WriteSessionTest, AFileWritesOnlyWhatItCarries)
+{
+    StartDevice();
+    CreateFrame();
+    OpenAndLogIn();  // no read first: the table knows nothing of the device yet
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    SimOptions other;
+    other.initialValues = {{"LORA ID", "99"}};
+    std::string reply = CSimConsole(other, CSimConsole::Clock::now()).ShowReply();
+    const std::size_t power = reply.find("\r\nLORA Power:");
+    ASSERT_NE(power, std::string::npos);
+    reply.erase(power, reply.find("\r\n", power + 2) - power);
+    TempFolder folder("dtu-cfgs");
+    ASSERT_TRUE(WriteConfigFile(folder.Path("partial.cfg"), reply));
+
+    const std::size_t from = LoadFile(folder.Path("partial.cfg"));
+    EXPECT_EQ(WritesSince(from), std::vector<std::string>{"AT+LID=99"});
+    EXPECT_EQ(Find("LORA Power")->GetText(), m_device->Value("LORA Power"));
+
+    // A file with no configuration in it is not loaded at all.
+    const std::uint64_t jobs = m_frame->Jobs().LastSerial();
+    m_dialogs.QueueAnswer(folder.Write("notes.cfg", "shopping list\r\r\nOK\r\r\n"));
+    Click("LoadFromFile");
+    Pump(std::chrono::milliseconds(100));
+    EXPECT_NE(LogText().find(GetLangText("onLoadFrommFile", "ReadError")), std::string::npos);
+    EXPECT_EQ(m_frame->Jobs().LastSerial(), jobs);
+    EXPECT_EQ(Find("LORA ID")->GetText(), "99");
 }
 
 }  // namespace
