@@ -4,6 +4,7 @@
 // long the window can be kept from answering while a reply streams in).
 //
 //   bench_window [--runs N]     N reads per baud rate (default 3 at 9600, 3N at 115200)
+#include "BenchQt.h"
 #include "BenchTable.h"
 
 #include "app/Frame.h"
@@ -35,17 +36,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kBitsPerCharacter = 10;  // 8N1
 
-// Runs Qt's event loop (and so ours) until pred holds; false after the time-out.
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout)
 {
-    const Clock::time_point end = Clock::now() + timeout;
-    QTimer tick;  // bounds each wait for events
-    tick.start(1);
-    while (!pred()) {
-        if (Clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return PumpQtUntil(pred, timeout);
 }
 
 // Posts a message to the main thread every few milliseconds and keeps the longest time one

@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 dir=build
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j6 --target benchmarks dtucfg >/dev/null
@@ -28,7 +29,8 @@ done
 # Programs that print their own rows.
 for b in bench_dtucfg bench_window; do
   [ -x "$b" ] || continue
-  ./"$b" "$@" | grep '^|' >>"$rows"
+  # The offscreen platform's notes on window hints are no news.
+  ./"$b" "$@" 2> >(grep -v 'propagateSizeHints' >&2) | grep '^|' >>"$rows"
 done
 
 echo "| figure | measured | goal | verdict |"
