@@ -46,11 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CPaintManagerUI pm;
     CDialogBuilder builder;
     CDialogBuilderCallbackEx callback;
-    CControlUI* root = nullptr;
-    {
-        QuietStderr quiet;
-        root = builder.Create("skin.xml", &callback, &pm);
-    }
+    QuietStderr quiet;
+    CControlUI* root = builder.Create("skin.xml", &callback, &pm);
     if (!root)
         return 0;
     FUZZ_CHECK(pm.AttachDialog(root));

@@ -78,8 +78,11 @@ LogMasker::LogMasker(const SecretTerms& terms)
     for (const std::string& command : terms.commands)
         if (!command.empty())
             m_terms.push_back({command + "=", true});
-    for (const Term& term : m_terms)
+    for (const Term& term : m_terms) {
         m_longest = std::max(m_longest, term.text.size());
+        if (m_lastChars.find(term.text.back()) == std::string::npos)
+            m_lastChars += term.text.back();
+    }
 }
 
 void LogMasker::Reset()
@@ -156,7 +159,7 @@ std::string LogMasker::Feed(std::string_view block)
         m_line += c;
         if (m_line.size() > m_longest)
             m_line.erase(0, m_line.size() - m_longest);
-        if (TermEndsLine()) {
+        if (m_lastChars.find(c) != std::string::npos && TermEndsLine()) {
             m_masking = true;
             m_maskShown = false;
             m_pendingCr = false;

@@ -53,6 +53,7 @@ private:
 
     std::vector<Term> m_terms;
     std::size_t m_longest = 0;
+    std::string m_lastChars;   // the last character of each term: only these can end one
     std::string m_line;        // tail of the current line, at most m_longest bytes
     bool m_masking = false;    // inside a secret value
     bool m_maskShown = false;  // the mask text was written for this value
