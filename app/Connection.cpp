@@ -83,8 +83,14 @@ void CK7T40FrameWnd::OnStartCom()
     m_timeoutMultiplier = baud > 0 ? std::max(1, 9600 / baud) : 1;
 
     m_port.Open(this, portNumber, baud, parity, dataBits, stopBits, EV_RXCHAR | EV_CTS);
+    if (m_port.IsOpen() && !m_port.StartReader()) {
+        // Nothing would ever be received: say so and close again.
+        m_port.Close();
+        AppendLog(GetLangText("OnStartCom", "OpenError", "\r\n"));
+        AppendLog(GetLangText("OnStartCom", "ReaderError", "\r\n"));
+        return;
+    }
     if (m_port.IsOpen()) {
-        m_port.StartReader();
         AppendLog(GetLangText("OnStartCom", "OpenNotice", "\r\n"));
         if (open) open->SetText(GetLangText("OnStartCom", "Close"));
         SetTimer(TIMER_LOGIN_KEY, 100);

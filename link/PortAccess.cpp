@@ -1,5 +1,7 @@
 #include "link/PortAccess.h"
 
+#include "link/PortLock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -78,9 +80,11 @@ int ProbePortOpen(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    const int locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    int result = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (result == 0)
+        result = HeldByAnotherProgram(fd, path);
     ::close(fd);
-    return locked;
+    return result;
 }
 
 PortOpenProblem DiagnosePortOpen(const std::string& path, int openError, const std::string& procRoot) {
@@ -123,6 +127,13 @@ PortOpenProblem DiagnosePortOpen(const std::string& path, int openError, const s
     }
     if (proc)
         ::closedir(proc);
+    // A program may hold only the UUCP lock file.
+    if (const pid_t locker = UucpLockHolder(path)) {
+        const std::string pid = std::to_string(locker);
+        const std::string holder = Command(procRoot, pid) + " (pid " + pid + ")";
+        if (std::find(problem.holders.begin(), problem.holders.end(), holder) == problem.holders.end())
+            problem.holders.push_back(holder);
+    }
     std::sort(problem.holders.begin(), problem.holders.end());
     // It runs as root: an ordinary user cannot see what it holds.
     if (problem.holders.empty() && modemManagerRuns)

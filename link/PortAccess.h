@@ -17,7 +17,8 @@ struct PortOpenProblem {
 };
 
 // Opens and locks the port as the serial port does, and lets go at once. The errno of the
-// failure, 0 when the port could be opened.
+// failure (EBUSY also for a port in exclusive mode or named by a live UUCP lock file), 0 when
+// the port could be opened.
 int ProbePortOpen(const std::string& path);
 
 // What stands in the way after an open of `path` failed with `openError`. Holders are the

@@ -3,8 +3,10 @@
 #include "link/LinkMessages.h"
 #include "link/CommSettings.h"
 #include "link/PortList.h"
+#include "link/PortLock.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +31,7 @@ struct CSerialPort::State {
     int users = 0;                 // threads inside a call on fd
     bool stopping = false;
     bool handingOver = false;      // the reader is in the owner's handler or the lost callback
+    std::atomic<bool> ended{false};  // the reader thread has returned
     bool haveCounts = false;
     serial_icounter_struct counts{};
 
@@ -95,6 +98,10 @@ void ShowOrPrint(const CSerialPort::BoxShower& shower, const std::string& text) 
 }
 
 void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st) {
+    struct Ended {
+        CSerialPort::State& state;
+        ~Ended() { state.ended.store(true); }
+    } ended{*st};
     std::array<char, kBlockSize> block{};
     for (;;) {
         if (!st->Enter())
@@ -170,7 +177,14 @@ void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st) {
 
 CSerialPort::CSerialPort() = default;
 
-CSerialPort::~CSerialPort() { Close(); }
+CSerialPort::~CSerialPort() {
+    Close();
+    // Readers still handing a block over are let go: waiting here could block on the thread
+    // they wait for. Owners that can be gone first call CloseAndWaitForReader.
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (LeftReader& reader : m_leftReaders)
+        reader.thread.detach();
+}
 
 void CSerialPort::SetBoxShower(BoxShower shower) { m_boxShower = std::move(shower); }
 
@@ -206,9 +220,17 @@ bool CSerialPort::OpenPath(IMessageTarget* owner, const std::string& path, int b
     if (fd < 0)
         return false;
     // Not shared: the lock keeps out other programs that also ask for it; TIOCEXCL keeps out
-    // any other open (it is refused by some drivers, which is fine).
+    // any other open (it is refused by some drivers, which is fine). A program that took no
+    // lock is seen where the system tells: its exclusive mode, or its UUCP lock file.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
+        return false;
+    }
+    if (const int busy = HeldByAnotherProgram(fd, path)) {
+        ::close(fd);
+        errno = busy;
         return false;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -259,12 +281,36 @@ bool CSerialPort::StartReader() {
         return true;
     if (!m_state || m_state->wakeFd < 0)
         return false;
+    std::function<void()> body = [st = m_state] { ReaderThreadProc(st); };
     try {
-        m_reader = std::thread(ReaderThreadProc, m_state);
+        m_reader = m_threadStarter ? m_threadStarter(std::move(body)) : std::thread(std::move(body));
     } catch (...) {
         return false;
     }
-    return true;
+    return m_reader.joinable();
+}
+
+void CSerialPort::SetThreadStarter(ThreadStarter starter) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_threadStarter = std::move(starter);
+}
+
+void CSerialPort::JoinLeftReaders(bool all) {
+    std::vector<LeftReader> left;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        left.swap(m_leftReaders);
+    }
+    std::vector<LeftReader> keep;
+    for (LeftReader& reader : left) {
+        if (all || reader.state->ended.load())
+            reader.thread.join();
+        else
+            keep.push_back(std::move(reader));
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (LeftReader& reader : keep)
+        m_leftReaders.push_back(std::move(reader));
 }
 
 int CSerialPort::Write(const char* data, int count) {
@@ -348,13 +394,18 @@ void CSerialPort::CloseImpl(bool waitForReader) {
         readerBusy = st->handingOver;
     }
     if (reader.joinable()) {
-        // A reader inside a hand-over may be waiting for this very thread: let it finish on
-        // its own; it sees the stop and touches nothing but its state afterwards.
-        if (reader.get_id() == std::this_thread::get_id() || (readerBusy && !waitForReader))
-            reader.detach();
-        else
+        if (reader.get_id() == std::this_thread::get_id()) {
+            reader.detach();  // the reader closes its own port: it returns right after
+        } else if (readerBusy && !waitForReader) {
+            // A reader inside a hand-over may be waiting for this very thread: it finishes on
+            // its own, and is joined later (at the latest by CloseAndWaitForReader).
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_leftReaders.push_back({std::move(reader), st});
+        } else {
             reader.join();
+        }
     }
+    JoinLeftReaders(waitForReader);
 }
 
 bool CSerialPort::IsOpen() const {

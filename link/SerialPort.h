@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Line events the caller asks the reader to wait for. The reader wakes for received bytes
 // whatever the mask; it is kept for the caller's sake.
@@ -28,8 +29,9 @@ public:
     CSerialPort& operator=(const CSerialPort&) = delete;
 
     // Opens the device that the port list gives for this number (see link/PortList.h).
-    // False when there is no such device or it cannot be opened (absent, in use, no rights);
-    // nothing is shown then. A failing setting step shows its error box and the port still
+    // False, with errno set, when there is no such device or it cannot be opened (absent, no
+    // rights, in use: locked, in exclusive mode or named by a live UUCP lock file); nothing is
+    // shown then. A failing setting step shows its error box and the port still
     // counts as open, with the settings it had.
     bool Open(IMessageTarget* owner, int portNumber, int baud, char parity, int dataBits,
               int stopBits, unsigned eventMask);
@@ -44,13 +46,17 @@ public:
     int Write(const char* data, int count) override;
     // Never waits for a reader that is handing a block over: safe from the owner's handler.
     void Close();
-    // Closes and waits until the reader has ended, also one that is handing a block over. Only
-    // when no hand-over can block on the calling thread (the owner window is gone or its loop
-    // has ended): the owner may then be destroyed at once.
+    // Closes and waits until every reader this port started has ended, also one that is
+    // handing a block over and readers an earlier Close left to finish on their own. Only when
+    // no hand-over can block on the calling thread (the owner window is gone or its loop has
+    // ended): the owner may then be destroyed at once.
     void CloseAndWaitForReader();
     bool IsOpen() const override;
 
     void SetBoxShower(BoxShower shower);
+    // How StartReader starts its thread; tests put in one that fails.
+    using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+    void SetThreadStarter(ThreadStarter starter);
     // Called once, from the reader thread, when the open device goes away (adapter pulled,
     // far end of a pseudo-terminal closed). The reader ends after it; the port stays "open"
     // until Close. Not called for a port being closed.
@@ -68,11 +74,19 @@ public:
     struct State;  // shared with the reader thread, which may outlive Close
 
 private:
+    struct LeftReader {
+        std::thread thread;
+        std::shared_ptr<State> state;
+    };
     void CloseImpl(bool waitForReader);
-    mutable std::mutex m_lock;   // m_state, m_reader, m_open
+    // Joins the readers an earlier Close left behind: all of them, or those that have ended.
+    void JoinLeftReaders(bool all);
+    mutable std::mutex m_lock;   // m_state, m_reader, m_open, m_leftReaders, m_threadStarter
     std::mutex m_writeLock;      // serialises writers
     std::shared_ptr<State> m_state;
     std::thread m_reader;
+    std::vector<LeftReader> m_leftReaders;
+    ThreadStarter m_threadStarter;
     bool m_open = false;
 
     IMessageTarget* m_owner = nullptr;

@@ -1,12 +1,17 @@
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 #include "FrameFixture.h"
 #include "app/WinMain.h"
 #include "app/settings/Profile.h"
 #include "link/PortList.h"
+#include "tests/link/PtyPair.h"
 
 namespace {
 
@@ -303,6 +308,56 @@ TEST_F(FrameTest, WorkerRequestStillQueuedWhenTheFrameGoesReachesNothing)
     ASSERT_TRUE(waitFor([&] { return m_loop.PendingPostCount() > 0; }));
     m_frame.reset();
     m_loop.DrainOnce();
+}
+
+// A reader that cannot be started would leave a port that shows as open and never receives:
+// the frame says so and closes it again, and sends no login key.
+TEST_F(FrameTest, PortWhoseReaderCannotStartIsClosedAgain)
+{
+    SimOptions options;
+    options.promptSeconds = 5;
+    StartDevice(options);
+    CreateFrame(false);
+    m_frame->Port().SetThreadStarter([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    Click("Open");
+    EXPECT_FALSE(m_frame->Port().IsOpen());
+    EXPECT_NE(LogText().find(GetLangText("OnStartCom", "ReaderError", "\r\n")), std::string::npos) << LogText();
+    EXPECT_EQ(Find("Open")->GetText(), GetLangText("OnStartCom", "Open"));
+    Pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_device->BytesReceived(), 0u) << "the login key went out";
+    EXPECT_FALSE(m_frame->IsLoggedIn());
+}
+
+// Another program holds the port without a lock, where the system can tell: refused, with the
+// "in use" text.
+TEST_F(FrameTest, PortHeldWithoutALockIsRefusedAsInUse)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    setenv("DTU_EXTRA_PORTS", pty.slavePath.c_str(), 1);
+    CreateFrame(false);
+    ASSERT_EQ(::ioctl(pty.slaveHeld, TIOCEXCL), 0);
+    Click("Open");
+    EXPECT_FALSE(m_frame->Port().IsOpen());
+    EXPECT_NE(LogText().find(pty.slavePath + " is in use by"), std::string::npos) << LogText();
+
+    // A UUCP lock file of a running program, where this user may write one.
+    ASSERT_EQ(::ioctl(pty.slaveHeld, TIOCNXCL), 0);
+    std::string name = pty.slavePath.substr(5);
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string lock = "/run/lock/LCK.." + name;
+    if (std::ofstream file{lock}; file << ::getppid() << "\n") {
+        file.close();
+        Click("Open");
+        ::unlink(lock.c_str());
+        EXPECT_FALSE(m_frame->Port().IsOpen());
+        EXPECT_NE(LogText().rfind(pty.slavePath + " is in use by"), LogText().find(pty.slavePath + " is in use by"))
+            << LogText();
+    }
+    Click("Open");
+    EXPECT_TRUE(m_frame->Port().IsOpen()) << LogText();
 }
 
 TEST_F(FrameTest, OpenFailsWithALogLineForAMissingDevice)

@@ -1,12 +1,15 @@
 #include "link/SerialPort.h"
 
 #include "link/LinkMessages.h"
+#include "link/PortAccess.h"
 #include "tests/link/PtyPair.h"
 #include "ui/MessageLoop.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -300,6 +303,51 @@ TEST(SerialPort, CloseAndWaitForReaderReturnsOnlyOnceTheHandOverIsOver) {
     ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);
     EXPECT_FALSE(owner.InHandler());
     EXPECT_FALSE(port.IsOpen());
+}
+
+// Teardown waits also for a reader that an earlier Close left inside its hand-over: it must be
+// out of the owner before the owner may go.
+TEST(SerialPort, CloseAndWaitForReaderAlsoWaitsForAReaderLeftBehind) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    RecordingOwner owner;
+    CSerialPort port;
+    ASSERT_TRUE(port.OpenPath(&owner, pty.slavePath, 9600, 'N', 8, 1, EV_RXCHAR));
+    ASSERT_TRUE(port.StartReader());
+    owner.Hold(true);
+    ASSERT_TRUE(pty.Send("block"));
+    ASSERT_TRUE(owner.WaitInHandler());
+    auto closing = std::async(std::launch::async, [&] { port.Close(); });
+    ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);
+
+    // Opened and closed again: the reader of the first open is still in the owner.
+    ASSERT_TRUE(port.OpenPath(&owner, pty.slavePath, 9600, 'N', 8, 1, EV_RXCHAR));
+    ASSERT_TRUE(port.StartReader());
+    auto teardown = std::async(std::launch::async, [&] { port.CloseAndWaitForReader(); });
+    EXPECT_EQ(teardown.wait_for(200ms), std::future_status::timeout);
+    owner.Hold(false);
+    ASSERT_EQ(teardown.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(owner.InHandler());
+}
+
+// Another program that took no lock but put the terminal in exclusive mode holds the port.
+TEST(SerialPort, APortInExclusiveModeIsInUse) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_EQ(::ioctl(pty.slaveHeld, TIOCEXCL), 0);
+    RecordingOwner owner;
+    CSerialPort port;
+    errno = 0;
+    EXPECT_FALSE(port.OpenPath(&owner, pty.slavePath, 9600, 'N', 8, 1, EV_RXCHAR));
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_EQ(ProbePortOpen(pty.slavePath), EBUSY);
+    EXPECT_EQ(DiagnosePortOpen(pty.slavePath, EBUSY).kind, PortOpenProblem::Busy);
+
+    ASSERT_EQ(::ioctl(pty.slaveHeld, TIOCNXCL), 0);
+    EXPECT_TRUE(port.OpenPath(&owner, pty.slavePath, 9600, 'N', 8, 1, EV_RXCHAR));
+    // Our own exclusive mode is ours: closing and opening again works.
+    port.Close();
+    EXPECT_TRUE(port.OpenPath(&owner, pty.slavePath, 9600, 'N', 8, 1, EV_RXCHAR));
 }
 
 // The port as the application uses it: the owner is a window of the real message loop, the

@@ -284,7 +284,7 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
         {"ComSend", {"send"}},
         {"WorkerJobThreadProc", {"SaveSuccess", "SaveError", "FactorySuccess", "FactoryError", "OutTime"}},
         {"OnStartCom",
-         {"Open", "Close", "OpenNotice", "CloseNotice", "OpenError", "DeviceLost", "NoSuchPort", "NoAccess",
+         {"Open", "Close", "OpenNotice", "CloseNotice", "OpenError", "DeviceLost", "ReaderError", "NoSuchPort", "NoAccess",
           "NoAccessRelogin", "NoAccessOther", "InUseBy", "InUse", "ModemManager"}},
         {"SetDeviceState", {"szLoginOn", "szLoginOff"}},
         {"Notify", {"IpNotice", "ServerCount", "NBBandError"}},
