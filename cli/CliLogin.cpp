@@ -18,9 +18,10 @@ constexpr const char* kProbe = "\r\nAt+VER\r\n";
 constexpr std::size_t kEnteredLength = 18;
 // What a version answer takes at most on the wire, for the wait.
 constexpr std::size_t kProbeAnswerLength = 120;
-// The device's reaction, beyond the wire: a booting device answers "s" at once; the escape and
-// a query may take the console a moment.
-constexpr auto kKeyReaction = std::chrono::milliseconds(10);
+// The device's reaction, beyond the wire: a booting device answers "s" at once, but a USB
+// adapter holds a short answer up to its latency timer (16 ms by default); the escape and a
+// query may take the console a moment.
+constexpr auto kKeyReaction = std::chrono::milliseconds(30);
 constexpr auto kEscapeReaction = std::chrono::milliseconds(500);
 constexpr auto kQueryReaction = std::chrono::milliseconds(500);
 
