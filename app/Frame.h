@@ -107,6 +107,13 @@ public:
     // Main thread: called with each finished job, in the order the worker ran them (front ends
     // that wait for their own command). Empty: nobody listens.
     void SetJobObserver(std::function<void(const JobResult&)> observer) { m_jobObserver = std::move(observer); }
+    // dtucfg: the Save pass hands its writes to `dryRun` instead of the queue while that is set,
+    // and its log lines (a refused value) also to `notices`.
+    void SetSaveHooks(std::function<void(const CommandJob&)> dryRun, std::function<void(const std::string&)> notices)
+    {
+        m_saveDryRun = std::move(dryRun);
+        m_saveNotices = std::move(notices);
+    }
 
     // Test settings: the log pane's pace (0: every text at once), the worker's time-out scale,
     // and how the program starts itself again after a language switch.
@@ -179,6 +186,8 @@ private:
     CPortWatch m_portWatch;
     bool m_portsChangedWhileOpen = false;
     std::function<void(const JobResult&)> m_jobObserver;
+    std::function<void(const CommandJob&)> m_saveDryRun;
+    std::function<void(const std::string&)> m_saveNotices;
     CLayoutRunner m_layoutRunner;
 
     static CK7T40FrameWnd* s_instance;

@@ -150,7 +150,14 @@ LRESULT CK7T40FrameWnd::ApplyLayoutRule(WPARAM rule, LPARAM channel)
 
 void CK7T40FrameWnd::SaveChanges()
 {
-    SaveContext ctx{m_pm, m_params, m_tabs, [this](const CommandJob& job) { m_jobs.PushJob(job); },
-                    [this](const std::string& text) { PostLog(text); }};
+    SaveContext ctx{m_pm, m_params, m_tabs,
+                    [this](const CommandJob& job) {
+                        if (m_saveDryRun) m_saveDryRun(job);
+                        else m_jobs.PushJob(job);
+                    },
+                    [this](const std::string& text) {
+                        PostLog(text);
+                        if (m_saveNotices) m_saveNotices(text);
+                    }};
     ::SaveChanges(ctx);
 }

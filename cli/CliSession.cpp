@@ -40,7 +40,14 @@ std::string WithoutCarriageReturns(const std::string& text)
 
 void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::string& caption, MessageBoxIcon)
 {
-    std::fprintf(stderr, "dtucfg: %s: %s\n", caption.c_str(), text.c_str());
+    ++m_boxes;
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    for (std::size_t at; (at = line.find_first_of("\r\n")) != std::string::npos;)
+        line.replace(at, line.find_first_not_of("\r\n", at) == std::string::npos ? std::string::npos
+                                                                                   : line.find_first_not_of("\r\n", at) - at,
+                     ": ");
+    std::fprintf(stderr, "dtucfg: %s: %s\n", caption.c_str(), line.c_str());
 }
 
 CCliSession::CCliSession(CliOptions options) : m_options(std::move(options)) {}
@@ -122,7 +129,7 @@ void CCliSession::OnShown(CK7T40FrameWnd& frame)
     frame.PaintManager().SetObserver(this);
     m_shown = true;
     const CliVerb* verb = FindCliVerb(m_options.command);
-    if (!verb || !verb->needsDevice) return;
+    if (!verb || !VerbNeedsDevice(*verb, m_options.arguments)) return;
 
     if (!m_options.port.empty()) {
         auto* list = dynamic_cast<CComboUI*>(Find("SerialPort"));
@@ -187,7 +194,7 @@ int CCliSession::Run()
     if (!m_shown) return Fail(CLI_FAILED, "the main window was not shown");
     const CliVerb* verb = FindCliVerb(m_options.command);
     if (!verb) return Fail(CLI_USAGE, "unknown command " + m_options.command);
-    if (!verb->needsDevice) return verb->run(*this);
+    if (!VerbNeedsDevice(*verb, m_options.arguments)) return verb->run(*this);
 
     if (!m_options.baud.empty() && !(Find("BaudRate1") && Find("BaudRate1")->GetText() == m_options.baud))
         return Fail(CLI_USAGE, "no baud rate " + m_options.baud + " in the form's list");

@@ -45,9 +45,12 @@ struct CliOptions {
     bool verbose = false;   // echo the log pane to stderr
     CliLogin login = CliLogin::Auto;
     bool stay = false;      // leave the device in setting mode at the end
-    bool json = false;      // `ports` as JSON
+    bool json = false;      // `ports`, `show`, `dump`, `diff` as JSON
+    bool showSecrets = false;  // print passwords as they are instead of ******
+    bool dryRun = false;    // `load`, `set`: print the writes instead of sending them
     std::string command;
-    std::string argument;
+    std::string argument;   // the first of the arguments
+    std::vector<std::string> arguments;
 };
 
 // Exit statuses.
@@ -60,21 +63,39 @@ constexpr int CLI_INTERRUPTED = 130;
 // The text with every CR taken out, for a terminal.
 std::string WithoutCarriageReturns(const std::string& text);
 
-// Message boxes go to stderr; file dialogs are cancelled (no one to ask).
+// Message boxes go to stderr, each on one line; a file dialog takes the path a verb gave it
+// beforehand (the file named on the command line), else it is cancelled (no one to ask).
 class CCliDialogs : public IDialogs {
 public:
     std::optional<std::string> OpenFile(CWindowWnd*, const std::vector<FileFilter>&, const std::string&,
                                         const std::string&) override
     {
-        return std::nullopt;
+        return TakeAnswer();
     }
     std::optional<std::string> SaveFile(CWindowWnd*, const std::vector<FileFilter>&, const std::string&,
                                         const std::string&) override
     {
-        return std::nullopt;
+        return TakeAnswer();
     }
     void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
                     MessageBoxIcon icon) override;
+
+    // The next file dialog chooses this path.
+    void Answer(const std::string& path) { m_answer = path; }
+    int Asked() const { return m_asked; }
+    int Boxes() const { return m_boxes; }
+
+private:
+    std::optional<std::string> TakeAnswer()
+    {
+        ++m_asked;
+        std::optional<std::string> answer;
+        answer.swap(m_answer);
+        return answer;
+    }
+    std::optional<std::string> m_answer;
+    int m_asked = 0;
+    int m_boxes = 0;
 };
 
 // The jobs that one action queued, with the follow-ups their answers queued (a factory reset's

@@ -3,6 +3,8 @@
 #include "app/Frame.h"
 #include "cli/CliPorts.h"
 #include "cli/CliSession.h"
+#include "cli/ParameterOutput.h"
+#include "cli/WriteVerbs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +26,7 @@ int Show(CCliSession& session)
     const CParameterTable& table = session.Frame().Parameters();
     const bool filled = std::any_of(table.begin(), table.end(), [](const auto& row) { return !row.second.value.empty(); });
     if (!filled) return session.Fail(CLI_FAILED, "the device's answer held no configuration");
-    for (const auto& [name, row] : table) std::printf("%s=%s\n", name.c_str(), row.value.c_str());
+    PrintParameters(ConfigurationOf(table), session.Options().json, session.Options().showSecrets);
     return CLI_OK;
 }
 
@@ -77,7 +79,22 @@ const std::vector<CliVerb>& CliVerbs()
 {
     static const std::vector<CliVerb> verbs = {
         {"ports", nullptr, "the serial ports, as the window lists them (--json: as JSON)", false, Ports},
-        {"show", nullptr, "read the configuration and print it as name=value lines", true, Show},
+        {"show", nullptr, "read the configuration and print it as NAME=VALUE lines", true, Show},
+        {"dump", "FILE.cfg", "the parameters a .cfg file holds, read as the window's load reads it", false,
+         DumpVerb},
+        {"diff", "A.cfg [B.cfg]", "the parameters whose values differ: -NAME=A's and +NAME=B's value; with one\n"
+                                  "                 file the file against the device, nothing written",
+         true, DiffVerb, nullptr, 2, nullptr, DiffNeedsDevice},
+        {"save", "FILE.cfg", "the device's configuration into a .cfg file, as \"Save file\" writes it", true,
+         SaveVerb},
+        {"load", "FILE.cfg", "the window's load: the file into the form, the device read, every\n"
+                             "                 difference written; each write printed with the device's verdict",
+         true, LoadVerb, nullptr, 1, nullptr, nullptr, true},
+        {"set", "NAME=VALUE...", "the device's configuration with these values (as the device reports\n"
+                                 "                 them) in place, written by the window's Save rules",
+         true, SetVerb, nullptr, 1000, CheckSetArguments, nullptr, true},
+        {"factory", nullptr, "restore the factory settings", true, FactoryVerb},
+        {"clock", nullptr, "set the device clock to this computer's time", true, ClockVerb},
         {"ver", nullptr, "firmware version", true, Ver},
         {"csq", nullptr, "signal quality", true, Csq},
         {"sim", nullptr, "SIM card state", true, Sim},
@@ -93,4 +110,9 @@ const CliVerb* FindCliVerb(const std::string& name)
     for (const CliVerb& verb : CliVerbs())
         if (name == verb.name) return &verb;
     return nullptr;
+}
+
+bool VerbNeedsDevice(const CliVerb& verb, const std::vector<std::string>& arguments)
+{
+    return verb.needsDeviceFor ? verb.needsDeviceFor(arguments) : verb.needsDevice;
 }

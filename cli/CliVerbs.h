@@ -16,8 +16,18 @@ struct CliVerb {
     int (*run)(CCliSession& session);
     // The argument's check before anything opens: an error message, or "" when it is fine.
     std::string (*checkArgument)(const std::string& argument) = nullptr;
+    // How many arguments it takes at most (at least one when it has an `argument`).
+    int maxArguments = 1;
+    // All arguments' check, as checkArgument.
+    std::string (*checkArguments)(const std::vector<std::string>& arguments) = nullptr;
+    // Whether these arguments need the device, when that depends on them (else needsDevice).
+    bool (*needsDeviceFor)(const std::vector<std::string>& arguments) = nullptr;
+    // Takes --dry-run.
+    bool dryRun = false;
 };
 
 const std::vector<CliVerb>& CliVerbs();
 // nullptr for an unknown name.
 const CliVerb* FindCliVerb(const std::string& name);
+// Whether the verb with these arguments needs the port opened and the device logged in.
+bool VerbNeedsDevice(const CliVerb& verb, const std::vector<std::string>& arguments);

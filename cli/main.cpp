@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,11 @@ const char* const kOptions =
     "  --login HOW    how to enter the device's setting mode: auto (default), prompt or escape\n"
     "  --stay         leave the device in its setting mode at the end\n"
     "  --verbose      echo the log pane to stderr\n"
-    "  --json         ports as JSON\n"
+    "  --json         ports, show, dump and diff as one JSON object (values as strings)\n"
+    "  --show-secrets\n"
+    "                 passwords as they are in show, dump, diff, load and set (else ******);\n"
+    "                 a .cfg file always keeps them\n"
+    "  --dry-run      load and set: print the commands the Save rules would send, send nothing\n"
     "login:\n"
     "  auto sends \"s\" at once, which a device in its start-up window answers; then \"+++\",\n"
     "  which a running device answers; then the harmless query \"At+VER\", which a device\n"
@@ -35,18 +40,22 @@ const char* const kOptions =
     "  the line plus a moment for the device. prompt sends \"s\" every 100 ms until the device\n"
     "  answers (power it on meanwhile), escape sends \"+++\" only; both wait up to --timeout.\n"
     "  At the end \"at+quit\" takes the device back to its work, unless --stay is given.\n"
-    "exit status: 0 done, 1 the device refused, failed or did not answer in time, 2 bad usage,\n"
-    "  3 the port could not be opened or the device never entered its setting mode, 130 interrupted\n";
+    "exit status: 0 done, 1 the device refused, failed or did not answer in time, 2 bad usage or a\n"
+    "  file that cannot be read or written, or a setting not written (unknown, not offered for the\n"
+    "  device and its modes, or a value the rules refuse), 3 the port could not be opened or the\n"
+    "  device never entered its setting mode, 130 interrupted\n";
 
 std::string UsageText()
 {
     std::string text =
         "usage: dtucfg [--port PORT] [--baud N] [--check 8N1] [--lang 0|1] [--timeout S]\n"
-        "              [--login auto|prompt|escape] [--stay] [--verbose] [--json] COMMAND [ARG]\n"
+        "              [--login auto|prompt|escape] [--stay] [--verbose] [--json] [--show-secrets]\n"
+        "              [--dry-run] COMMAND [ARG...]\n"
         "commands:\n";
     for (const CliVerb& verb : CliVerbs()) {
         std::string head = std::string(verb.name) + (verb.argument ? std::string(" ") + verb.argument : "");
-        head.resize(std::max<std::size_t>(head.size() + 1, 15), ' ');
+        if (head.size() > 14) head += "\n" + std::string(17, ' ');
+        else head.resize(15, ' ');
         text += "  " + head + verb.help + "\n";
     }
     return text + kOptions;
@@ -80,8 +89,7 @@ bool ParseLogin(const std::string& text, CliLogin& login)
 // Returns CLI_OK, or the usage exit code after a message.
 int ParseArgs(int argc, char** argv, CliOptions& options)
 {
-    std::string positional[2];
-    int count = 0;
+    std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -94,6 +102,10 @@ int ParseArgs(int argc, char** argv, CliOptions& options)
             options.json = true;
         } else if (arg == "--stay") {
             options.stay = true;
+        } else if (arg == "--show-secrets") {
+            options.showSecrets = true;
+        } else if (arg == "--dry-run") {
+            options.dryRun = true;
         } else if (arg == "--port" || arg == "--baud" || arg == "--check" || arg == "--lang" || arg == "--timeout" ||
                    arg == "--login") {
             if (!hasValue) return Usage(arg + " needs a value");
@@ -109,24 +121,31 @@ int ParseArgs(int argc, char** argv, CliOptions& options)
                 return Usage("--timeout takes a number of seconds, 1 to 3600");
             else if (arg == "--login" && !ParseLogin(value, options.login))
                 return Usage("--login takes auto, prompt or escape");
-        } else if (arg.size() > 1 && arg[0] == '-' && count == 0) {
+        } else if (arg.size() > 1 && arg[0] == '-' && positional.empty()) {
             return Usage("unknown option " + arg);
-        } else if (count < 2) {
-            positional[count++] = arg;
         } else {
-            return Usage("too many arguments");
+            positional.push_back(arg);
         }
     }
-    if (count == 0) return Usage("no command");
+    if (positional.empty()) return Usage("no command");
     const CliVerb* verb = FindCliVerb(positional[0]);
     if (!verb) return Usage("unknown command " + positional[0]);
-    const bool takesArgument = verb->argument != nullptr;
-    if (takesArgument != (count == 2))
-        return Usage(takesArgument ? positional[0] + " needs an argument" : positional[0] + " takes no argument");
+    const int count = static_cast<int>(positional.size()) - 1;
+    if (!verb->argument && count > 0) return Usage(positional[0] + " takes no argument");
+    if (verb->argument && count == 0) return Usage(positional[0] + " needs an argument");
+    if (count > verb->maxArguments) return Usage("too many arguments");
+    if (options.dryRun && !verb->dryRun) return Usage("--dry-run goes with load and set only");
     options.command = positional[0];
-    options.argument = positional[1];
+    options.arguments.assign(positional.begin() + 1, positional.end());
+    if (!options.arguments.empty()) options.argument = options.arguments[0];
     if (verb->checkArgument)
         if (const std::string problem = verb->checkArgument(options.argument); !problem.empty()) return Usage(problem);
+    // The command was right; only its arguments were not: the one line says what.
+    if (verb->checkArguments)
+        if (const std::string problem = verb->checkArguments(options.arguments); !problem.empty()) {
+            std::fprintf(stderr, "dtucfg: %s\n", problem.c_str());
+            return CLI_USAGE;
+        }
     return CLI_OK;
 }
 

@@ -1,5 +1,7 @@
 #include "params/ConfigFile.h"
 
+#include "ui/RegularFile.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -122,23 +124,16 @@ bool WriteConfigFile(const std::string& path, std::string_view reply, std::strin
     return true;
 }
 
-std::optional<std::string> ReadConfigFile(const std::string& path)
+std::optional<std::string> ReadConfigFile(const std::string& path, std::string* why)
 {
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
     // Enough bytes for the text limit even if every byte pair were CR LF, and one more for a
     // CR LF across the end.
-    std::string bytes;
-    char chunk[4096];
-    while (bytes.size() <= 2 * kConfigFileReadLimit) {
-        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
+    const RegularFileText file = ReadRegularFile(path, 2 * kConfigFileReadLimit + 1, OverLimit::Cut);
+    if (file.status != RegularFileText::Read) {
+        if (why) *why = file.status == RegularFileText::Missing ? "no such file" : file.why;
+        return std::nullopt;
     }
-    return FromConfigFileBytes(bytes);
+    return FromConfigFileBytes(file.text);
 }
 
 std::vector<FileFilter> ConfigFileFilters(int language)

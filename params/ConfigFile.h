@@ -25,8 +25,9 @@ std::string FromConfigFileBytes(std::string_view bytes);
 // is written where the link points; an existing file keeps its permissions. False with the
 // system's reason in *error when any step fails; the old file is then as it was.
 bool WriteConfigFile(const std::string& path, std::string_view reply, std::string* error = nullptr);
-// The text of the file as loading reads it; nothing when it cannot be opened or read.
-std::optional<std::string> ReadConfigFile(const std::string& path);
+// The text of the file as loading reads it; nothing when it is missing, is no regular file
+// (a folder, a FIFO, a device) or cannot be read, with the reason in *why.
+std::optional<std::string> ReadConfigFile(const std::string& path, std::string* why = nullptr);
 
 // The file dialogs' settings: the type list by language value (0 English, else Chinese), the
 // proposed name by the I/O-model flag, and the folder they open in: the folder of the file

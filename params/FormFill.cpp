@@ -140,6 +140,10 @@ void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::s
         combo.SelectItem(channel);
     } else if (OneOf(name, {"I/O1 Mode", "I/O2 Mode"})) {
         combo.SelectItem(n == 4 ? 1 : n == 5 ? 2 : 0);
+    } else if (IsDioName(name, "The DIO", " data format")) {
+        // Its notification asks for the rule that empties the channel's texts, which is for a
+        // format the user changes: after a read the texts would stand empty and be written so.
+        if (!v.empty()) combo.SelectItem(n, false, false);
     } else if (!v.empty()) {
         combo.SelectItem(n);
     }

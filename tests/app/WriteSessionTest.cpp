@@ -75,11 +75,14 @@ protected:
 TEST_F(WriteSessionTest, ReadThenSaveSendsNothingAndAChangeOnceUntilTheDeviceTakesIt)
 {
     SimOptions options;
-    options.initialValues = {{"LORA ID", "4711"}};
+    // A channel in output mode shows its texts, and so writes them if they changed.
+    options.initialValues = {{"LORA ID", "4711"}, {"DIO1 workmode", "2"}, {"DIO1 output control result", "RELAY ON"}};
     StartDevice(options);
     CreateFrame();
     ReadDevice();
     ASSERT_EQ(Find("LORA ID")->GetText(), "4711");
+    EXPECT_TRUE(m_frame->Parameters().ParameterAt("DIO1 output control result").inUse);
+    EXPECT_EQ(Find("DIO1 output control result")->GetText(), "RELAY ON");
     EXPECT_TRUE(SaveQueuesNothing()) << LogText();
 
     Find("LORA ID")->SetText("1024");

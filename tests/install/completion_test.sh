@@ -41,6 +41,8 @@ check() {
   expect "a parameter name typed with quoting" 'Access\ Point\ Name=' set 'Access\ Po'
   expect "a name typed in quotes" 'Access\ Point\ Name=' set "'Access Po"
   expect "a name with an apostrophe" "Server\\'s\\ Ip=" set $'Server\\\'s\\ I'
+  expect "an option that takes no value, then a command" dump --show-secrets du
+  expect "a file for a file command" "$build/completion/dtucfg" load "$build/completion/dtu"
 }
 
 mode="plain bash"

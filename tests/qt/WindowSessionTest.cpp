@@ -325,6 +325,57 @@ TEST_F(WindowSessionTest, EachQueryButtonSendsExactlyItsCommand) {
     EXPECT_TRUE(PumpUntil([&] { return netMode->text().trimmed() == "2"; }, 5s)) << netMode->text().toStdString();
 }
 
+// What the user types and chooses is written, and only that, in both languages (the work-mode
+// list shows the language's texts, the device wants their number).
+class WindowWriteTest : public WindowSessionTest {
+public:
+    void Run(int language) {
+        if (language != 0) {
+            UseLanguageValue(language);
+            CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
+        }
+        SimOptions options;
+        options.initialValues = {{"LORA ID", "4711"}};
+        StartDevice(options);
+        CreateFrame();
+        LogIn();
+        auto* loraId = As<QLineEdit>("LORA ID");
+        ASSERT_NE(loraId, nullptr);
+        ClickWidget("Load");
+        ASSERT_TRUE(PumpUntil([&] { return loraId->text() == "4711"; }, 30s)) << LogText();
+        ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; }));
+        const std::size_t before = m_device->Transcript().size();
+
+        ASSERT_TRUE(PumpUntil([&] { return WidgetOf("Lora") && WidgetOf("Lora")->isVisible(); }));
+        ClickWidget("Lora");
+        ASSERT_TRUE(PumpUntil([&] { return loraId->isVisible(); }));
+        loraId->selectAll();
+        QTest::keyClicks(loraId, "1024");
+        ASSERT_TRUE(PumpUntil([&] { return WidgetOf("IO") && WidgetOf("IO")->isVisible(); }));
+        ClickWidget("IO");
+        ASSERT_TRUE(PumpUntil([&] { return WidgetOf("DIO2 workmode")->isVisible(); }));
+        Choose("DIO2 workmode", Lang("DIO workmode", "Text6"));  // online control
+        ClickWidget("Save");
+        const std::string accepted = GetLangText("WorkerJobThreadProc", "SaveSuccess", "\r\n");
+        ASSERT_TRUE(PumpUntil([&] {
+            return m_device->Value("LORA ID") == "1024" && CommandsEnabled(true) && m_frame->Jobs().size() == 0;
+        })) << LogText();
+        Pump(300ms);
+        const std::vector<std::string> transcript = m_device->Transcript();
+        const std::vector<std::string> sent(transcript.begin() + static_cast<long>(before), transcript.end());
+        EXPECT_EQ(sent, (std::vector<std::string>{"AT+DIOWORKMODE2=5", "AT+LID=1024"}));
+        EXPECT_NE(LogText().find(accepted), std::string::npos);
+
+        const std::string dir = std::string(DTU_BUILD_DIR) + "/screenshots";
+        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(SaveScreenshot(dir + "/after-write-" + std::to_string(language) + ".png"));
+        EXPECT_TRUE(m_dialogs.GetBoxes().empty());
+    }
+};
+
+TEST_F(WindowWriteTest, TypedAndChosenValuesAreWrittenInEnglish) { Run(0); }
+TEST_F(WindowWriteTest, TypedAndChosenValuesAreWrittenInChinese) { Run(1); }
+
 // Both ways out end the run and leave the frame to start-up; a close request that arrives
 // after the frame is gone reaches nothing.
 TEST_F(WindowSessionTest, CloseButtonEndsTheRun) {

@@ -1,0 +1,29 @@
+// How dtucfg prints parameters: one NAME=VALUE line each in the table's order (the first "="
+// separates), or one JSON object; passwords as ****** unless they are asked for.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class CParameterTable;
+
+// Name and value of every row that a reply carries a line for, in the table's order.
+using ParameterValues = std::vector<std::pair<std::string, std::string>>;
+ParameterValues ConfigurationOf(const CParameterTable& table);
+
+// The value as it may be printed.
+std::string ShownValue(const std::string& name, const std::string& value, bool showSecrets);
+
+// NAME=VALUE lines, or {"NAME": "VALUE", ...}.
+void PrintParameters(const ParameterValues& values, bool json, bool showSecrets);
+
+// The rows whose values differ: name, the first side's value, the second side's.
+struct ParameterDifference {
+    std::string name;
+    std::string first;
+    std::string second;
+};
+std::vector<ParameterDifference> Differences(const ParameterValues& first, const ParameterValues& second);
+// "-NAME=first" and "+NAME=second" lines, or {"NAME": ["first", "second"], ...}.
+void PrintDifferences(const std::vector<ParameterDifference>& differences, bool json, bool showSecrets);

@@ -1,0 +1,297 @@
+#include "cli/WriteVerbs.h"
+
+#include "app/Frame.h"
+#include "cli/CliSession.h"
+#include "cli/ParameterOutput.h"
+#include "link/LogMask.h"
+#include "params/ConfigFile.h"
+#include "params/FormFill.h"
+#include "params/SavePass.h"
+#include "params/Secrets.h"
+#include "params/ShowReply.h"
+#include "params/ValueDomains.h"
+#include "ui/MessageLoop.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr auto kSettle = std::chrono::seconds(5);
+
+CCliDialogs* Dialogs()
+{
+    return dynamic_cast<CCliDialogs*>(&GetDialogs());
+}
+
+// The file as the window's load reads it, into a table of its own. False after a message.
+bool ReadFileConfiguration(CCliSession& session, const std::string& path, ParameterValues& values, int& status)
+{
+    std::string why;
+    const std::optional<std::string> text = ReadConfigFile(path, &why);
+    if (!text) {
+        status = session.Fail(CLI_USAGE, "cannot read " + path + ": " + why);
+        return false;
+    }
+    CParameterTable table;
+    table.BuildParameterTable();
+    if (RowsInReply(text->data(), text->size(), table).empty()) {
+        status = session.Fail(CLI_USAGE, path + " holds no configuration (no \"Access Point Name:\" and values)");
+        return false;
+    }
+    bool bg36 = false;
+    ParseShowReply(text->data(), text->size(), table, bg36);
+    values = ConfigurationOf(table);
+    return true;
+}
+
+// The layout rules a change asked for have run.
+void Settle(CCliSession& session)
+{
+    CMessageLoop& loop = session.Frame().GetMessageLoop();
+    session.PumpUntil([&] { return loop.PendingPostCount() == 0; }, kSettle);
+}
+
+// Reads the device into the form and the table, as the "Read" button does.
+int ReadDevice(CCliSession& session)
+{
+    if (const int status = session.Judge(session.RunCommand("Load")); status != CLI_OK) return status;
+    Settle(session);
+    return CLI_OK;
+}
+
+// Clicks a file button and answers its dialog with the path; the jobs it leads to are waited
+// for. The run counts as started once the dialog was shown.
+CliJobRun RunFileButton(CCliSession& session, const char* button, const std::string& path)
+{
+    CCliDialogs* dialogs = Dialogs();
+    const int asked = dialogs ? dialogs->Asked() : 0;
+    if (dialogs) dialogs->Answer(path);
+    bool pressed = false;
+    CliJobRun run = session.RunJobs([&] {
+        // The button posts its message; the dialog comes when the frame handles it.
+        pressed = session.Press(button) &&
+                  session.PumpUntil([&] { return dialogs && dialogs->Asked() > asked; }, kSettle);
+    });
+    run.control = button;
+    run.started = pressed;
+    return run;
+}
+
+// A run that must have started and finished, every job but the writes answered in time (the
+// writes are reported one by one).
+int JudgeAnswered(CCliSession& session, const CliJobRun& run)
+{
+    if (!run.started || !run.finished) return session.Judge(run);
+    for (const JobResult& result : run.results)
+        if (result.job.kind != KIND_WRITE && result.outcome != JobOutcome::Answered) return session.Judge(run);
+    return CLI_OK;
+}
+
+std::string ShownCommand(const CommandJob& job, bool showSecrets)
+{
+    std::string command = job.command;
+    while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
+    if (!showSecrets && IsSecretParameter(job.name))
+        command = command.substr(0, command.find('=') + 1) + std::string(kMaskedValue);
+    return command;
+}
+
+bool Contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Prints each write of the run with the device's verdict; the status they add up to.
+int ReportWrites(CCliSession& session, const CliJobRun& run)
+{
+    int failed = 0;
+    int writes = 0;
+    for (const JobResult& result : run.results) {
+        if (result.job.kind != KIND_WRITE) continue;
+        ++writes;
+        const char* verdict = "no answer";
+        if (result.outcome == JobOutcome::Answered && Contains(result.answer, "ERROR\r\n")) verdict = "refused";
+        else if (result.outcome == JobOutcome::Answered && Contains(result.answer, "OK\r\n")) verdict = "accepted";
+        if (verdict[0] != 'a') ++failed;
+        std::printf("%s %s\n", verdict, ShownCommand(result.job, session.Options().showSecrets).c_str());
+    }
+    if (failed)
+        return session.Fail(CLI_FAILED, std::to_string(failed) + " of " + std::to_string(writes) +
+                                            " writes were refused or not answered");
+    return CLI_OK;
+}
+
+// The Save pass's log lines (a value the rules refuse) on stderr; CLI_USAGE when there were any.
+int ReportNotices(CCliSession& session, const std::vector<std::string>& notices)
+{
+    int status = CLI_OK;
+    for (std::string text : notices) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        status = session.Fail(CLI_USAGE, text);
+    }
+    return status;
+}
+
+// Runs the Save pass by `save`, into a list with --dry-run; then prints the writes.
+int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, int status)
+{
+    CK7T40FrameWnd& frame = session.Frame();
+    std::vector<CommandJob> planned;
+    std::vector<std::string> notices;
+    const bool dryRun = session.Options().dryRun;
+    frame.SetSaveHooks(dryRun ? std::function<void(const CommandJob&)>([&](const CommandJob& job) { planned.push_back(job); })
+                              : nullptr,
+                       [&](const std::string& text) { notices.push_back(text); });
+    const CliJobRun run = save();
+    frame.SetSaveHooks({}, {});
+
+    if (const int judged = JudgeAnswered(session, run); judged != CLI_OK) return judged;
+    if (dryRun)
+        for (const CommandJob& job : planned) std::printf("%s\n", ShownCommand(job, session.Options().showSecrets).c_str());
+    const int written = ReportWrites(session, run);
+    if (const int refused = ReportNotices(session, notices); refused != CLI_OK) status = refused;
+    return status != CLI_OK ? status : written;
+}
+
+bool IsFormParameter(const ParameterRow* row)
+{
+    return row && (row->kind == "Edit" || row->kind == "Combobox");
+}
+
+std::string Join(const std::vector<std::string>& values)
+{
+    std::string text;
+    for (const std::string& value : values) text += (text.empty() ? "" : ", ") + value;
+    return text;
+}
+
+// Puts the value into the parameter's control as a read of it would; why not, or "".
+std::string ApplyValue(CK7T40FrameWnd& frame, const std::string& name, const std::string& value)
+{
+    const ParameterRow* row = frame.Parameters().FindParameter(name);
+    CControlUI* control = frame.PaintManager().FindControl(name);
+    if (!IsFormParameter(row) || !control) return "the form has no parameter \"" + name + "\"";
+    if (!IsSendableValue(value)) return "the value of \"" + name + "\" holds a line break or another control character";
+    if (row->kind == "Edit") {
+        if (name == "NBBand" && (ParseLeadingInt(value) < 1 || ParseLeadingInt(value) > 65535))
+            return "NBBand takes a number from 1 to 65535";
+        control->SetText(value);
+        return "";
+    }
+    auto* combo = dynamic_cast<CComboUI*>(control);
+    const ValueDomain* domain = FindValueDomain(name);
+    if (!combo || !domain || domain->check != ValueCheck::OneOf)
+        return "\"" + name + "\" is written through other settings (set \"DIO<n> workmode=4\" instead)";
+    if (ItemIndexOfValue(*domain, value, frame.IsBg36()) < 0)
+        return "\"" + name + "\" takes " + Join(ItemValues(*domain, frame.IsBg36())) + ", not \"" + value + "\"";
+    SelectComboFromValue(*combo, name, value, frame.Parameters(), frame.IsBg36());
+    return "";
+}
+
+}  // namespace
+
+bool DiffNeedsDevice(const std::vector<std::string>& arguments)
+{
+    return arguments.size() == 1;
+}
+
+std::string CheckSetArguments(const std::vector<std::string>& arguments)
+{
+    CParameterTable table;
+    table.BuildParameterTable();
+    for (const std::string& argument : arguments) {
+        const std::size_t eq = argument.find('=');
+        if (eq == std::string::npos || eq == 0) return "set takes NAME=VALUE, not \"" + argument + "\"";
+        const std::string name = argument.substr(0, eq);
+        if (!IsFormParameter(table.FindParameter(name)))
+            return "no parameter \"" + name + "\" (dtucfg show lists them)";
+    }
+    return "";
+}
+
+int DumpVerb(CCliSession& session)
+{
+    ParameterValues values;
+    int status = CLI_OK;
+    if (!ReadFileConfiguration(session, session.Options().argument, values, status)) return status;
+    PrintParameters(values, session.Options().json, session.Options().showSecrets);
+    return CLI_OK;
+}
+
+int DiffVerb(CCliSession& session)
+{
+    const std::vector<std::string>& files = session.Options().arguments;
+    ParameterValues first;
+    ParameterValues second;
+    int status = CLI_OK;
+    if (!ReadFileConfiguration(session, files[0], first, status)) return status;
+    if (files.size() > 1) {
+        if (!ReadFileConfiguration(session, files[1], second, status)) return status;
+    } else {
+        if (const int read = ReadDevice(session); read != CLI_OK) return read;
+        second = ConfigurationOf(session.Frame().Parameters());
+    }
+    PrintDifferences(Differences(first, second), session.Options().json, session.Options().showSecrets);
+    return CLI_OK;
+}
+
+int SaveVerb(CCliSession& session)
+{
+    CCliDialogs* dialogs = Dialogs();
+    const int boxes = dialogs ? dialogs->Boxes() : 0;
+    const CliJobRun run = RunFileButton(session, "SaveToFile", session.Options().argument);
+    if (const int status = JudgeAnswered(session, run); status != CLI_OK) return status;
+    // The frame's box said on stderr why the file could not be written.
+    if (dialogs && dialogs->Boxes() > boxes) return CLI_USAGE;
+    return CLI_OK;
+}
+
+int LoadVerb(CCliSession& session)
+{
+    const std::string& path = session.Options().argument;
+    ParameterValues values;
+    int status = CLI_OK;
+    if (!ReadFileConfiguration(session, path, values, status)) return status;
+    return WriteChanges(session, [&] { return RunFileButton(session, "LoadFromFile", path); }, CLI_OK);
+}
+
+int SetVerb(CCliSession& session)
+{
+    if (const int status = ReadDevice(session); status != CLI_OK) return status;
+    CK7T40FrameWnd& frame = session.Frame();
+    int status = CLI_OK;
+    std::vector<std::string> applied;
+    for (const std::string& argument : session.Options().arguments) {
+        const std::size_t eq = argument.find('=');
+        const std::string name = argument.substr(0, eq);
+        if (const std::string why = ApplyValue(frame, name, argument.substr(eq + 1)); !why.empty()) {
+            status = session.Fail(CLI_USAGE, why + "; not written");
+            continue;
+        }
+        applied.push_back(name);
+        // A selector may show or hide the rows of the names after it.
+        Settle(session);
+    }
+    for (const std::string& name : applied) {
+        if (!IsWritable(*frame.Parameters().FindParameter(name), frame.Tabs()))
+            status = session.Fail(CLI_USAGE, "\"" + name + "\" is not offered for this device and these modes; not written");
+    }
+    return WriteChanges(
+        session,
+        [&] {
+            CliJobRun run = session.RunJobs([&] { session.Press("Save"); });
+            run.control = "Save";
+            return run;
+        },
+        status);
+}
+
+int FactoryVerb(CCliSession& session)
+{
+    return session.Judge(session.RunCommand("RestoreFactory"));
+}
+
+int ClockVerb(CCliSession& session)
+{
+    return session.Judge(session.RunCommand("SetTime"));
+}

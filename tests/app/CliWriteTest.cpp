@@ -1,0 +1,214 @@
+// dtucfg's file and write verbs end to end: files read as the window reads them, the device
+// written by the window's rules, and the device's transcript for what really went out.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+
+#include "params/ConfigFile.h"
+#include "tests/app/CliRun.h"
+#include "tests/support/TempFolder.h"
+#include "tools/sim/SimConsole.h"
+#include "tools/sim/SimDevice.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class CliWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.ok()); }
+
+    std::string StartDevice(SimOptions options = {})
+    {
+        options.promptSeconds = 0;
+        m_device = std::make_unique<CSimDevice>(std::move(options));
+        std::string error;
+        EXPECT_TRUE(m_device->Start(&error)) << error;
+        return "--port " + m_device->SlavePath() + " ";
+    }
+    // A .cfg file of a device with these values, as the window saves it.
+    std::string File(const std::string& name, std::vector<std::pair<std::string, std::string>> values)
+    {
+        SimOptions options;
+        options.initialValues = std::move(values);
+        const std::string path = m_folder.Path(name);
+        EXPECT_TRUE(WriteConfigFile(path, CSimConsole(options, CSimConsole::Clock::now()).ShowReply()));
+        return path;
+    }
+    // The device's commands that write a value.
+    std::vector<std::string> Writes() const
+    {
+        std::vector<std::string> writes;
+        for (const std::string& line : m_device->Transcript())
+            if (line.find('=') != std::string::npos) writes.push_back(line);
+        return writes;
+    }
+
+    TempFolder m_folder{"dtucfg-files"};
+    std::unique_ptr<CSimDevice> m_device;
+};
+
+TEST_F(CliWriteTest, DumpAndDiffReadFilesAsTheWindowDoesAndHidePasswords)
+{
+    const std::string a = File("a.cfg", {{"LORA ID", "4711"}, {"Password", "s3cret"}});
+    const std::string b = File("b.cfg", {{"LORA ID", "99"}, {"Password", "other"}});
+
+    const RunResult dump = RunCli("dump " + a);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const std::vector<std::string> lines = Lines(dump.out);
+    EXPECT_TRUE(Has(lines, "LORA ID=4711"));
+    EXPECT_TRUE(Has(lines, "Device Type=6350-L"));
+    EXPECT_TRUE(Has(lines, "Password=******"));
+    EXPECT_EQ(dump.out.find("s3cret"), std::string::npos);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_FALSE(Has(lines, "I/O selection="));  // it has no line of its own
+
+    const RunResult json = RunCli("--json --show-secrets dump " + a);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::ordered_json object = nlohmann::ordered_json::parse(json.out);
+    EXPECT_EQ(object["LORA ID"], "4711");
+    EXPECT_EQ(object["Password"], "s3cret");
+    EXPECT_EQ(object.size(), lines.size());
+    EXPECT_EQ(object.begin().key(), lines[0].substr(0, lines[0].find('=')));
+
+    const RunResult diff = RunCli("diff " + a + " " + b);
+    ASSERT_EQ(diff.status, 0) << diff.err;
+    EXPECT_EQ(Lines(diff.out), (std::vector<std::string>{"-LORA ID=4711", "+LORA ID=99", "-Password=******",
+                                                         "+Password=******"}));
+    const RunResult jsonDiff = RunCli("--json diff " + a + " " + b);
+    EXPECT_EQ(nlohmann::json::parse(jsonDiff.out)["LORA ID"], nlohmann::json::array({"4711", "99"}));
+    EXPECT_EQ(RunCli("diff " + a + " " + a).out, "");
+}
+
+TEST_F(CliWriteTest, FileAndUsageErrorsSayWhatAndEndWithStatusTwo)
+{
+    const std::string notes = m_folder.Write("notes.cfg", "shopping list\r\r\n");
+    const std::string good = File("good.cfg", {});
+    struct Case {
+        std::string args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"dump " + m_folder.Path("none.cfg"), "no such file"},
+        {"dump " + m_folder.Root(), "cannot read"},
+        {"dump " + notes, "holds no configuration"},
+        {"diff " + good + " " + notes, "holds no configuration"},
+        {"set LORA-ID=1", "no parameter \"LORA-ID\""},
+        {"set LORA", "set takes NAME=VALUE"},
+        {"--dry-run show", "--dry-run goes with load and set only"},
+        {"diff a b c", "too many arguments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(CliWriteTest, SaveThenLoadWritesOnlyWhatTheFileChanged)
+{
+    SimOptions options;
+    options.initialValues = {{"LORA ID", "4711"}};
+    const std::string port = StartDevice(options);
+    const std::string path = m_folder.Path("device.cfg");
+    const RunResult save = RunCli(port + "save " + path);
+    ASSERT_EQ(save.status, 0) << save.err;
+    const std::string saved = ReadWholeFile(path);
+    EXPECT_NE(saved.find("\r\r\nLORA ID: 4711\r\r\n"), std::string::npos);
+
+    const RunResult same = RunCli(port + "load " + path);
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+    EXPECT_EQ(Writes(), std::vector<std::string>{});
+
+    std::string text = saved;
+    text.replace(text.find("LORA ID: 4711"), 13, "LORA ID: 99");
+    const std::string edited = m_folder.Write("edited.cfg", text);
+    const RunResult dry = RunCli(port + "--dry-run load " + edited);
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, "AT+LID=99\n");
+    EXPECT_EQ(Writes(), std::vector<std::string>{});
+
+    const RunResult diff = RunCli(port + "diff " + edited);
+    EXPECT_EQ(Lines(diff.out), (std::vector<std::string>{"-LORA ID=99", "+LORA ID=4711"}));
+
+    const RunResult load = RunCli(port + "load " + edited);
+    ASSERT_EQ(load.status, 0) << load.err;
+    EXPECT_EQ(load.out, "accepted AT+LID=99\n");
+    EXPECT_EQ(Writes(), std::vector<std::string>{"AT+LID=99"});
+    EXPECT_EQ(m_device->Value("LORA ID"), "99");
+
+    // A save that cannot be written: the reason on one line, the old file kept.
+    const RunResult nowhere = RunCli(port + "save " + m_folder.Path("gone/device.cfg"));
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_EQ(Lines(nowhere.err).size(), 1u) << nowhere.err;
+    EXPECT_NE(nowhere.err.find("No such file or directory"), std::string::npos) << nowhere.err;
+}
+
+TEST_F(CliWriteTest, SetWritesByTheSaveRulesAndNamesWhatItCannotWrite)
+{
+    SimOptions options;
+    options.initialValues = {{"Password", "card"}};
+    const std::string port = StartDevice(options);
+
+    const RunResult set = RunCli(port + "set \"LORA ID=5\" \"DIO2 workmode=5\" \"Transferprotocol=COAP\"");
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(Lines(set.out), (std::vector<std::string>{"accepted AT+DIOWORKMODE2=5", "accepted AT+LID=5",
+                                                        "accepted AT+TRNPRO=COAP"}));
+    EXPECT_EQ(m_device->Value("DIO2 workmode"), "5");
+
+    // Not offered on this model (no BG36: no PPP user), not a value the form has, out of
+    // range: named, not written; the rest is.
+    const RunResult mixed = RunCli(port + "--show-secrets set \"Password=x\" \"Transferprotocol=TCP\" "
+                                          "\"NBBand=70000\" \"Access Point Name=a\"");
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_EQ(mixed.out, "accepted AT+APN=a\n");
+    for (const char* named : {"\"Password\" is not offered", "\"Transferprotocol\" takes UDP, COAP", "NBBand takes"})
+        EXPECT_NE(mixed.err.find(named), std::string::npos) << mixed.err;
+    EXPECT_EQ(m_device->Value("Password"), "card");
+
+    const RunResult refused = RunCli(port + "set \"LORA Power=99\"");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "refused AT+LPR=99\n");
+
+    const std::size_t before = Writes().size();
+    const RunResult dry = RunCli(port + "--dry-run set \"LORA ID=6\" \"LORA ID=6\"");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, "AT+LID=6\n");
+    EXPECT_EQ(Writes().size(), before);
+}
+
+TEST_F(CliWriteTest, FactoryAndClock)
+{
+    SimOptions options;
+    options.initialValues = {{"LORA ID", "4711"}};
+    std::string port = StartDevice(options);
+    EXPECT_EQ(RunCli(port + "clock").status, 0);
+    EXPECT_EQ(m_device->ClockText().size(), 19u);
+    const RunResult factory = RunCli(port + "factory");
+    EXPECT_EQ(factory.status, 0) << factory.err;
+    EXPECT_EQ(m_device->Value("LORA ID"), "1");
+
+    options.errorFor = {"AT+FACTORY", "AT+EXCCLK"};
+    port = StartDevice(options);
+    EXPECT_EQ(RunCli(port + "factory").status, 1);
+    EXPECT_EQ(RunCli(port + "clock").status, 1);
+    EXPECT_EQ(m_device->Value("LORA ID"), "4711");
+}
+
+}  // namespace
