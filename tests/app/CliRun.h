@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 struct RunResult {
     int status = -1;
@@ -64,3 +65,12 @@ inline RunResult RunCli(const std::string& args, const std::string& env = "",
     return result;
 }
 
+
+// The text's lines without their line ends.
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}

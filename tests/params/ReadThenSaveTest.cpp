@@ -7,7 +7,8 @@
 #include "params/SavePass.h"
 #include "params/ShowReply.h"
 #include "params/ValueDomains.h"
-#include "tests/support/RealSkin.h"
+#include "tests/form/RealSkinForm.h"
+#include "tests/support/RealLanguage.h"
 #include "tools/sim/SimConsole.h"
 
 namespace {

@@ -8,7 +8,8 @@
 
 #include "params/FormFill.h"
 #include "params/ValueDomains.h"
-#include "tests/support/RealSkin.h"
+#include "tests/form/RealSkinForm.h"
+#include "tests/support/RealLanguage.h"
 
 namespace {
 
