@@ -41,12 +41,14 @@ std::string WithoutCarriageReturns(const std::string& text)
 void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::string& caption, MessageBoxIcon)
 {
     ++m_boxes;
-    std::string line = text;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    for (std::size_t at; (at = line.find_first_of("\r\n")) != std::string::npos;)
-        line.replace(at, line.find_first_not_of("\r\n", at) == std::string::npos ? std::string::npos
-                                                                                   : line.find_first_not_of("\r\n", at) - at,
-                     ": ");
+    // One line: the box's lines joined by blanks.
+    std::string line;
+    for (const char c : text) {
+        const bool lineEnd = c == '\r' || c == '\n';
+        if (!lineEnd) line += c;
+        else if (!line.empty() && line.back() != ' ') line += ' ';
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     std::fprintf(stderr, "dtucfg: %s: %s\n", caption.c_str(), line.c_str());
 }
 
