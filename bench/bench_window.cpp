@@ -1,9 +1,9 @@
 // What a window user waits for: the "Read" click to the form filled, in the real window (Qt,
-// offscreen) against the simulated device at 9600 and 115200 baud, beside the wire time of the
+// offscreen) against the simulated device at 2400, 9600 and 115200 baud, beside the wire time of the
 // reply; and the worst latency of a message posted to the main thread during the read (how
 // long the window can be kept from answering while a reply streams in).
 //
-//   bench_window [--runs N]     N reads per baud rate (default 3 at 9600, 3N at 115200)
+//   bench_window [--runs N]     N reads per baud rate (default 3 at 9600, 3N at 115200; one at 2400)
 #include "BenchQt.h"
 #include "BenchTable.h"
 
@@ -182,7 +182,8 @@ bool MeasureAt(int baud, int runs)
              Format("<= 1.15 x wire + 0.3 s = %.3f s", goal), m.seconds <= goal);
     double worst = 0;
     for (const ReadFigures& r : reads) worst = std::max(worst, r.worstPostMs);
-    PrintRow("window: worst wait of a posted message during the read" + at, Format("%.1f ms", worst));
+    PrintRow("window: worst wait of a posted message during the read" + at, Format("%.1f ms", worst), "< 50 ms",
+             worst < 50);
     return true;
 }
 
@@ -201,7 +202,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     return RunQtApplication(qtArgc, argv, [&] {
-        const bool ok = MeasureAt(9600, runs) && MeasureAt(115200, runs * 3);
+        // 2400 baud: the slowest line a technician meets, one read of about 20 s.
+        const bool ok = MeasureAt(2400, 1) && MeasureAt(9600, runs) && MeasureAt(115200, runs * 3);
         return ok ? 0 : 1;
     });
 }
