@@ -53,9 +53,12 @@ LRESULT CK7T40FrameWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_NCHITTEST: result = OnNcHitTest(lParam); break;
         case WM_SYSCOMMAND: result = OnSysCommand(msg, wParam, lParam, handled); break;
         case WM_TIMER: OnTimer(wParam); break;
-        case UM_COMM_RXDATA:
+        case UM_COMM_RXDATA: {
+            const int awaited = m_pendingKind.load();
             m_dialog->OnReceive(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
+            m_progress.OnReceived(awaited, m_received.Length(), m_jobs.size());
             break;
+        }
         case UM_APPLY_LAYOUT: result = ApplyLayoutRule(wParam, lParam); break;
         case UM_LOG: result = OnLogMessage(wParam, true); break;
         case UM_LOG_ECHO: result = OnLogMessage(wParam, false); break;
@@ -202,7 +205,9 @@ void CK7T40FrameWnd::OnTimer(UINT_PTR id)
 LRESULT CK7T40FrameWnd::OnJobDone(WPARAM wParam)
 {
     std::unique_ptr<JobResult> result(reinterpret_cast<JobResult*>(wParam));
-    if (result && m_jobObserver) m_jobObserver(*result);
+    if (!result) return 0;
+    m_progress.OnJobDone(result->job.kind, result->outcome == JobOutcome::Answered, result->answer.size(), m_jobs.size());
+    if (m_jobObserver) m_jobObserver(*result);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/LangLinkTexts.h"
 #include "app/Messages.h"
+#include "app/ProgressView.h"
 #include "form/FormContext.h"
 #include "form/LayoutRules.h"
 #include "form/TabTable.h"
@@ -176,6 +177,8 @@ private:
     SecretTerms m_secrets;
     LangLinkTexts m_linkTexts;
     std::unique_ptr<CDeviceDialog> m_dialog;
+    static std::string ProgressText(const char* key);
+    CProgressView m_progress{ProgressContext{m_pm, [] { return ProgressText("Read"); }, [] { return ProgressText("Write"); }}};
     int m_logPaceMs = 100;
     std::vector<LogText> m_logBacklog;  // posted texts waiting for the pane's next update
     std::chrono::steady_clock::time_point m_logShownAt{};

@@ -111,6 +111,9 @@ LRESULT CK7T40FrameWnd::ApplyUiState(bool enable, LPARAM group)
     UiStateContext ctx{m_pm, m_loggedIn};
     const LRESULT result = ::ApplyUiState(ctx, enable, group);
     if (group == UI_GROUP_LOGIN && enable) StopLoginHint();
+    // The work is over: the queue ran empty, or the login or the port went.
+    if ((group == UI_GROUP_BUSY && enable) || ((group == UI_GROUP_LOGIN || group == UI_GROUP_PORT) && !enable))
+        m_progress.OnIdle();
     m_loggedInShared = m_loggedIn;
     return result;
 }
@@ -160,4 +163,9 @@ void CK7T40FrameWnd::SaveChanges()
                         if (m_saveNotices) m_saveNotices(text);
                     }};
     ::SaveChanges(ctx);
+}
+
+std::string CK7T40FrameWnd::ProgressText(const char* key)
+{
+    return GetLangText("Progress", key);
 }

@@ -96,6 +96,9 @@ void QtRenderer::OnControlChanged(CControlUI* control, ControlChange what) {
     case ControlChange::Selection:
         ApplySelection(control, entry);
         break;
+    case ControlChange::Value:
+        if (entry.kind == Kind::Progress) ApplyProgress(static_cast<CProgressUI*>(control), entry);
+        break;
     case ControlChange::Children:
         if (entry.kind == Kind::Combo) {
             ApplyItems(static_cast<CComboUI*>(control), entry);

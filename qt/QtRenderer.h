@@ -50,7 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Kind { Box, Group, Scroll, Stack, Label, Button, Option, Edit, Combo, RichEdit, Plain };
+    enum class Kind { Box, Group, Scroll, Stack, Label, Button, Option, Edit, Combo, RichEdit, Progress, Plain };
     struct Entry {
         Kind kind = Kind::Plain;
         QWidget* outer = nullptr;   // placed in the parent's layout
@@ -78,6 +78,9 @@ private:
     void ApplyItems(CComboUI* combo, Entry& entry);
     void ApplySelection(CControlUI* control, Entry& entry);
     void ApplyImage(CControlUI* control, Entry& entry);
+    void ApplyProgress(CProgressUI* progress, Entry& entry);
+    // "cursor": "busy" over the control and everything in it, else the widgets' own.
+    void ApplyCursor(CControlUI* control, Entry& entry);
     void ApplyVisibility(CControlUI* control);
     void ApplyVisibilityUpwards(CControlUI* control);
     bool IsCollapsed(CControlUI* control) const;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -46,6 +47,9 @@ void QtRenderer::ApplyText(CControlUI* control, Entry& entry) {
     }
     case Kind::RichEdit:
         ApplyRichText(static_cast<CRichEditUI*>(control), entry);
+        break;
+    case Kind::Progress:
+        ApplyProgress(static_cast<CProgressUI*>(control), entry);
         break;
     default:
         break;
@@ -106,6 +110,8 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry) {
         pane->setReadOnly(static_cast<CRichEditUI*>(control)->IsReadOnly());
     }
     ApplyPadding(control, entry);
+    if (!control->GetAttribute("cursor").empty() || entry.outer->property("dtuOwnCursor").isValid())
+        ApplyCursor(control, entry);
 }
 
 void QtRenderer::ApplyItems(CComboUI* combo, Entry& entry) {
@@ -157,4 +163,32 @@ void QtRenderer::ApplyImage(CControlUI* control, Entry& entry) {
         if (text.isEmpty() && !image.empty()) text = QFileInfo(Utf8(image)).completeBaseName();
     }
     button->setText(text);
+}
+
+void QtRenderer::ApplyProgress(CProgressUI* progress, Entry& entry) {
+    auto* bar = static_cast<QProgressBar*>(entry.inner);
+    bar->setRange(0, progress->GetMaxValue());
+    bar->setValue(progress->GetValue());
+    // The model's text as it stands: '%' is the bar's own placeholder sign.
+    bar->setFormat(ModelTextToQt(progress->GetText()).replace(QLatin1Char('%'), QStringLiteral("%%")));
+}
+
+void QtRenderer::ApplyCursor(CControlUI* control, Entry& entry) {
+    const bool busy = control->GetAttribute("cursor") == "busy";
+    static const char* const kOwnCursor = "dtuOwnCursor";  // a widget's cursor while busy
+    QList<QWidget*> widgets = entry.outer->findChildren<QWidget*>();
+    widgets.prepend(entry.outer);
+    for (QWidget* w : widgets) {
+        if (busy) {
+            // Edits bring a cursor of their own, which would win over the container's.
+            if (!w->property(kOwnCursor).isValid())
+                w->setProperty(kOwnCursor, w->testAttribute(Qt::WA_SetCursor) ? QVariant(w->cursor()) : QVariant(false));
+            w->setCursor(Qt::BusyCursor);
+        } else if (w->property(kOwnCursor).isValid()) {
+            const QVariant own = w->property(kOwnCursor);
+            if (own.typeId() == QMetaType::QCursor) w->setCursor(own.value<QCursor>());
+            else w->unsetCursor();
+            w->setProperty(kOwnCursor, QVariant());
+        }
+    }
 }

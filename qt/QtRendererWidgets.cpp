@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -49,6 +50,7 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent) {
     else if (dynamic_cast<CGroupBoxUI*>(control)) entry.kind = Kind::Group;
     else if (control->AsContainer()) entry.kind = control->GetAttribute("vscroll") == "true" ? Kind::Scroll : Kind::Box;
     else if (dynamic_cast<CRichEditUI*>(control)) entry.kind = Kind::RichEdit;
+    else if (dynamic_cast<CProgressUI*>(control)) entry.kind = Kind::Progress;
     else if (dynamic_cast<CEditUI*>(control)) entry.kind = Kind::Edit;
     else if (dynamic_cast<COptionUI*>(control)) entry.kind = Kind::Option;
     else if (dynamic_cast<CButtonUI*>(control)) entry.kind = Kind::Button;
@@ -135,6 +137,13 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent) {
             if (ControlOf(combo) == c && combo->currentIndex() != c->GetCurSel()) combo->setCurrentIndex(c->GetCurSel());
         });
         entry.outer = entry.inner = combo;
+        break;
+    }
+    case Kind::Progress: {
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(true);
+        bar->setAlignment(Qt::AlignCenter);
+        entry.outer = entry.inner = bar;
         break;
     }
     case Kind::RichEdit: {

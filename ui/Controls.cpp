@@ -1,6 +1,8 @@
 #include "ui/Controls.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -240,6 +242,40 @@ void CEditUI::UserEdit(const std::string& text)
     // A disabled field cannot be typed into.
     if (!AcceptsUserInput()) return;
     SetText(text);
+}
+
+// ---------------------------------------------------------------- CProgressUI
+
+void CProgressUI::SetMaxValue(int max)
+{
+    max = std::max(1, max);
+    const int value = std::clamp(m_value, 0, max);
+    if (max == m_max && value == m_value) return;
+    m_max = max;
+    m_value = value;
+    Changed(ControlChange::Value);
+}
+
+void CProgressUI::SetValue(int value)
+{
+    value = std::clamp(value, 0, m_max);
+    if (value == m_value) return;
+    m_value = value;
+    Changed(ControlChange::Value);
+}
+
+void CProgressUI::SetAttribute(const std::string& name, const std::string& value)
+{
+    if (name == "max" || name == "value") {
+        char* end = nullptr;
+        const long number = std::strtol(value.c_str(), &end, 10);
+        if (end != value.c_str() && *end == '\0' && number >= 0 && number <= 1000000000) {
+            if (name == "max") SetMaxValue(static_cast<int>(number));
+            else SetValue(static_cast<int>(number));
+        }
+        return;
+    }
+    CControlUI::SetAttribute(name, value);
 }
 
 // ---------------------------------------------------------------- CComboUI

@@ -35,6 +35,7 @@ enum class ControlChange {
     Selection,   // combobox selection, option check, tab page
     Children,    // container children added or removed
     Attribute,   // any other attribute
+    Value,       // a progress bar's value or range
 };
 
 class IControlObserver {
@@ -187,6 +188,23 @@ public:
     // The user typed: the text becomes the model's text (not on a control that accepts no
     // input). No notification of its own.
     void UserEdit(const std::string& text);
+};
+
+// How far some work has come: a value from 0 to the maximum, and a text shown on the bar.
+// Attributes "max" and "value".
+class CProgressUI : public CLabelUI {
+public:
+    std::string GetClass() const override { return "ProgressUI"; }
+    int GetMaxValue() const { return m_max; }
+    int GetValue() const { return m_value; }
+    // The value is kept within 0 and the maximum (at least 1).
+    void SetMaxValue(int max);
+    void SetValue(int value);
+    void SetAttribute(const std::string& name, const std::string& value) override;
+
+private:
+    int m_max = 100;
+    int m_value = 0;
 };
 
 // A combobox item.

@@ -33,6 +33,7 @@ CControlUI* CreateKnown(const std::string& className)
         {"Combo", [] { return new CComboUI; }},
         {"ListLabelElement", [] { return new CListLabelElementUI; }},
         {"RichEdit", [] { return new CRichEditUI; }},
+        {"Progress", [] { return new CProgressUI; }},
         {"TabLayout", [] { return new CTabLayoutUI; }},
     };
     auto it = kKnown.find(className);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
@@ -222,6 +223,7 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) 
                              {"Server's Ip", "10.20.30.40"},
                              {"Serial Baudrate", "57600"},
                              {"DIO1 workmode", "2"}};
+    options.baud = 115200;  // the reply in blocks, as from a line
     StartDevice(options);
     CreateFrame();
     EXPECT_TRUE(m_top->isVisible());
@@ -240,10 +242,24 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) 
     for (const char* name : kCommandControls) recorder.Watch(WidgetOf(name), name);
     auto* loraId = As<QLineEdit>("LORA ID");
     ASSERT_NE(loraId, nullptr);
+    // The progress bar moves during the read, and the form shows the busy cursor meanwhile,
+    // also over its fields.
+    auto* bar = As<QProgressBar>("Progress");
+    ASSERT_NE(bar, nullptr);
+    bool between = false;
+    bool busyForm = false;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        between = between || (value > 0 && value < bar->maximum());
+        busyForm = busyForm || loraId->cursor().shape() == Qt::BusyCursor;
+    });
     ClickWidget("Load");
     ASSERT_TRUE(PumpUntil([&] { return loraId->text() == "4711"; }, 30s)) << LogText();
     ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; }));
     for (const char* name : kCommandControls) EXPECT_TRUE(recorder.WentOff(name)) << name << " stayed on during the read";
+    EXPECT_TRUE(between) << "the bar never showed the read between its ends";
+    EXPECT_TRUE(busyForm);
+    EXPECT_EQ(bar->value(), 0);  // idle again
+    EXPECT_EQ(loraId->cursor().shape(), Qt::IBeamCursor);
 
     // The values on their pages, each page opened by its header.
     struct Shown {

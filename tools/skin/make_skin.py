@@ -463,7 +463,8 @@ def skin():
             E("Combo", [E("ListLabelElement", text="English"), E("ListLabelElement", text="中文")],
               name="Language", width=90, selectedid=("0", "1")),
         ], height=ROW + 5),
-    ], text=T("Connection", "连接"), height=35 + 3 * ROW + 5)
+        E("HorizontalLayout", [E("Progress", name="Progress", padding="0,3,0,3")], height=ROW),
+    ], text=T("Connection", "连接"), height=35 + 4 * ROW + 5)
     log = E("VerticalLayout", [
         E("RichEdit", name="richedit", readonly="true", multiline="true", font="mono",
           bkcolor="#FFFFFF"),

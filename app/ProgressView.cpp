@@ -1,0 +1,67 @@
+#include "app/ProgressView.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "link/CommandJob.h"
+#include "ui/Controls.h"
+
+bool IsConfigurationRead(int kind)
+{
+    return kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE || kind == KIND_READ_FOR_LOAD;
+}
+
+void CProgressView::OnReceived(int kind, std::size_t received, std::size_t queued)
+{
+    if (IsConfigurationRead(kind)) ShowRead(received);
+    else if (kind == KIND_WRITE) ShowWrites(m_writesDone, m_writesDone + 1 + queued);
+}
+
+void CProgressView::OnJobDone(int kind, bool answered, std::size_t answerBytes, std::size_t queued)
+{
+    if (IsConfigurationRead(kind)) {
+        // The next read is measured against this one.
+        if (answered && answerBytes > 0) m_expected = answerBytes;
+        if (answered) Show(1, 1, m_ctx.readText ? m_ctx.readText() + " 100%" : "100%", false);
+        else OnIdle();
+    } else if (kind == KIND_WRITE) {
+        ++m_writesDone;
+        ShowWrites(m_writesDone, m_writesDone + queued);
+    }
+}
+
+void CProgressView::OnIdle()
+{
+    m_writesDone = 0;
+    Show(0, 1, "", false);
+}
+
+void CProgressView::ShowRead(std::size_t received)
+{
+    // Never full before the reply is: a longer reply than the last stays just short of it.
+    const std::size_t shown = std::min(received, m_expected - m_expected / 100);
+    const int percent = static_cast<int>(shown * 100 / m_expected);
+    const std::string text = (m_ctx.readText ? m_ctx.readText() + " " : std::string()) + std::to_string(percent) + "%";
+    Show(static_cast<int>(shown), static_cast<int>(m_expected), text, true);
+}
+
+void CProgressView::ShowWrites(std::size_t done, std::size_t total)
+{
+    const std::string text = (m_ctx.writeText ? m_ctx.writeText() + " " : std::string()) + std::to_string(done) + "/" +
+                             std::to_string(total);
+    Show(static_cast<int>(done), static_cast<int>(std::max<std::size_t>(total, 1)), text, false);
+}
+
+void CProgressView::Show(int value, int max, const std::string& text, bool busyForm)
+{
+    if (auto* bar = dynamic_cast<CProgressUI*>(m_ctx.form.FindControl("Progress"))) {
+        if (value < bar->GetValue()) bar->SetValue(value);
+        bar->SetMaxValue(max);
+        bar->SetValue(value);
+        if (bar->GetText() != text) bar->SetText(text);
+    }
+    if (CControlUI* pages = m_ctx.form.FindControl("switch")) {
+        const char* cursor = busyForm ? "busy" : "";
+        if (pages->GetAttribute("cursor") != cursor) pages->SetAttribute("cursor", cursor);
+    }
+}

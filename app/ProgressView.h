@@ -1,0 +1,48 @@
+// The window's progress bar ("Progress") and the form's busy cursor, as a view of the work the
+// worker does: during a configuration read, the bytes received against the size of the last
+// reply (or of a typical one before the first); during writes, the commands done of those
+// queued. It keeps no state of the work itself, only what it needs to draw it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class CPaintManagerUI;
+
+struct ProgressContext {
+    CPaintManagerUI& form;
+    // The texts before the figures: "Reading ..." and "Writing ...".
+    std::function<std::string()> readText;
+    std::function<std::string()> writeText;
+};
+
+class CProgressView {
+public:
+    // A typical answer to "AT+SHOW", for the first read.
+    static constexpr std::size_t kTypicalReplyBytes = 4900;
+
+    explicit CProgressView(ProgressContext context) : m_ctx(std::move(context)) {}
+
+    // Main thread, after each received block: the kind that was awaited when it came, the
+    // bytes the receive buffer holds now and the jobs still queued.
+    void OnReceived(int kind, std::size_t received, std::size_t queued);
+    // A job ended; `queued` jobs still wait.
+    void OnJobDone(int kind, bool answered, std::size_t answerBytes, std::size_t queued);
+    // No work any more (the queue ran empty, the port closed, the login ended).
+    void OnIdle();
+
+    std::size_t ExpectedReplyBytes() const { return m_expected; }
+
+private:
+    void ShowRead(std::size_t received);
+    void ShowWrites(std::size_t done, std::size_t total);
+    void Show(int value, int max, const std::string& text, bool busyForm);
+
+    ProgressContext m_ctx;
+    std::size_t m_expected = kTypicalReplyBytes;
+    std::size_t m_writesDone = 0;  // in the current run of work
+};
+
+// Whether a job kind reads the whole configuration.
+bool IsConfigurationRead(int kind);
