@@ -55,9 +55,9 @@ void CProgressView::ShowWrites(std::size_t done, std::size_t total)
 void CProgressView::Show(int value, int max, const std::string& text, bool busyForm)
 {
     if (auto* bar = dynamic_cast<CProgressUI*>(m_ctx.form.FindControl("Progress"))) {
-        if (value < bar->GetValue()) bar->SetValue(value);
-        bar->SetMaxValue(max);
-        bar->SetValue(value);
+        // Idle: the text goes first, so that no view shows the old text at the new value.
+        if (text.empty() && !bar->GetText().empty()) bar->SetText(text);
+        bar->SetProgress(value, max);
         if (bar->GetText() != text) bar->SetText(text);
     }
     if (CControlUI* pages = m_ctx.form.FindControl("switch")) {

@@ -76,6 +76,7 @@ CControlUI* CCliSession::Find(const char* name) const
 
 void CCliSession::OnControlChanged(CControlUI* control, ControlChange what)
 {
+    m_progress.OnControlChanged(control, what);
     if (control == m_logPane && what == ControlChange::Text && m_options.verbose) {
         // Only for the echo: the pane's text is copied at each change.
         auto* pane = static_cast<CRichEditUI*>(control);
@@ -164,6 +165,7 @@ void CCliSession::EndLoop()
 
 int CCliSession::Fail(int status, const std::string& message)
 {
+    m_progress.Clear();
     if (Interrupted()) {
         std::fprintf(stderr, "dtucfg: interrupted\n");
         return CLI_INTERRUPTED;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "link/CommandJob.h"
+#include "cli/CliProgress.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 
@@ -179,6 +180,7 @@ private:
     void EndLoop();
 
     CliOptions m_options;
+    CCliProgress m_progress{stderr, CCliProgress::WantedOn(stderr, m_options.verbose)};
     CK7T40FrameWnd* m_frame = nullptr;
     CMessageLoop* m_loop = nullptr;
     CControlUI* m_load = nullptr;

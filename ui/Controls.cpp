@@ -248,18 +248,20 @@ void CEditUI::UserEdit(const std::string& text)
 
 void CProgressUI::SetMaxValue(int max)
 {
-    max = std::max(1, max);
-    const int value = std::clamp(m_value, 0, max);
-    if (max == m_max && value == m_value) return;
-    m_max = max;
-    m_value = value;
-    Changed(ControlChange::Value);
+    SetProgress(m_value, max);
 }
 
 void CProgressUI::SetValue(int value)
 {
-    value = std::clamp(value, 0, m_max);
-    if (value == m_value) return;
+    SetProgress(value, m_max);
+}
+
+void CProgressUI::SetProgress(int value, int max)
+{
+    max = std::max(1, max);
+    value = std::clamp(value, 0, max);
+    if (max == m_max && value == m_value) return;
+    m_max = max;
     m_value = value;
     Changed(ControlChange::Value);
 }

@@ -200,6 +200,8 @@ public:
     // The value is kept within 0 and the maximum (at least 1).
     void SetMaxValue(int max);
     void SetValue(int value);
+    // Both at once: one change.
+    void SetProgress(int value, int max);
     void SetAttribute(const std::string& name, const std::string& value) override;
 
 private:
