@@ -86,12 +86,27 @@ def control(name, width):
     return E("Edit", **attrs)
 
 
-def cells(parts, tw, cw):
+# A title that follows a field on its line keeps this much more room before it, so that it
+# reads as the start of the next column and not as the field's unit.
+GAP = 16
+
+
+def col_title(text, tw, lead=True):
+    return E("Text", text=text, width=tw, height=ROW,
+             padding="%d,0,4,0" % (4 if lead else 4 + GAP))
+
+
+def span(e):
+    """The width an element takes in its row: its own and its padding's."""
+    pad = [int(v) for v in e.attrs.get("padding", "0,0,0,0").split(",")]
+    return int(e.attrs.get("width", 0)) + pad[0] + pad[2]
+
+
+def cells(parts, tw, cw, lead=True):
     out = []
     for part in parts:
         if isinstance(part, str):
-            out.append(E("Text", text=P[part]["title"], width=tw, height=ROW,
-                         padding="4,0,4,0"))
+            out.append(col_title(P[part]["title"], tw, lead and not out))
             out.append(control(part, cw))
         else:
             out.append(part)
@@ -119,10 +134,10 @@ def indented(e):
     return e
 
 
-def sub(name, *parts, tw=150, cw=170, visible=True):
-    """A row inside a line, as wide as its contents."""
-    width = sum(tw + cw if isinstance(p, str) else int(p.attrs.get("width", 0)) for p in parts)
-    e = E("HorizontalLayout", cells(parts, tw, cw), name=name, height=ROW, width=width)
+def sub(name, *parts, tw=150, cw=170, visible=True, lead=False):
+    """A row inside a line, as wide as its contents; lead: it starts the line."""
+    children = cells(parts, tw, cw, lead)
+    e = E("HorizontalLayout", children, name=name, height=ROW, width=sum(span(c) for c in children))
     return e if visible else hidden(e)
 
 
@@ -161,7 +176,7 @@ def work_tab():
         row("ModeHorizontalLayout6", "HeartbeatTime", visible=False),
         row("ModeHorizontalLayout7", "RegisterIsHex", visible=False),
         row("ModeHorizontalLayout8", "RegisterInfo", "RegistrationReplyInfo",
-            "HeartbeatPacket", "HeartbeatPacketReplyInfo", tw=110, cw=120, visible=False))
+            "HeartbeatPacket", "HeartbeatPacketReplyInfo", tw=100, cw=96, visible=False))
     # Rows of the other protocol models. They start shown, as their settings are in use until
     # the transparent mode hides them; no rule shows them again. They sit on the page itself: a
     # layout around them would take the page's spare height and push Activation down.
@@ -178,7 +193,7 @@ def work_tab():
         "ActivateGroupBox", T("Activation", "激活方式"),
         row("ActivateMethodLayout", "ActivateMethod"),
         row("ActivateHorizontalLayout1",
-            sub("ActivateHorizontalLayout7", "ActivationPhoneNO."),
+            sub("ActivateHorizontalLayout7", "ActivationPhoneNO.", lead=True),
             sub("ActivateHorizontalLayout8", "SMSActivationNO."),
             E("HorizontalLayout", [note(T("Calls or SMS from this number bring the link up",
                                           "来自该号码的电话或短信使设备上线"), 320)],
@@ -190,7 +205,7 @@ def work_tab():
         row("ActivateHorizontalLayout5", "I/O selection", visible=False),
         row("ActivateHorizontalLayout6", "I/O1 control", "I/O2 control", visible=False),
         row("ActivateHorizontalLayout6.1",
-            sub("ActivateHorizontalLayout6.1.1", "I/O3 control"),
+            sub("ActivateHorizontalLayout6.1.1", "I/O3 control", lead=True),
             sub("ActivateHorizontalLayout6.1.2", "Sms Daemon Password"), visible=False),
         row("ActivateHorizontalLayout9", "I/O1 Mode", "I/O2 Mode", visible=False),
         row("ActivateHorizontalLayout_ALARM", "ALARM Inact Time", "ALARM Act Time", visible=False))
@@ -225,8 +240,11 @@ def service_centre():
 def serial_port():
     def box(name, title, baud, mode, bind_name, bind):
         return gbox(name, title, row(None, baud), row(None, mode), row(bind_name, bind))
+    # No parameter of the device backs it: shown for the layout, never to be set.
     rs485_bind = E("Combo", [E("ListLabelElement", text=t) for t in CENTERS],
-                   name="RS485 port binding center", width=170, height=ROW)
+                   name="RS485 port binding center", width=170, height=ROW, enabled="false",
+                   tooltip=T("The device reports no binding center for the RS485 port",
+                             "设备不提供RS485口的绑定中心"))
     return page(
         box("serialGroupbox", T("Serial port 1", "串口1"), "Serial Baudrate",
             "Serial port commu mode", "bindingCenterGroupBox", "A serial port binding center"),
@@ -245,8 +263,8 @@ def serial_port():
 def io_tab():
     boxes = []
 
-    def S(name, param):  # three settings share a line, in the columns of the two-setting rows
-        return sub(name, param, visible=False)
+    def S(name, param, lead=False):  # three settings share a line, in the columns of the two-setting rows
+        return sub(name, param, visible=False, lead=lead)
 
     for n in range(1, 6):
         L = "IOLayout%d." % n
@@ -254,14 +272,14 @@ def io_tab():
             # No title: a 35-px box holds just the work-mode line, which names the channel.
             "IO%dGroupBox" % n, T(""),
             row("IOLine%d.Mode" % n, "DIO%d workmode" % n),
-            row("IOLine%d.A" % n, S(L + "1", "DIO%d protocol" % n),
+            row("IOLine%d.A" % n, S(L + "1", "DIO%d protocol" % n, lead=True),
                 S(L + "2", "DIO%d interface" % n),
                 S(L + "2.1", "DIO%d SMS number" % n)),
-            row("IOLine%d.B" % n, S(L + "3", "DIO%d reported methods" % n),
+            row("IOLine%d.B" % n, S(L + "3", "DIO%d reported methods" % n, lead=True),
                 S(L + "3.1", "DIO%d reported times" % n),
                 S(L + "3.2", "DIO%d query command" % n)),
             row("IOLine%d.C" % n, E("HorizontalLayout", [
-                S(L + "4.1", "The DIO%d data format" % n),
+                S(L + "4.1", "The DIO%d data format" % n, lead=True),
                 S(L + "4.2", "DIO%d output control result" % n)],
                 name=L + "4", height=ROW, visible="false")),
             row(L + "5", "DIO%d high level information" % n, "DIO%d low level information" % n,
@@ -299,7 +317,7 @@ def global_parameter():
              row(None, "Resend wating", "Maximum retransmission times"),
              row(None, "After a failed action", "Waiting for the failure"),
              row(None, "Sms Center", "NBBand")),
-    ], padding="8,8,8,0", height=8 + 85 + 110 + 135)  # its boxes at their tallest
+    ], padding="8,8,8,0")  # as tall as its boxes are: the next half follows at once
 
 
 def equipment_management():
@@ -319,7 +337,7 @@ def equipment_management():
                      row(None, E("Text", text=T("Exception SMS", "异常短信上报"), width=150,
                                  height=ROW, padding="4,0,4,0"), rep),
                      visible=False)),
-    ], padding="8,0,8,8", height=135 + 135 + 8)  # its boxes at their tallest
+    ], padding="8,0,8,8")
 
 
 TOGGLE_ON = "image/toggle_enable.png"
@@ -334,8 +352,9 @@ def toggles(radio, title):
              ("GPRS2" + radio, T("Network to " + radio, "网络到" + radio))]
     items = []
     for i, (name, label) in enumerate(names):
-        items.append(E("Text", text=label, width=150, height=ROW, padding="4,0,4,0"))
-        items.append(E("Button", name=name, width=50, height=ROW,
+        items.append(col_title(label, 150, lead=i % 2 == 0))
+        # In the field's column: the second switch of a line starts where second titles do.
+        items.append(E("Button", name=name, width=50, height=ROW, padding="0,0,120,0",
                        bkimage=TOGGLE_ON if i < 2 else TOGGLE_OFF))
     return gbox(None, title, E("HorizontalLayout", items[:4], height=ROW),
                 E("HorizontalLayout", items[4:], height=ROW))
