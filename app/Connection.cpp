@@ -43,6 +43,8 @@ void CK7T40FrameWnd::ClosePort()
     if (CControlUI* open = m_pm.FindControl("Open")) open->SetText(GetLangText("OnStartCom", "Open"));
     AppendLog(GetLangText("OnStartCom", "CloseNotice", "\r\n"));
     m_jobs.ClearJobs();
+    // No answer can come any more: the job in flight ends now, not at its time-out.
+    if (m_worker) m_worker->AbortJob();
     KillTimer(TIMER_LOGIN_KEY);
     m_loggedIn = false;
     m_loggedInShared = false;

@@ -2,6 +2,7 @@
 
 #include "link/LinkMessages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -121,6 +122,12 @@ void CWorker::Cycle()
     }
     if (!Stopping() && m_ctx.jobDone)
         m_ctx.jobDone(job, outcome);
+    if (outcome == JobOutcome::TimedOut && !Stopping()) {
+        long long graceMs = JobTimeoutMs(KIND_WRITE, m_ctx.timeoutMultiplier.load());
+        if (m_ctx.timeoutScalePercent != 100)
+            graceMs = graceMs * std::max(m_ctx.timeoutScalePercent, 0) / 100;
+        AwaitLateAnswer(std::min(graceMs, JobTimeoutMs(job.kind, m_ctx.timeoutMultiplier.load())));
+    }
 }
 
 JobOutcome CWorker::RunJob(const CommandJob& job)
@@ -136,6 +143,7 @@ JobOutcome CWorker::RunJob(const CommandJob& job)
     // before this or against this command's kind, never half and half.
     m_ctx.received.Locked([&](CReceiveBuffer::Held& rx) {
         m_ctx.pendingKind.store(job.kind);
+        m_abort.store(false);
         m_ctx.replyEvent.Reset();
         rx.Clear();
     });
@@ -151,13 +159,29 @@ JobOutcome CWorker::RunJob(const CommandJob& job)
     const bool replied = m_ctx.replyEvent.Wait(timeoutMs);
     if (Stopping())
         return JobOutcome::Failed;
-    if (!replied) {
+    if (!replied || m_abort.exchange(false)) {
         // The pending kind stays: late bytes are still echoed and matched.
         Log(Line(LinkText::OutTime));
         return JobOutcome::TimedOut;
     }
     ActOnReply(job);
     return JobOutcome::Answered;
+}
+
+void CWorker::AwaitLateAnswer(long long timeoutMs)
+{
+    // The matching goes on against the timed-out command's kind and sets the event once its
+    // answer is complete; a closed port or a stop ends the wait.
+    if (m_abort.load() || !m_ctx.port.IsOpen())
+        return;
+    m_ctx.replyEvent.Wait(timeoutMs);
+    m_abort.store(false);
+}
+
+void CWorker::AbortJob()
+{
+    m_abort.store(true);
+    m_ctx.replyEvent.Set();
 }
 
 void CWorker::ActOnReply(const CommandJob& job)

@@ -73,6 +73,9 @@ public:
     // RequestStop, then waits for the thread. Call it once the main loop has ended (sends then
     // return at once) or from a thread that is not the main thread.
     void Stop();
+    // Any thread, returns at once: the port closed, so the job in flight can get no answer any
+    // more; it ends now as a time-out, and so does the wait for a late answer.
+    void AbortJob();
     bool IsRunning() const { return m_thread.joinable(); }
 
     // The thread's body; returns 0 when it ends.
@@ -85,6 +88,10 @@ private:
     // One turn of the loop: the next job, or the idle notice when there is none.
     void Cycle();
     JobOutcome RunJob(const CommandJob& job);
+    // After a time-out, once the job's result is out: an answer that still comes belongs to
+    // that command. Waits for it up to one more short time-out before the next command, so that
+    // it cannot complete that one.
+    void AwaitLateAnswer(long long timeoutMs);
     void ActOnReply(const CommandJob& job);
     void ReportResult(LinkText success, LinkText error, const CommandJob* write);
     // Runs the function on the main thread and waits for it.
@@ -96,6 +103,7 @@ private:
 
     WorkerContext m_ctx;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_abort{false};  // AbortJob: the job in flight is over
     std::thread m_thread;
     bool m_idleNoticeSent = false;
 };

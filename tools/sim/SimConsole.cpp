@@ -34,7 +34,7 @@ bool ValidClockValue(const std::string& v) {
            Digits(v, 18, 2, 0, 59) && v.compare(20, 3, "\",5") == 0;
 }
 
-std::string ReadFileLog() {
+std::string ReadFileLog(int lines) {
     static const char* const events[] = {
         "power on, firmware started",   "sim card ready",          "network registered",
         "pdp context activated",        "connecting to server",    "server connected",
@@ -43,9 +43,9 @@ std::string ReadFileLog() {
     };
     std::string log = "\r\n";
     char line[128];
-    for (int i = 0; i < 96; ++i) {
-        std::snprintf(line, sizeof line, "[2018/04/18 14:%02d:%02d] #%03d %s\r\n", i / 2,
-                      (i * 7) % 60, i, events[i % 10]);
+    for (int i = 0; i < lines; ++i) {
+        std::snprintf(line, sizeof line, "[2018/04/18 %02d:%02d:%02d] #%03d %s\r\n", 14 + i / 120 % 10,
+                      i / 2 % 60, (i * 7) % 60, i, events[i % 10]);
         log += line;
     }
     return log;
@@ -150,6 +150,8 @@ void CSimConsole::Reply(const std::string& body) { m_output += body + kOk; }
 void CSimConsole::Error() { m_output += kError; }
 
 bool CSimConsole::Listed(const std::set<std::string>& commands, const std::string& key) const {
+    if (commands.count("*"))
+        return true;
     for (const std::string& c : commands) {
         const std::string upper = SimUpper(c);
         if (upper == key || (!key.empty() && key.back() == '?' && upper == key.substr(0, key.size() - 1)))
@@ -219,7 +221,7 @@ void CSimConsole::HandleLine(const std::string& raw) {
         if (key == "AT+FINDNETMODE")
             return Reply("\r\n+FINDNETMODE: " + m_options.netMode + "\r\n");
         if (key == "AT+READFILELOG")
-            return Reply(ReadFileLog());
+            return Reply(ReadFileLog(m_options.logLines));
         return Error();
     }
     if (key == "AT+EXCCLK") {

@@ -178,6 +178,11 @@ void CSimDevice::Hangup() {
     }
 }
 
+void CSimDevice::HangupAfterReceiving(std::size_t more) {
+    std::lock_guard<std::mutex> lock(m_mu);
+    m_options.hangupAfterReceived = static_cast<long>(m_received + more);
+}
+
 bool CSimDevice::HungUp() const {
     std::lock_guard<std::mutex> lock(m_mu);
     return m_hungUp;
@@ -251,8 +256,10 @@ bool CSimDevice::Send(const std::string& bytes) {
     // At a simulated line speed each byte arrives when its last bit would: the bytes leave in
     // slices of about a millisecond, each at the moment its last byte is complete.
     const double charSeconds = m_options.baud > 0 ? CharacterBits(m_slaveKeep) / static_cast<double>(m_options.baud) : 0.0;
-    const std::size_t slice =
+    std::size_t slice =
         charSeconds > 0 ? std::max<std::size_t>(1, static_cast<std::size_t>(0.001 / charSeconds)) : length;
+    if (m_options.byteGapUs >= 0)
+        slice = 1;
     const Clock::time_point start = std::max(Clock::now(), m_lineFreeAt);
     std::size_t done = 0;
     while (done < length) {
@@ -289,6 +296,9 @@ bool CSimDevice::Send(const std::string& bytes) {
         if (put < n)
             break;
         done += n;
+        if (m_options.byteGapUs >= 0 && done < length &&
+            WaitUntil(m_wake, Clock::now() + std::chrono::microseconds(m_options.byteGapUs)))
+            break;  // stop, power cycle or hang-up: handled by the loop
     }
     if (hangUp) {
         // A hang-up drops what the far end has not read yet: let it read the bytes first.
@@ -312,7 +322,77 @@ bool CSimDevice::Send(const std::string& bytes) {
     return true;
 }
 
+void CSimDevice::HangUpNow() {
+    std::lock_guard<std::mutex> lock(m_mu);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+    m_hungUp = true;
+    m_changed.notify_all();
+}
+
+void CSimDevice::Babble() {
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    char noise[4096];
+    char drop[4096];
+    const bool paced = m_options.babbleBytesPerSecond > 0;
+    const std::size_t chunk =
+        paced ? std::clamp<std::size_t>(static_cast<std::size_t>(m_options.babbleBytesPerSecond / 100), 1, sizeof noise)
+              : sizeof noise;
+    Clock::time_point next = Clock::now();
+    for (;;) {
+        int master;
+        {
+            std::lock_guard<std::mutex> lock(m_mu);
+            if (m_stop)
+                return;
+            if (m_hangupRequest) {
+                m_hangupRequest = false;
+                break;
+            }
+            master = m_master;
+        }
+        for (char& c : noise) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            c = static_cast<char>(x);
+        }
+        while (::read(master, drop, sizeof drop) > 0) {
+        }
+        std::size_t put = 0;
+        while (put < chunk) {
+            const ssize_t w = ::write(master, noise + put, chunk - put);
+            if (w > 0) {
+                put += static_cast<std::size_t>(w);
+                continue;
+            }
+            if (w < 0 && errno != EAGAIN && errno != EINTR)
+                break;
+            pollfd fds[2] = {{master, POLLOUT, 0}, {m_wake, POLLIN, 0}};
+            if (::poll(fds, 2, 100) < 0 || fds[1].revents != 0)
+                break;
+            if (fds[0].revents & (POLLHUP | POLLERR))
+                ::poll(nullptr, 0, 50);  // nobody at the far end: do not spin
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mu);
+            m_sent += put;
+        }
+        DrainWake(m_wake);
+        if (paced) {
+            next += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(static_cast<double>(chunk) / m_options.babbleBytesPerSecond));
+            if (WaitUntil(m_wake, next))
+                DrainWake(m_wake);
+        }
+    }
+    HangUpNow();
+}
+
 void CSimDevice::Run() {
+    if (m_options.babbleBytesPerSecond >= 0)
+        return Babble();
     char buffer[4096];
     for (;;) {
         int timeoutMs = -1;
@@ -334,7 +414,9 @@ void CSimDevice::Run() {
                 m_changed.notify_all();
                 return;
             }
-            const Clock::time_point deadline = m_console->NextDeadline();
+            Clock::time_point deadline = m_console->NextDeadline();
+            if (!m_late.empty())
+                deadline = std::min(deadline, m_late.front().first);
             if (deadline != Clock::time_point::max()) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
                 timeoutMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 60000));
@@ -362,6 +444,10 @@ void CSimDevice::Run() {
                 m_received += static_cast<std::size_t>(got);
                 m_console->Feed(buffer, static_cast<std::size_t>(got), now);
             }
+            // Gone in the middle of what the far end writes.
+            if (m_options.hangupAfterReceived >= 0 &&
+                m_received >= static_cast<std::size_t>(m_options.hangupAfterReceived))
+                m_hangupRequest = true;
             m_console->Tick(now);
             output = m_console->TakeOutput();
             lines = m_console->TakeNewTranscript();
@@ -374,6 +460,16 @@ void CSimDevice::Run() {
                     file << line << '\n';
             }
             m_changed.notify_all();
+        }
+        if (m_options.lateMs > 0) {
+            const Clock::time_point now = Clock::now();
+            if (!output.empty())
+                m_late.emplace_back(now + std::chrono::milliseconds(m_options.lateMs), std::move(output));
+            output.clear();
+            while (!m_late.empty() && m_late.front().first <= now) {
+                output += m_late.front().second;
+                m_late.pop_front();
+            }
         }
         if (!output.empty() && !Send(output))
             return;

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,9 @@ public:
     void PowerCycle();
     // The device goes away now: the master side closes, the open port sees a hang-up.
     void Hangup();
+    // The device goes away once it has received this many more bytes (in the middle of a
+    // command the far end writes).
+    void HangupAfterReceiving(std::size_t more);
     bool HungUp() const;
 
     std::vector<std::string> Transcript() const;
@@ -66,8 +70,12 @@ public:
 
 private:
     void Run();
+    // The babbling device: random bytes until stopped or hung up; what it receives is dropped.
+    void Babble();
     bool Send(const std::string& bytes);  // false once hung up
     void CloseMaster();
+    // The device goes away now (device thread): the master side closes.
+    void HangUpNow();
 
     SimOptions m_options;
     mutable std::mutex m_mu;
@@ -87,4 +95,6 @@ private:
     // When the last byte sent is complete on the simulated line (device thread only).
     std::chrono::steady_clock::time_point m_lineFreeAt{};
     std::vector<std::string> m_transcript;
+    // Output held back by SimOptions::lateMs, with the time it is due (device thread only).
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> m_late;
 };

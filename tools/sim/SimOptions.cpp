@@ -7,9 +7,14 @@
 const char* const kSimUsage =
     "usage: dtu-sim [--type T] [--rf R] [--netmode M] [--set NAME=VALUE]... [--baud N]\n"
     "               [--prompt-seconds S] [--idle-timeout S] [--no-answer CMD]... [--error CMD]...\n"
-    "               [--csq-error-once] [--hangup-after N] [--zero-bytes] [--ignore-escape-in-setting]\n"
-    "               [--transcript FILE] [--link PATH]\n"
-    "Prints the pseudo-terminal's path on its first line. SIGUSR1 powers the device off and on.\n";
+    "               [--csq-error-once] [--hangup-after N] [--hangup-after-received N]\n"
+    "               [--babble BYTES_PER_S] [--late-ms N] [--byte-gap-us N] [--log-lines N]\n"
+    "               [--zero-bytes] [--ignore-escape-in-setting] [--transcript FILE] [--link PATH]\n"
+    "Prints the pseudo-terminal's path on its first line. SIGUSR1 powers the device off and on.\n"
+    "Faults: --no-answer/--error CMD (\"*\" for every command), --hangup-after N (gone after\n"
+    "sending N bytes), --hangup-after-received N (gone after receiving N), --babble R (endless\n"
+    "random bytes, R a second, 0 as fast as the line takes them), --late-ms N (every answer N ms\n"
+    "late), --byte-gap-us N (every byte on its own), --log-lines N (a longer device log).\n";
 
 namespace {
 
@@ -74,6 +79,16 @@ bool ParseSimArgs(int argc, const char* const* argv, SimOptions& o, std::string&
             o.errorFor.insert(SimUpper(value));
         } else if (arg == "--hangup-after" && ToLong(value, whole)) {
             o.hangupAfterBytes = whole;
+        } else if (arg == "--hangup-after-received" && ToLong(value, whole)) {
+            o.hangupAfterReceived = whole;
+        } else if (arg == "--babble" && ToNumber(value, number)) {
+            o.babbleBytesPerSecond = number;
+        } else if (arg == "--late-ms" && ToLong(value, whole)) {
+            o.lateMs = static_cast<int>(whole);
+        } else if (arg == "--byte-gap-us" && ToLong(value, whole)) {
+            o.byteGapUs = static_cast<int>(whole);
+        } else if (arg == "--log-lines" && ToLong(value, whole)) {
+            o.logLines = static_cast<int>(whole);
         } else if (arg == "--transcript") {
             o.transcriptFile = value;
         } else if (arg == "--link") {
