@@ -98,9 +98,20 @@ void ShowOrPrint(const CSerialPort::BoxShower& shower, const std::string& text) 
 }
 
 void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st) {
+    // A reader that ends after a close lets go of the wake-up at once: it may be joined only at
+    // the next close, and nobody else uses it once the port is stopping and no call is inside.
     struct Ended {
         CSerialPort::State& state;
-        ~Ended() { state.ended.store(true); }
+        ~Ended() {
+            {
+                std::lock_guard<std::mutex> lock(state.mu);
+                if (state.stopping && state.users == 0 && state.wakeFd >= 0) {
+                    ::close(state.wakeFd);
+                    state.wakeFd = -1;
+                }
+            }
+            state.ended.store(true);
+        }
     } ended{*st};
     std::array<char, kBlockSize> block{};
     for (;;) {

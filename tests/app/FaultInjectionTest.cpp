@@ -37,6 +37,16 @@ protected:
     }
 
     std::vector<JobResult> m_results;
+
+    static std::string FdList()
+    {
+        std::string list;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            list += "\n  " + e.path().filename().string() + " -> " + std::filesystem::read_symlink(e.path(), ec).string();
+        }
+        return list;
+    }
 };
 
 TEST_F(FaultInjectionTest, DeviceThatGoesAwayClosesThePortAndTheToolGoesOnWhenItIsBack)
@@ -86,7 +96,8 @@ TEST_F(FaultInjectionTest, DeviceThatGoesAwayClosesThePortAndTheToolGoesOnWhenIt
         EXPECT_EQ(m_device->Transcript(), (std::vector<std::string>{"s", "at+quit"}));
         m_device.reset();
         EXPECT_TRUE(PumpUntil([&] { return ThreadCount() == threads && FdCount() == fds; }))
-            << ThreadCount() << " threads (" << threads << " before), " << FdCount() << " descriptors (" << fds << ")";
+            << ThreadCount() << " threads (" << threads << " before), " << FdCount() << " descriptors (" << fds << ")"
+            << FdList();
     }
 }
 
