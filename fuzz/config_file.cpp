@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CReceiveBuffer rx;
     rx.Assign(text->data(), text->size());
     FUZZ_CHECK(rx.Text() == *text);
-    CParameterTable table = Table();
+    static CParameterTable table = Table();
+    for (auto& [name, row] : table)
+        row.value.clear();
     bool bg36 = false;
     rx.WithText([&](const char* t, std::size_t length) { return ParseShowReply(t, length, table, bg36); });
     for (const auto& [name, row] : table)

@@ -143,7 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
 
-    CParameterTable table = Table();
+    // One table for every run, its values emptied in place.
+    static CParameterTable table = Table();
+    for (auto& [name, row] : table)
+        row.value.clear();
     bool bg36 = false;
     rx.WithText([&](const char* text, std::size_t length) { return ParseShowReply(text, length, table, bg36); });
     for (const auto& [name, row] : table) {

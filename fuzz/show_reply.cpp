@@ -9,22 +9,25 @@
 
 namespace {
 
-const CParameterTable& BuiltTable()
+constexpr const char* kUntouched = "\x01old";
+
+// One table for every run; each parse starts from the same values, set in place.
+CParameterTable& Table()
 {
-    static const CParameterTable table = [] {
+    static CParameterTable table = [] {
         CParameterTable t;
         t.BuildParameterTable();
-        for (auto& [name, row] : t)
-            row.value = "\x01old";
         return t;
     }();
+    for (auto& [name, row] : table)
+        row.value.assign(kUntouched);
     return table;
 }
 
 // True when the reply had a start label.
 bool ParseAndCheck(const std::string& reply)
 {
-    CParameterTable table = BuiltTable();
+    CParameterTable& table = Table();
     bool bg36 = true;
     const bool found = ParseShowReply(reply.data(), reply.size(), table, bg36);
     const std::string_view text(reply.data(), std::min(reply.size(), reply.find('\0')));
@@ -34,8 +37,7 @@ bool ParseAndCheck(const std::string& reply)
     if (!found)
         FUZZ_CHECK(bg36);
     for (const auto& [name, row] : table) {
-        const std::string& before = BuiltTable().FindParameter(name)->value;
-        if (row.value == before)
+        if (row.value == kUntouched)
             continue;
         FUZZ_CHECK(found, name);
         FUZZ_CHECK(row.value.size() < 100, name);

@@ -29,7 +29,8 @@ else
     for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
+# Without allocation stacks a run is much faster; a crash input run again by hand shows them.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1:malloc_context_size=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_target() {  # target: fuzz it, then write its summary line to $out/<target>/summary
