@@ -13,6 +13,22 @@
 #include <unistd.h>
 #include <vector>
 
+#include "params/ParameterTable.h"
+
+// The device's parameter table, built once; each call empties its values in place, so that a
+// parse starts from the same table without a copy.
+inline CParameterTable& EmptiedTable(const char* values = "")
+{
+    static CParameterTable table = [] {
+        CParameterTable t;
+        t.BuildParameterTable();
+        return t;
+    }();
+    for (auto& [name, row] : table)
+        row.value.assign(values);
+    return table;
+}
+
 // Stops the run with a message: libFuzzer keeps the input that got here.
 [[noreturn]] inline void FuzzFail(const char* what, const std::string& detail = {})
 {

@@ -9,22 +9,7 @@
 
 #include "link/ReceiveBuffer.h"
 #include "params/ConfigFile.h"
-#include "params/ParameterTable.h"
 #include "params/ShowReply.h"
-
-namespace {
-
-const CParameterTable& Table()
-{
-    static const CParameterTable table = [] {
-        CParameterTable t;
-        t.BuildParameterTable();
-        return t;
-    }();
-    return table;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -42,9 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CReceiveBuffer rx;
     rx.Assign(text->data(), text->size());
     FUZZ_CHECK(rx.Text() == *text);
-    static CParameterTable table = Table();
-    for (auto& [name, row] : table)
-        row.value.clear();
+    CParameterTable& table = EmptiedTable();
     bool bg36 = false;
     rx.WithText([&](const char* t, std::size_t length) { return ParseShowReply(t, length, table, bg36); });
     for (const auto& [name, row] : table)

@@ -13,7 +13,6 @@
 #include "FuzzSupport.h"
 
 #include "link/DeviceDialog.h"
-#include "params/ParameterTable.h"
 #include "params/Secrets.h"
 #include "params/ShowReply.h"
 
@@ -35,19 +34,9 @@ public:
     bool IsOpen() const override { return true; }
 };
 
-const CParameterTable& Table()
-{
-    static const CParameterTable table = [] {
-        CParameterTable t;
-        t.BuildParameterTable();
-        return t;
-    }();
-    return table;
-}
-
 const SecretTerms& Secrets()
 {
-    static const SecretTerms terms = SecretTermsFromTable(Table());
+    static const SecretTerms terms = SecretTermsFromTable(EmptiedTable());
     return terms;
 }
 
@@ -143,10 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
 
-    // One table for every run, its values emptied in place.
-    static CParameterTable table = Table();
-    for (auto& [name, row] : table)
-        row.value.clear();
+    CParameterTable& table = EmptiedTable();
     bool bg36 = false;
     rx.WithText([&](const char* text, std::size_t length) { return ParseShowReply(text, length, table, bg36); });
     for (const auto& [name, row] : table) {

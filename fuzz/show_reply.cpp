@@ -4,30 +4,16 @@
 // end, and a reply without a start label changes nothing.
 #include "FuzzSupport.h"
 
-#include "params/ParameterTable.h"
 #include "params/ShowReply.h"
 
 namespace {
 
 constexpr const char* kUntouched = "\x01old";
 
-// One table for every run; each parse starts from the same values, set in place.
-CParameterTable& Table()
-{
-    static CParameterTable table = [] {
-        CParameterTable t;
-        t.BuildParameterTable();
-        return t;
-    }();
-    for (auto& [name, row] : table)
-        row.value.assign(kUntouched);
-    return table;
-}
-
 // True when the reply had a start label.
 bool ParseAndCheck(const std::string& reply)
 {
-    CParameterTable& table = Table();
+    CParameterTable& table = EmptiedTable(kUntouched);
     bool bg36 = true;
     const bool found = ParseShowReply(reply.data(), reply.size(), table, bg36);
     const std::string_view text(reply.data(), std::min(reply.size(), reply.find('\0')));

@@ -310,13 +310,7 @@ bool CSimDevice::Send(const std::string& bytes) {
             int waiting = 0;
             quiet = (::ioctl(m_slaveKeep, FIONREAD, &waiting) == 0 && waiting == 0) ? quiet + 1 : 0;
         }
-        // The flag goes with the close, so whoever sees the hang-up on the line also sees it here.
-        std::lock_guard<std::mutex> lock(m_mu);
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-        m_hungUp = true;
-        m_changed.notify_all();
+        HangUpNow();
         return false;
     }
     return true;
@@ -324,6 +318,11 @@ bool CSimDevice::Send(const std::string& bytes) {
 
 void CSimDevice::HangUpNow() {
     std::lock_guard<std::mutex> lock(m_mu);
+    HangUpLocked();
+}
+
+void CSimDevice::HangUpLocked() {
+    // The flag goes with the close, so whoever sees the hang-up on the line also sees it here.
     if (m_master >= 0)
         ::close(m_master);
     m_master = -1;
@@ -407,11 +406,7 @@ void CSimDevice::Run() {
                 m_console->PowerCycle(now);
             }
             if (m_hangupRequest) {
-                if (m_master >= 0)
-                    ::close(m_master);
-                m_master = -1;
-                m_hungUp = true;
-                m_changed.notify_all();
+                HangUpLocked();
                 return;
             }
             Clock::time_point deadline = m_console->NextDeadline();

@@ -76,6 +76,7 @@ private:
     void CloseMaster();
     // The device goes away now (device thread): the master side closes.
     void HangUpNow();
+    void HangUpLocked();  // the same, with m_mu held
 
     SimOptions m_options;
     mutable std::mutex m_mu;
