@@ -182,6 +182,8 @@ TEST_F(FaultInjectionTest, RefusedSilentAndLateAnswersEndEachJobOnItsOwn)
             EXPECT_NE(LogText().find(GetLangText("WorkerJobThreadProc", "OutTime", "\r\n")), std::string::npos);
         }
         EXPECT_TRUE(m_frame->Port().IsOpen());
+        // Each command went out once, nothing else.
+        EXPECT_EQ(m_device->Transcript(), (std::vector<std::string>{"s", "At+VER", "AT+CPIN?", "At+VER"}));
         m_frame->SetJobObserver({});
         m_frame->Jobs().ClearJobs();
         m_frame->StopWorker();
