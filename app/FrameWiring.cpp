@@ -6,6 +6,7 @@
 #include "app/settings/Settings.h"
 #include "form/GroupVisibility.h"
 #include "form/TabStrip.h"
+#include "params/AcceptedWrite.h"
 #include "params/FormFill.h"
 #include "params/SavePass.h"
 #include "params/ShowReply.h"
@@ -45,7 +46,7 @@ WorkerContext CK7T40FrameWnd::MakeWorkerContext()
         loop->PostTask([loop, hwnd] { loop->KillTimer(hwnd, TIMER_LOGIN_KEY); });
     };
     ctx.recordAccepted = [this](const std::string& name, const std::string& value) {
-        m_params.ParameterAt(name).value = value;
+        RecordAcceptedWrite(m_pm, m_params, m_bg36, name, value);
     };
     ctx.saveToFile = [this] { SaveToFile(); };
     ctx.parseAndSave = [this] { WriteLoadedFile(); };

@@ -132,12 +132,7 @@ void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::s
     } else if (OneOf(name, {"ActivationInterface", "Debugging  port", "LORA Rate"})) {
         combo.SelectItem(n - 1);
     } else if (name == "I/O selection") {
-        // No channel in I/O activation: nothing chosen. A choice kept from an earlier read
-        // would make an unchanged Save switch that channel to I/O activation.
-        int channel = -1;
-        for (int k = 1; k <= 5 && channel < 0; ++k)
-            if (ValueOf(table, "DIO" + std::to_string(k) + " workmode") == "4") channel = k - 1;
-        combo.SelectItem(channel);
+        combo.SelectItem(TriggerChannelItem(table));
     } else if (OneOf(name, {"I/O1 Mode", "I/O2 Mode"})) {
         combo.SelectItem(n == 4 ? 1 : n == 5 ? 2 : 0);
     } else if (IsDioName(name, "The DIO", " data format")) {
@@ -147,6 +142,16 @@ void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::s
     } else if (!v.empty()) {
         combo.SelectItem(n);
     }
+}
+
+void FillRow(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::string& name) {
+    if (const ParameterRow* row = table.FindParameter(name)) FillControl(form, name, *row, table, bg36);
+}
+
+int TriggerChannelItem(const CParameterTable& table) {
+    for (int k = 1; k <= 5; ++k)
+        if (ValueOf(table, "DIO" + std::to_string(k) + " workmode") == "4") return k - 1;
+    return -1;
 }
 
 void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::set<std::string>& except) {

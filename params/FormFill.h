@@ -38,6 +38,15 @@ int ParseLeadingInt(const std::string& text);
 void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::string& value,
                           const CParameterTable& table, bool bg36);
 
+// The item of "I/O selection" for the table's work modes: the first channel in I/O activation
+// (work mode "4"), or -1 when none is. Nothing chosen rather than a choice kept from an earlier
+// read, which would make an unchanged Save switch that channel to I/O activation.
+int TriggerChannelItem(const CParameterTable& table);
+
+// Sets the control of one row from its current value, as the fill does (a combobox by its
+// selection rule, raising its notification when the selection changes).
+void FillRow(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::string& name);
+
 // Sets the controls of the rows that have a reply label and are not in `except` from their
 // current values, as the fill does; the tab pages and the layout are left alone.
 void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::set<std::string>& except);

@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 
 #include <algorithm>
+#include <map>
 
 #include "params/ConfigFile.h"
 #include "tools/sim/SimConsole.h"
@@ -70,6 +71,60 @@ protected:
         Pump(std::chrono::milliseconds(300));
         return none && m_device->Transcript().size() == lines;
     }
+    void Settle() { ASSERT_TRUE(PumpUntil([&] { return m_loop.PendingPostCount() == 0; })); }
+
+    // Every row's current value and in-use flag and what its control shows.
+    std::map<std::string, std::string> FormPicture()
+    {
+        std::map<std::string, std::string> picture;
+        for (const auto& [name, row] : m_frame->Parameters()) {
+            std::string& line = picture[name];
+            line = row.value + (row.inUse ? " (in use)" : "") + ", shows ";
+            if (CComboUI* combo = Combo(name)) line += std::to_string(combo->GetCurSel());
+            else if (CControlUI* control = Find(name)) line += control->GetText();
+        }
+        return picture;
+    }
+    // The rows whose picture differs, "name: a | b" one a line.
+    static std::string Differences(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b)
+    {
+        std::string out;
+        for (const auto& [name, line] : a)
+            if (b.count(name) == 0 || b.at(name) != line)
+                out += name + ": " + line + " | " + (b.count(name) ? b.at(name) : "-") + "\n";
+        return out;
+    }
+
+    // Reads the device, makes the edits and saves once: exactly `writes` go out. Saves after that
+    // queue nothing, and the form is as a read-back leaves it.
+    void SaveOnceAndAgain(const std::vector<std::pair<std::string, std::string>>& device,
+                          const std::vector<std::pair<std::string, int>>& choices,
+                          const std::vector<std::string>& writes)
+    {
+        SimOptions options;
+        options.initialValues = device;
+        StartDevice(options);
+        CreateFrame();
+        ReadDevice();
+        Settle();
+        const std::size_t from = m_device->Transcript().size();
+        for (const auto& [name, index] : choices) ASSERT_TRUE(Combo(name)->SelectItem(index)) << name;
+        Settle();
+        ASSERT_EQ(Save(), writes.size()) << LogText();
+        ASSERT_TRUE(PumpUntil([&] { return WritesSince(from).size() == writes.size() && Idle(); })) << LogText();
+        Settle();
+        for (int again = 0; again < 2; ++again) EXPECT_TRUE(SaveQueuesNothing()) << "Save " << again + 2;
+
+        const std::map<std::string, std::string> written = FormPicture();
+        Click("Load");
+        ASSERT_TRUE(PumpUntil([&] { return !Find("Load")->IsEnabled(); }));
+        ASSERT_TRUE(PumpUntil([&] { return Idle(); }, std::chrono::seconds(30))) << LogText();
+        Settle();
+        EXPECT_EQ(Differences(written, FormPicture()), "") << "after the write | after a read";
+        EXPECT_TRUE(SaveQueuesNothing()) << "Save after the read";
+        EXPECT_EQ(WritesSince(from), writes);
+    }
 };
 
 TEST_F(WriteSessionTest, ReadThenSaveSendsNothingAndAChangeOnceUntilTheDeviceTakesIt)
@@ -93,6 +148,27 @@ TEST_F(WriteSessionTest, ReadThenSaveSendsNothingAndAChangeOnceUntilTheDeviceTak
     EXPECT_EQ(m_device->Value("LORA ID"), "1024");
     EXPECT_EQ(m_frame->Parameters().ParameterAt("LORA ID").value, "1024");
     EXPECT_TRUE(SaveQueuesNothing()) << LogText();
+}
+
+// "I/O selection" stands for the channel in I/O activation; a mirror row on the work-mode page for
+// its DIO row. A write through one of them is the other's value too.
+TEST_F(WriteSessionTest, TheTriggerChannelTakenOutOfIoActivationIsWrittenOnce)
+{
+    SaveOnceAndAgain({{"ActivateMethod", "DIO"}, {"IO activation methods", "0"}, {"DIO3 workmode", "4"}},
+                     {{"DIO3 workmode", 2}}, {"AT+DIOWORKMODE3=2"});
+    EXPECT_EQ(Combo("I/O selection")->GetCurSel(), -1);
+    EXPECT_EQ(m_device->Value("DIO3 workmode"), "2");
+}
+
+TEST_F(WriteSessionTest, AMirrorRowFollowsAWriteOfItsDioRow)
+{
+    SaveOnceAndAgain({{"DIO1 workmode", "4"}, {"DIO2 workmode", "3"}},
+                     {{"DIO1 workmode", 5}, {"DIO2 and mapping center", 2}},
+                     {"AT+DIOWORKMODE1=5", "AT+DIOMAPC2=2"});
+    EXPECT_EQ(m_frame->Parameters().ParameterAt("I/O1 Mode").value, "5");
+    EXPECT_EQ(Combo("I/O1 Mode")->GetCurSel(), 2);
+    EXPECT_EQ(Combo("I/O2 control")->GetCurSel(), 2);
+    EXPECT_EQ(Combo("I/O selection")->GetCurSel(), -1);
 }
 
 TEST_F(WriteSessionTest, ARefusedValueIsTriedAgainAndALineBreakIsNeverSent)

@@ -392,6 +392,57 @@ public:
 TEST_F(WindowWriteTest, TypedAndChosenValuesAreWrittenInEnglish) { Run(0); }
 TEST_F(WindowWriteTest, TypedAndChosenValuesAreWrittenInChinese) { Run(1); }
 
+// The trigger channel switched to another mode on the I/O page is written once; the trigger
+// choice on the work-mode page then names no channel, and the Saves after it send nothing.
+class WindowTriggerChannelTest : public WindowSessionTest {
+public:
+    void Run(int language) {
+        if (language != 0) {
+            UseLanguageValue(language);
+            CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
+        }
+        SimOptions options;
+        options.initialValues = {{"ActivateMethod", "DIO"}, {"IO activation methods", "0"}, {"DIO3 workmode", "4"}};
+        StartDevice(options);
+        CreateFrame();
+        LogIn();
+        auto* trigger = As<QComboBox>("I/O selection");
+        ASSERT_NE(trigger, nullptr);
+        ClickWidget("Load");
+        ASSERT_TRUE(PumpUntil([&] { return trigger->currentText() == "DIO3"; }, 30s)) << LogText();
+        ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; }));
+        const std::size_t before = m_device->Transcript().size();
+
+        ASSERT_TRUE(PumpUntil([&] { return WidgetOf("IO") && WidgetOf("IO")->isVisible(); }));
+        ClickWidget("IO");
+        ASSERT_TRUE(PumpUntil([&] { return WidgetOf("DIO3 workmode")->isVisible(); }));
+        Choose("DIO3 workmode", Lang("DIO workmode", "Text3"));  // digital output
+        for (int save = 0; save < 3; ++save) {
+            ClickWidget("Save");
+            Pump(300ms);
+            ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; })) << LogText();
+        }
+        const std::vector<std::string> transcript = m_device->Transcript();
+        const std::vector<std::string> sent(transcript.begin() + static_cast<long>(before), transcript.end());
+        EXPECT_EQ(sent, std::vector<std::string>{"AT+DIOWORKMODE3=2"});
+        EXPECT_EQ(m_device->Value("DIO3 workmode"), "2");
+        EXPECT_EQ(trigger->currentIndex(), -1);
+
+        const std::string dir = std::string(DTU_BUILD_DIR) + "/screenshots";
+        std::filesystem::create_directories(dir);
+        const std::string lang = std::to_string(language);
+        Pump(100ms);
+        ASSERT_TRUE(SaveScreenshot(dir + "/trigger-written-io-" + lang + ".png"));
+        ClickWidget("WorkMode");
+        Pump(100ms);
+        ASSERT_TRUE(SaveScreenshot(dir + "/trigger-written-workmode-" + lang + ".png"));
+        EXPECT_TRUE(m_dialogs.GetBoxes().empty());
+    }
+};
+
+TEST_F(WindowTriggerChannelTest, WrittenOnceInEnglish) { Run(0); }
+TEST_F(WindowTriggerChannelTest, WrittenOnceInChinese) { Run(1); }
+
 // Both ways out end the run and leave the frame to start-up; a close request that arrives
 // after the frame is gone reaches nothing.
 TEST_F(WindowSessionTest, CloseButtonEndsTheRun) {
