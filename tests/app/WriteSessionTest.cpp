@@ -97,17 +97,22 @@ protected:
     }
 
     // Reads the device, makes the edits and saves once: exactly `writes` go out. Saves after that
-    // queue nothing, and the form is as a read-back leaves it.
+    // queue nothing, and the form is as a read-back leaves it. `inUse`: rows put in use after
+    // each read, as a form branch that shows them would.
     void SaveOnceAndAgain(const std::vector<std::pair<std::string, std::string>>& device,
                           const std::vector<std::pair<std::string, int>>& choices,
-                          const std::vector<std::string>& writes)
+                          const std::vector<std::string>& writes, const std::vector<std::string>& inUse = {})
     {
+        const auto putInUse = [&] {
+            for (const std::string& name : inUse) m_frame->Parameters().ParameterAt(name).inUse = true;
+        };
         SimOptions options;
         options.initialValues = device;
         StartDevice(options);
         CreateFrame();
         ReadDevice();
         Settle();
+        putInUse();
         const std::size_t from = m_device->Transcript().size();
         for (const auto& [name, index] : choices) ASSERT_TRUE(Combo(name)->SelectItem(index)) << name;
         Settle();
@@ -121,6 +126,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !Find("Load")->IsEnabled(); }));
         ASSERT_TRUE(PumpUntil([&] { return Idle(); }, std::chrono::seconds(30))) << LogText();
         Settle();
+        putInUse();
         EXPECT_EQ(Differences(written, FormPicture()), "") << "after the write | after a read";
         EXPECT_TRUE(SaveQueuesNothing()) << "Save after the read";
         EXPECT_EQ(WritesSince(from), writes);
@@ -169,6 +175,19 @@ TEST_F(WriteSessionTest, AMirrorRowFollowsAWriteOfItsDioRow)
     EXPECT_EQ(Combo("I/O1 Mode")->GetCurSel(), 2);
     EXPECT_EQ(Combo("I/O2 control")->GetCurSel(), 2);
     EXPECT_EQ(Combo("I/O selection")->GetCurSel(), -1);
+}
+
+// "I/O1 Mode" writes the work mode of DIO1; "I/O2 control" the mapping center of DIO2 and, through
+// the work-mode row, mode 5 for that channel: the IO page's rows follow both.
+TEST_F(WriteSessionTest, TheChannelRowsFollowWritesThroughTheActivationRows)
+{
+    SaveOnceAndAgain({{"DIO1 workmode", "2"}, {"DIO2 workmode", "3"}, {"DIO2 and mapping center", "6"}},
+                     {{"I/O1 Mode", 2}, {"I/O2 control", 2}},
+                     {"AT+DIOWORKMODE1=5", "AT+DIOMAPC2=2", "AT+DIOWORKMODE2=5"}, {"I/O1 Mode", "I/O2 control"});
+    EXPECT_EQ(Combo("DIO1 workmode")->GetCurSel(), 5);
+    EXPECT_EQ(Combo("DIO2 workmode")->GetCurSel(), 5);
+    EXPECT_EQ(Combo("DIO2 and mapping center")->GetCurSel(), 2);
+    EXPECT_EQ(m_device->Value("DIO2 workmode"), "5");
 }
 
 TEST_F(WriteSessionTest, ARefusedValueIsTriedAgainAndALineBreakIsNeverSent)
