@@ -341,26 +341,41 @@ TEST_F(WindowSessionTest, EachQueryButtonSendsExactlyItsCommand) {
     EXPECT_TRUE(PumpUntil([&] { return netMode->text().trimmed() == "2"; }, 5s)) << netMode->text().toStdString();
 }
 
-// What the user types and chooses is written, and only that, in both languages (the work-mode
-// list shows the language's texts, the device wants their number).
-class WindowWriteTest : public WindowSessionTest {
-public:
-    void Run(int language) {
+// A device with these values read into the window in that language; what it was sent after.
+class WindowReadWriteTest : public WindowSessionTest {
+protected:
+    void ReadDevice(int language, std::vector<std::pair<std::string, std::string>> values,
+                    const std::function<bool()>& filled) {
         if (language != 0) {
             UseLanguageValue(language);
             CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
         }
         SimOptions options;
-        options.initialValues = {{"LORA ID", "4711"}};
+        options.initialValues = std::move(values);
         StartDevice(options);
         CreateFrame();
         LogIn();
-        auto* loraId = As<QLineEdit>("LORA ID");
-        ASSERT_NE(loraId, nullptr);
+        if (HasFatalFailure()) return;
         ClickWidget("Load");
-        ASSERT_TRUE(PumpUntil([&] { return loraId->text() == "4711"; }, 30s)) << LogText();
+        ASSERT_TRUE(PumpUntil(filled, 30s)) << LogText();
         ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; }));
-        const std::size_t before = m_device->Transcript().size();
+        m_readEnd = m_device->Transcript().size();
+    }
+    std::vector<std::string> SentSinceRead() {
+        const std::vector<std::string> transcript = m_device->Transcript();
+        return {transcript.begin() + static_cast<long>(m_readEnd), transcript.end()};
+    }
+    std::size_t m_readEnd = 0;
+};
+
+// What the user types and chooses is written, and only that, in both languages (the work-mode
+// list shows the language's texts, the device wants their number).
+class WindowWriteTest : public WindowReadWriteTest {
+public:
+    void Run(int language) {
+        ReadDevice(language, {{"LORA ID", "4711"}}, [&] { return As<QLineEdit>("LORA ID")->text() == "4711"; });
+        if (HasFatalFailure()) return;
+        auto* loraId = As<QLineEdit>("LORA ID");
 
         ASSERT_TRUE(PumpUntil([&] { return WidgetOf("Lora") && WidgetOf("Lora")->isVisible(); }));
         ClickWidget("Lora");
@@ -377,9 +392,7 @@ public:
             return m_device->Value("LORA ID") == "1024" && CommandsEnabled(true) && m_frame->Jobs().size() == 0;
         })) << LogText();
         Pump(300ms);
-        const std::vector<std::string> transcript = m_device->Transcript();
-        const std::vector<std::string> sent(transcript.begin() + static_cast<long>(before), transcript.end());
-        EXPECT_EQ(sent, (std::vector<std::string>{"AT+DIOWORKMODE2=5", "AT+LID=1024"}));
+        EXPECT_EQ(SentSinceRead(), (std::vector<std::string>{"AT+DIOWORKMODE2=5", "AT+LID=1024"}));
         EXPECT_NE(LogText().find(accepted), std::string::npos);
 
         const std::string dir = std::string(DTU_BUILD_DIR) + "/screenshots";
@@ -394,24 +407,13 @@ TEST_F(WindowWriteTest, TypedAndChosenValuesAreWrittenInChinese) { Run(1); }
 
 // The trigger channel switched to another mode on the I/O page is written once; the trigger
 // choice on the work-mode page then names no channel, and the Saves after it send nothing.
-class WindowTriggerChannelTest : public WindowSessionTest {
+class WindowTriggerChannelTest : public WindowReadWriteTest {
 public:
     void Run(int language) {
-        if (language != 0) {
-            UseLanguageValue(language);
-            CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
-        }
-        SimOptions options;
-        options.initialValues = {{"ActivateMethod", "DIO"}, {"IO activation methods", "0"}, {"DIO3 workmode", "4"}};
-        StartDevice(options);
-        CreateFrame();
-        LogIn();
+        ReadDevice(language, {{"ActivateMethod", "DIO"}, {"IO activation methods", "0"}, {"DIO3 workmode", "4"}},
+                   [&] { return As<QComboBox>("I/O selection")->currentText() == "DIO3"; });
+        if (HasFatalFailure()) return;
         auto* trigger = As<QComboBox>("I/O selection");
-        ASSERT_NE(trigger, nullptr);
-        ClickWidget("Load");
-        ASSERT_TRUE(PumpUntil([&] { return trigger->currentText() == "DIO3"; }, 30s)) << LogText();
-        ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; }));
-        const std::size_t before = m_device->Transcript().size();
 
         ASSERT_TRUE(PumpUntil([&] { return WidgetOf("IO") && WidgetOf("IO")->isVisible(); }));
         ClickWidget("IO");
@@ -422,9 +424,7 @@ public:
             Pump(300ms);
             ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; })) << LogText();
         }
-        const std::vector<std::string> transcript = m_device->Transcript();
-        const std::vector<std::string> sent(transcript.begin() + static_cast<long>(before), transcript.end());
-        EXPECT_EQ(sent, std::vector<std::string>{"AT+DIOWORKMODE3=2"});
+        EXPECT_EQ(SentSinceRead(), std::vector<std::string>{"AT+DIOWORKMODE3=2"});
         EXPECT_EQ(m_device->Value("DIO3 workmode"), "2");
         EXPECT_EQ(trigger->currentIndex(), -1);
 
