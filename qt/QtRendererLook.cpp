@@ -1,6 +1,7 @@
 // What each widget shows: text, look attributes, pictures, items and selection.
 #include "qt/QtRenderer.h"
 
+#include "qt/CaptionButton.h"
 #include "qt/FramedGroupBox.h"
 
 #include <QComboBox>
@@ -85,6 +86,13 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry) {
             w->setPalette(innerPal);
             w->setAutoFillBackground(true);
         }
+    }
+    if (auto* caption = dynamic_cast<CaptionButton*>(w)) {
+        QColor glyph, hot, pushed;
+        ParseColor(control->GetAttribute("textcolor"), glyph);
+        ParseColor(control->GetAttribute("hotbkcolor"), hot);
+        ParseColor(control->GetAttribute("pushedbkcolor"), pushed);
+        caption->SetColors(glyph, hot, pushed);
     }
     if (ParseColor(control->GetAttribute("textcolor"), color)) {
         QPalette pal = w->palette();

@@ -1,6 +1,7 @@
 // Which widget plays each kind of control, and how a user action on it reaches the model.
 #include "qt/QtRenderer.h"
 
+#include "qt/CaptionButton.h"
 #include "qt/FramedGroupBox.h"
 
 #include <QBoxLayout>
@@ -103,7 +104,10 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent) {
     }
     case Kind::Button:
     case Kind::Option: {
-        auto* button = new QPushButton(parent);
+        CaptionButton::Glyph glyph;
+        auto* button = entry.kind == Kind::Button && CaptionButton::ParseGlyph(control->GetAttribute("glyph"), glyph)
+                           ? new CaptionButton(glyph, parent)
+                           : new QPushButton(parent);
         button->setCheckable(entry.kind == Kind::Option);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, button] {

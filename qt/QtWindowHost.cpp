@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -21,15 +22,68 @@ RECT ToRect(const QRect& r) {
 QtFrameWidget::QtFrameWidget(CWindowWnd* wnd) : m_wnd(wnd) {
     setWindowFlag(Qt::FramelessWindowHint);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     layout->setSpacing(0);
 }
 
-LRESULT QtFrameWidget::PressAt(QPoint globalPos) {
+LRESULT QtFrameWidget::HitTest(QPoint globalPos) {
     if (!m_wnd) return HTCLIENT;
-    const LRESULT hit = m_wnd->SendMessage(WM_NCHITTEST, 0, MakePointLParam(globalPos.x(), globalPos.y()));
-    if (hit == HTCAPTION && windowHandle()) windowHandle()->startSystemMove();
+    return m_wnd->SendMessage(WM_NCHITTEST, 0, MakePointLParam(globalPos.x(), globalPos.y()));
+}
+
+LRESULT QtFrameWidget::PressAt(QPoint globalPos) {
+    const LRESULT hit = HitTest(globalPos);
+    if (hit == HTCAPTION && !isMaximized() && !(windowHandle() && windowHandle()->startSystemMove())) {
+        // No move by the window system: the window follows the mouse until it is let go.
+        m_dragging = true;
+        m_dragOffset = globalPos - frameGeometry().topLeft();
+    }
     return hit;
+}
+
+void QtFrameWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void QtFrameWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void QtFrameWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_wnd && HitTest(event->globalPosition().toPoint()) == HTCAPTION) {
+        m_dragging = false;
+        m_wnd->PostMessage(WM_SYSCOMMAND, m_wnd->IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, 0);
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void QtFrameWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && layout()) {
+        // A maximised window has no border to draw: the form reaches the screen's edges.
+        const int border = isMaximized() ? 0 : kBorder;
+        layout()->setContentsMargins(border, border, border, border);
+    }
+    QWidget::changeEvent(event);
+}
+
+void QtFrameWidget::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (isMaximized()) return;
+    QPainter painter(this);
+    painter.setPen(QColor(0x1B, 0x3A, 0x66));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void QtFrameWidget::closeEvent(QCloseEvent* event) {

@@ -4,8 +4,11 @@
 //   QtWindowHost host; SetWindowHost(&host);   // before windows are created
 //
 // Pressing the mouse where no widget takes the press asks the window for WM_NCHITTEST (screen
-// point in lParam) and starts a system move on HTCAPTION. The window manager's close request
-// ends the run as the close button does: it posts the quit message and leaves the window alone.
+// point in lParam) and starts a system move on HTCAPTION; where the window system offers none,
+// the window follows the mouse itself. A double click there maximises or restores the window.
+// The window manager's close request ends the run as the close button does: it posts the quit
+// message and leaves the window alone. Unless maximised, the frameless window has a one-pixel
+// border of its own.
 #pragma once
 
 #include "ui/WindowHost.h"
@@ -28,12 +31,23 @@ public:
     // The window is gone while the widget waits for its deletion: requests reach nothing.
     void Detach() { m_wnd = nullptr; }
 
+    static constexpr int kBorder = 1;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    LRESULT HitTest(QPoint globalPos);
+
     CWindowWnd* m_wnd;
+    bool m_dragging = false;
+    QPoint m_dragOffset;  // from the window's corner to the mouse
 };
 
 class QtWindowHost : public IWindowHost {

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
 
 #include <cstdio>
 #include <thread>
@@ -24,7 +25,7 @@ const char* const kSkin = R"(<Window size="300,200" caption="0,0,0,30">
   <VerticalLayout name="root" bkcolor="#FFFFFF">
     <HorizontalLayout name="band" height="30">
       <Container name="gap"/>
-      <Button name="closebtn" text="X" width="30"/>
+      <Button name="closebtn" text="X" width="30" glyph="close"/>
     </HorizontalLayout>
     <Text name="body" text="body"/>
   </VerticalLayout>
@@ -97,6 +98,42 @@ TEST_F(QtHostTest, FramelessWindowShowsTheFormAndAnswersTheCaptionHitTest) {
     wnd.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
     EXPECT_TRUE(wnd.IsZoomed());
     wnd.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    EXPECT_FALSE(wnd.IsZoomed());
+}
+
+// The caption as a desktop user expects it: a close button that turns red under the mouse, a
+// thin border, the window dragged by the band (by the window itself where the window system
+// moves nothing) and maximised by a double click there.
+TEST_F(QtHostTest, CaptionBandDragsMaximisesAndShowsItsButtonsAsADesktopDoes) {
+    CFormWnd wnd(loop);
+    ASSERT_NE(wnd.Create(nullptr, "6350", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 300, 200), 0u);
+    auto* frame = static_cast<QtFrameWidget*>(host.WidgetFor(&wnd));
+    wnd.MoveWindow(50, 60, 300, 200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QWidget* gap = host.RendererFor(&wnd)->WidgetFor(wnd.pm.FindControl("gap"));
+    QWidget* close = host.RendererFor(&wnd)->WidgetFor(wnd.pm.FindControl("closebtn"));
+
+    const QImage plain = frame->grab().toImage();
+    EXPECT_EQ(plain.pixelColor(0, 100), QColor(0x1B, 0x3A, 0x66)) << "the one-pixel border";
+    EXPECT_NE(plain.pixelColor(1, 100), QColor(0x1B, 0x3A, 0x66));
+    EXPECT_NE(close->grab().toImage().pixelColor(2, 2), QColor(0xE8, 0x11, 0x23));
+    QTest::mouseMove(close, QPoint(5, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return close->grab().toImage().pixelColor(2, 2) == QColor(0xE8, 0x11, 0x23); }))
+        << "close turns red under the mouse";
+
+    const QPoint before = frame->pos();
+    const QPoint start = gap->mapTo(frame, QPoint(5, 5));
+    QTest::mousePress(frame, Qt::LeftButton, {}, start);
+    QTest::mouseMove(frame, start + QPoint(30, 20));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, start + QPoint(30, 20));
+    if (!frame->windowHandle()->startSystemMove()) EXPECT_EQ(frame->pos(), before + QPoint(30, 20));
+
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, gap->mapTo(frame, QPoint(5, 5)));
+    loop.DrainOnce();
+    EXPECT_TRUE(wnd.IsZoomed());
+    QApplication::processEvents();
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, gap->mapTo(frame, QPoint(5, 5)));
+    loop.DrainOnce();
     EXPECT_FALSE(wnd.IsZoomed());
 }
 
