@@ -119,6 +119,7 @@ void CK7T40FrameWnd::InitControls()
     m_restoreBtn = m_pm.FindControl("restorebtn");
     m_minBtn = m_pm.FindControl("minbtn");
     m_logPane = dynamic_cast<CRichEditUI*>(m_pm.FindControl("richedit"));
+    RestoreLogWidth();
     if (m_logPane)
         m_logPane->SetLimitText(300000);
     else

@@ -139,6 +139,9 @@ private:
         bool own;
     };
     void ShowLogTexts(const std::vector<LogText>& texts);
+    // The log panel's width: "LogWidth" of section "Set" in config.ini.
+    void RestoreLogWidth();
+    void SaveLogWidth(int width);
     void OnPortLost();
     void ClosePort();
     void StartLoginHint();

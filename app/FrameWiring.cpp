@@ -101,6 +101,9 @@ void CK7T40FrameWnd::Notify(TNotifyUI& msg)
     ctx.saveChanges = [this] { SaveChanges(); };
     ctx.postMessage = [this](UINT m, WPARAM w, LPARAM l) { PostMessage(m, w, l); };
     ctx.refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); };
+    ctx.onResized = [this](CControlUI* control) {
+        if (control->GetName() == "LogPanel") SaveLogWidth(control->GetFixedWidth());
+    };
     ctx.messageBox = [](const std::string& text, const std::string& caption) {
         GetDialogs().MessageBox(nullptr, text, caption, MessageBoxIcon::Warning);
     };

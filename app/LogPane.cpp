@@ -4,9 +4,12 @@
 // lines stays readable and the main thread never sleeps.
 #include "app/Frame.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/settings/Profile.h"
+#include "app/settings/Settings.h"
 #include "ui/MessageLoop.h"
 
 void CK7T40FrameWnd::AppendLog(const std::string& text)
@@ -91,4 +94,27 @@ LRESULT CK7T40FrameWnd::OnLogMessage(WPARAM wParam, bool own)
         if (!m_logTimerSet) ShowLogBacklog();
     }
     return 0;
+}
+
+namespace {
+constexpr const char* kLogPanel = "LogPanel";
+constexpr const char* kLogWidthKey = "LogWidth";
+}  // namespace
+
+void CK7T40FrameWnd::RestoreLogWidth()
+{
+    CControlUI* panel = m_pm.FindControl(kLogPanel);
+    if (!panel) return;
+    const std::string stored = ProfileReadString("Set", kLogWidthKey, "", 20, GetSettingsPath());
+    char* end = nullptr;
+    const long width = std::strtol(stored.c_str(), &end, 10);
+    // Anything but a plain number keeps the skin's width; a number goes within the panel's bounds.
+    if (stored.empty() || *end != '\0' || width <= 0 || width > 100000) return;
+    panel->SetFixedWidth(panel->ClampWidth(static_cast<int>(width)));
+}
+
+void CK7T40FrameWnd::SaveLogWidth(int width)
+{
+    if (!ProfileWriteString("Set", kLogWidthKey, std::to_string(width), GetSettingsPath()))
+        std::fprintf(stderr, "dtu-config: could not write %s\n", GetSettingsPath().c_str());
 }

@@ -225,6 +225,7 @@ void Notify(NotifyContext& ctx, TNotifyUI& msg) {
         else if (type == "itemselect") OnItemSelect(ctx, sender);
         else if (type == "setfocus") OnSetFocus(ctx, sender);
         else if (type == "killfocus") OnKillFocus(ctx, sender);
+        else if (type == "resized" && ctx.onResized) ctx.onResized(sender);
         // "windowinit", "dropdown" and anything else: nothing.
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Notify: %s on \"%s\": %s\n", msg.sType.c_str(),

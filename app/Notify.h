@@ -35,6 +35,8 @@ struct NotifyContext {
     std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> postMessage;
     std::function<void(int mode)> refreshTabStrip;
     std::function<void(const std::string& text, const std::string& caption)> messageBox;
+    // "resized": the user dragged a control's separator to its new width.
+    std::function<void(CControlUI* control)> onResized;
 };
 
 // Handles one notification. Never throws.

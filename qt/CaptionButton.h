@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 class CaptionButton : public QPushButton {
+    Q_OBJECT
 public:
     enum class Glyph { Minimize, Maximize, Restore, Close };
 

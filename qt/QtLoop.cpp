@@ -1,6 +1,7 @@
 #include "qt/QtLoop.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 
 #include <chrono>
@@ -34,6 +35,10 @@ void QtLoopDriver::Drain() {
         QCoreApplication::exit(m_loop.GetQuitCode());
         return;
     }
+    // What the messages changed is laid out now, before any paint that was already asked for:
+    // the window shows the whole change in one step, never widgets hidden while their
+    // neighbours still stand where they were.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (auto due = m_loop.NextTimerDeadline()) {
         using namespace std::chrono;
         const auto wait = duration_cast<milliseconds>(*due - CMessageLoop::Clock::now()) + milliseconds(1);

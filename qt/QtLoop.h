@@ -1,6 +1,7 @@
 // Runs a CMessageLoop inside Qt's event loop: a wake-up from any thread becomes a queued call
 // that drains the loop on the Qt thread, one Qt timer tracks the next window-timer deadline,
-// and the end of our loop ends QApplication::exec().
+// and the end of our loop ends QApplication::exec(). After each drain the layouts that its
+// messages changed are done at once, so no paint shows half of a change.
 //
 //   QtLoopDriver driver(CMessageLoop::Default());   // on the Qt (main) thread
 //   int code = driver.Exec();                        // instead of loop.Run()

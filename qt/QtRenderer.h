@@ -64,6 +64,8 @@ private:
     QWidget* Build(CControlUI* control, QWidget* parent);
     void AddChildren(CContainerUI* container, Entry& entry);
     void InsertChild(Entry& parentEntry, int index, QWidget* child, CControlUI* control);
+    // The drag handle a child's "sepwidth" asks for, beside it.
+    void AddSeparator(Entry& parentEntry, CControlUI* control, QWidget* child);
     CControlUI* ControlOf(const QObject* widget) const;
 
     void ApplyAll(CControlUI* control, Entry& entry);

@@ -2,11 +2,13 @@
 #include "qt/QtRenderer.h"
 
 #include "qt/PaddedItem.h"
+#include "qt/SplitHandle.h"
 
 #include <QBoxLayout>
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -39,16 +41,34 @@ void QtRenderer::InsertChild(Entry& parentEntry, int index, QWidget* child, CCon
         return;
     }
     if (!parentEntry.layout) return;
-    // Widgets only: the trailing stretch stays last.
+    // Before the index-th control's widget; separators count as none, the trailing stretch
+    // stays last.
+    QBoxLayout* layout = parentEntry.layout;
     int position = 0;
-    for (int i = 0; i < parentEntry.layout->count() && position < index; ++i) {
-        if (parentEntry.layout->itemAt(i)->widget()) ++position;
-        else break;
+    for (int controls = 0; position < layout->count(); ++position) {
+        QWidget* w = layout->itemAt(position)->widget();
+        if (!w || controls == index) break;
+        if (ControlOf(w)) ++controls;
     }
-    parentEntry.layout->insertItem(position, new PaddedItem(child));
+    layout->insertItem(position, new PaddedItem(child));
     Entry& entry = m_entries[control];
     ApplyPadding(control, entry);
     ApplySize(control, entry);
+    AddSeparator(parentEntry, control, child);
+}
+
+void QtRenderer::AddSeparator(Entry& parentEntry, CControlUI* control, QWidget* child) {
+    int sep = 0;
+    const std::string text = control->GetAttribute("sepwidth");
+    if (text.empty() || !dynamic_cast<CHorizontalLayoutUI*>(control->GetParent())) return;
+    sep = std::atoi(text.c_str());
+    if (sep == 0) return;
+    QPointer<QWidget> target = child;
+    auto* handle = new SplitHandle(child, sep < 0, std::min(std::abs(sep), 40), [this, target](int width, bool finished) {
+        if (CControlUI* c = target ? ControlOf(target) : nullptr) c->UserResize(width, finished);
+    }, parentEntry.inner);
+    const int at = parentEntry.layout->indexOf(child);
+    parentEntry.layout->insertWidget(sep < 0 ? at : at + 1, handle);
 }
 
 PaddedItem* QtRenderer::ItemFor(CControlUI* control, QWidget* widget) const {

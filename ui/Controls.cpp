@@ -127,6 +127,26 @@ void CControlUI::UserClick()
     if (AcceptsUserInput()) RaiseNotify("click");
 }
 
+void CControlUI::UserResize(int width, bool finished)
+{
+    if (!AcceptsUserInput()) return;
+    SetFixedWidth(ClampWidth(width));
+    if (finished) RaiseNotify("resized");
+}
+
+int CControlUI::ClampWidth(int width) const
+{
+    auto bound = [this](const char* name, int fallback) {
+        const std::string text = GetAttribute(name);
+        int value = 0;
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return ec == std::errc() && ptr == text.data() + text.size() && value > 0 ? value : fallback;
+    };
+    const int low = bound("minwidth", 1);
+    const int high = std::max(low, bound("maxwidth", 1 << 20));
+    return std::clamp(width, low, high);
+}
+
 void CControlUI::UserSetFocus()
 {
     if (AcceptsUserInput()) RaiseNotify("setfocus");

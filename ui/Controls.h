@@ -93,6 +93,11 @@ public:
     virtual void UserClick();
     void UserSetFocus();
     void UserKillFocus();
+    // The user dragged the control's separator ("sepwidth"): its fixed width becomes `width`,
+    // kept within "minwidth" and "maxwidth"; once the drag ends, "resized" is raised.
+    void UserResize(int width, bool finished);
+    // The width kept within "minwidth" and "maxwidth" (when they are given).
+    int ClampWidth(int width) const;
 
     // Tree plumbing (used by containers and the paint manager).
     void SetParentInternal(CContainerUI* parent) { m_parent = parent; }

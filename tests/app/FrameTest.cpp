@@ -203,6 +203,31 @@ TEST_F(FrameTest, LogPaneTakesPostedTextsTogetherOnItsTimer)
     EXPECT_FALSE(m_loop.NextTimerDeadline().has_value());
 }
 
+// The log panel's width comes from config.ini, within the panel's bounds, and a drag of its
+// separator stores the new one.
+TEST_F(FrameTest, LogPanelWidthIsRememberedInConfigIni)
+{
+    const struct {
+        const char* stored;
+        int width;
+    } cases[] = {{"500", 500}, {"abc", 440}, {"99999", 540}, {"10", 320}, {"", 440}};
+    for (const auto& c : cases) {
+        m_folder.Write("config.ini", std::string("[Set]\nLogWidth=") + c.stored + "\n");
+        CreateFrame(false);
+        EXPECT_EQ(Find("LogPanel")->GetFixedWidth(), c.width) << c.stored;
+        m_loop.PostQuit(0);
+        m_loop.DrainOnce();
+        m_frame.reset();
+        m_loop.Reset();
+    }
+    CreateFrame(false);
+    Find("LogPanel")->UserResize(480, false);
+    EXPECT_EQ(ProfileReadString("Set", "LogWidth", "", 20, m_folder.Path("config.ini")), "");  // not while dragging
+    Find("LogPanel")->UserResize(512, true);
+    EXPECT_EQ(Find("LogPanel")->GetFixedWidth(), 512);
+    EXPECT_EQ(ProfileReadString("Set", "LogWidth", "", 20, m_folder.Path("config.ini")), "512");
+}
+
 TEST_F(FrameTest, PostedLogTextEndsWhereTheTextEnds)
 {
     CreateFrame(false);

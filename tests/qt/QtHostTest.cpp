@@ -137,6 +137,20 @@ TEST_F(QtHostTest, CaptionBandDragsMaximisesAndShowsItsButtonsAsADesktopDoes) {
     EXPECT_FALSE(wnd.IsZoomed());
 }
 
+// A round of our loop leaves the window laid out: a control hidden by a message leaves no hole
+// for a paint to show before Qt gets round to the layout.
+TEST_F(QtHostTest, ARoundOfTheLoopLeavesTheWindowLaidOut) {
+    CFormWnd wnd(loop);
+    ASSERT_NE(wnd.Create(nullptr, "6350", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 300, 200), 0u);
+    QtLoopDriver driver(loop);
+    QApplication::processEvents();
+    QWidget* body = host.RendererFor(&wnd)->WidgetFor(wnd.pm.FindControl("body"));
+    const int below = body->y();
+    loop.PostTask([&] { wnd.pm.FindControl("band")->SetVisible(false); });
+    driver.Drain();
+    EXPECT_LT(body->y(), below) << "the text below the band moved up in the same round";
+}
+
 TEST_F(QtHostTest, WindowManagerCloseEndsTheRunAndLeavesTheWindow) {
     CFormWnd wnd(loop);
     wnd.Create(nullptr, "6350", WS_VISIBLE, 0, 0, 0, 300, 200);

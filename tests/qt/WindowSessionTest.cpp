@@ -6,6 +6,8 @@
 #include "qt/QtLoop.h"
 #include "qt/QtRenderer.h"
 #include "qt/QtWindowHost.h"
+#include "qt/SplitHandle.h"
+#include "app/settings/Profile.h"
 #include "tests/qt/QtTestEnvironment.h"
 #include "tests/support/ProgramFolder.h"
 #include "tools/sim/SimDevice.h"
@@ -442,6 +444,30 @@ public:
 
 TEST_F(WindowTriggerChannelTest, WrittenOnceInEnglish) { Run(0); }
 TEST_F(WindowTriggerChannelTest, WrittenOnceInChinese) { Run(1); }
+
+// The separator left of the log: dragged to the left, the log widens, and the width is kept.
+TEST_F(WindowSessionTest, DraggingTheSeparatorWidensTheLogAndRemembersIt) {
+    CreateFrame();
+    const QList<SplitHandle*> handles = m_top->findChildren<SplitHandle*>();
+    ASSERT_EQ(handles.size(), 1);
+    SplitHandle* handle = handles.front();
+    QWidget* panel = WidgetOf("LogPanel");
+    ASSERT_NE(panel, nullptr);
+    const int before = panel->width();
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(80, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(80, 0));
+    ASSERT_TRUE(PumpUntil([&] { return panel->width() == before + 80; })) << panel->width();
+    EXPECT_EQ(Find("LogPanel")->GetFixedWidth(), before + 80);
+    EXPECT_EQ(ProfileReadString("Set", "LogWidth", "", 20, m_folder.Path("config.ini")), std::to_string(before + 80));
+    // Never wider than the form beside it leaves room for.
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(2000, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(2000, 0));
+    Pump(50ms);
+    EXPECT_LE(m_top->width(), 1400);
+}
 
 // Both ways out end the run and leave the frame to start-up; a close request that arrives
 // after the frame is gone reaches nothing.

@@ -263,8 +263,10 @@ def serial_port():
 def io_tab():
     boxes = []
 
-    def S(name, param, lead=False):  # three settings share a line, in the columns of the two-setting rows
-        return sub(name, param, visible=False, lead=lead)
+    def S(name, param, lead=False, third=False):
+        # Three settings share a line, the first two in the columns of the two-setting rows; the
+        # third is narrower, so that the line fits beside a log pane of its starting width.
+        return sub(name, param, visible=False, lead=lead, **(dict(tw=110, cw=110) if third else {}))
 
     for n in range(1, 6):
         L = "IOLayout%d." % n
@@ -274,10 +276,10 @@ def io_tab():
             row("IOLine%d.Mode" % n, "DIO%d workmode" % n),
             row("IOLine%d.A" % n, S(L + "1", "DIO%d protocol" % n, lead=True),
                 S(L + "2", "DIO%d interface" % n),
-                S(L + "2.1", "DIO%d SMS number" % n)),
+                S(L + "2.1", "DIO%d SMS number" % n, third=True)),
             row("IOLine%d.B" % n, S(L + "3", "DIO%d reported methods" % n, lead=True),
                 S(L + "3.1", "DIO%d reported times" % n),
-                S(L + "3.2", "DIO%d query command" % n)),
+                S(L + "3.2", "DIO%d query command" % n, third=True)),
             row("IOLine%d.C" % n, E("HorizontalLayout", [
                 S(L + "4.1", "The DIO%d data format" % n, lead=True),
                 S(L + "4.2", "DIO%d output control result" % n)],
@@ -493,10 +495,13 @@ def skin():
         E("HorizontalLayout", [E("Container"), button("Clear", T("Clear log", "清除日志"))],
           height=36),
     ])
+    # The user widens the log by the separator on its left (remembered in config.ini); at its
+    # starting width a device-log line fits on one line.
     right = E("VerticalLayout", [
         port, log,
         E("Text", name="VerDown", text="Velmora", height=22, align="right", padding="4,0,8,0"),
-    ], width=380, padding="4,4,4,4", bkcolor="#F0F2F5")
+    ], name="LogPanel", width=440, sepwidth="-6", minwidth="320", maxwidth="540", padding="4,4,4,4",
+        bkcolor="#F0F2F5")
     body = E("HorizontalLayout", [left, right])
     root = E("VerticalLayout", [caption, strip, body], bkcolor="#F7F7F7")
     return E("Window", [root], size="1400,800", caption="0,0,0,36",
