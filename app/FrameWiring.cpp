@@ -88,7 +88,7 @@ void CK7T40FrameWnd::StopWorker()
 void CK7T40FrameWnd::Notify(TNotifyUI& msg)
 {
     NotifyContext ctx{m_pm, m_closeBtn, m_maxBtn, m_restoreBtn, m_minBtn, m_logPane, m_tabs, m_bg36,
-                      m_loggedIn, m_ioModel, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+                      m_loggedIn, m_ioModel, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     ctx.pushJob = [this](const CommandJob& job) { m_jobs.PushJob(job); };
     ctx.postQuit = [this](int code) { GetMessageLoop().PostQuit(code); };
     ctx.postSysCommand = [this](WPARAM sc) { PostMessage(WM_SYSCOMMAND, sc, 0); };

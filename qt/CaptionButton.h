@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QPushButton>
 
+#include <string>
+
 class CaptionButton : public QPushButton {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 

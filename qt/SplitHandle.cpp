@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 SplitHandle::SplitHandle(QWidget* target, bool onLeft, int thickness, Resize resize, QWidget* parent)
     : QWidget(parent), m_target(target), m_onLeft(onLeft), m_resize(std::move(resize)) {
     setFixedWidth(thickness);

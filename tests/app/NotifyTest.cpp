@@ -35,7 +35,7 @@ struct NotifyForm {
     int ioModel = 1;
     std::vector<std::string> events;
     NotifyContext ctx{form, nullptr, nullptr, nullptr, nullptr, nullptr, tabs, bg36, loggedIn, ioModel,
-                      {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+                      {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
     NotifyForm() {
         for (int i = 0; i < kTabCount; ++i) {
@@ -384,7 +384,7 @@ TEST_F(NotifyTest, NothingEscapes) {
     bool flag = false;
     int io = 0;
     NotifyContext empty{bare, nullptr, nullptr, nullptr, nullptr, nullptr, tabs, flag, flag, io,
-                        {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+                        {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     for (const char* name : {"Open", "Clear", "Load", "quit", "TabLeft", "closebtn", "AT+X"}) {
         CButtonUI b;
         b.SetName(name);
