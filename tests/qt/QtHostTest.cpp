@@ -126,7 +126,9 @@ TEST_F(QtHostTest, CaptionBandDragsMaximisesAndShowsItsButtonsAsADesktopDoes) {
     QTest::mousePress(frame, Qt::LeftButton, {}, start);
     QTest::mouseMove(frame, start + QPoint(30, 20));
     QTest::mouseRelease(frame, Qt::LeftButton, {}, start + QPoint(30, 20));
-    if (!frame->windowHandle()->startSystemMove()) EXPECT_EQ(frame->pos(), before + QPoint(30, 20));
+    if (!frame->windowHandle()->startSystemMove()) {
+        EXPECT_EQ(frame->pos(), before + QPoint(30, 20));
+    }
 
     QTest::mouseDClick(frame, Qt::LeftButton, {}, gap->mapTo(frame, QPoint(5, 5)));
     loop.DrainOnce();
