@@ -14,13 +14,17 @@ bool WorkModeRule(LayoutContext& ctx)
 {
     CComboUI* protocol = FindCombo(ctx, "Protocolmodel");
     if (!protocol) return false;
-    // Other protocols change no rows, so the heights that fit those rows stay as they are.
-    if (protocol->GetText() != "TRNS") return true;
-
     GroupContext groups = ctx.Groups();
-    SetRows(groups, {"ModeHorizontalLayout1", "ModeHorizontalLayout1.1", "ModeHorizontalLayout1.2"}, false);
+    const bool transparent = protocol->GetText() == "TRNS";
+    // The settings of the other protocols: hidden in the transparent mode, shown (and written)
+    // again for a device in another one, also after a transparent device was read.
+    SetRows(groups, {"ModeHorizontalLayout1", "ModeHorizontalLayout1.1", "ModeHorizontalLayout1.2",
+                     "ModeLayout1.1", "ModeLayout1.2"},
+            !transparent);
+    // Other protocols change no rows in the box, so the heights that fit them stay as they are.
+    if (!transparent) return true;
+
     SetRows(groups, {"ModeHorizontalLayout2", "ModeHorizontalLayout3"}, true);
-    SetRows(groups, {"ModeLayout1.1", "ModeLayout1.2"}, false);
     SetRows(groups, {"ServerTab", "WirelessTab", "GlobalTab"}, true);
     SetRows(groups, {"DtumanageGroupBox", "ActivateGroupBox"}, true);
     for (int tab : {TAB_SERVER, TAB_WIRELESS, TAB_GLOBAL}) ctx.tabs[static_cast<std::size_t>(tab)].available = true;

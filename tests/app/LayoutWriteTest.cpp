@@ -119,4 +119,53 @@ TEST_F(LayoutWriteTest, ReadBackFromAnEVariantWritesNoDioSetting)
     EXPECT_EQ(m_device->Value("DIO3 workmode"), "0");
 }
 
+// A device in another protocol read after a transparent one: the settings the transparent read hid
+// are shown again and written, and only what the user changed.
+TEST_F(LayoutWriteTest, AModbusDeviceReadAfterATransparentOneShowsAndWritesItsSettings)
+{
+    StartDevice();
+    CreateFrame();
+    OpenAndLogIn();
+    const auto read = [&](const std::string& protocol) {
+        ASSERT_TRUE(PumpUntil([&] { return Find("Load")->IsEnabled(); }));
+        Click("Load");
+        ASSERT_TRUE(PumpUntil([&] { return !Find("Load")->IsEnabled(); }));
+        ASSERT_TRUE(PumpUntil([&] { return Find("Load")->IsEnabled() && m_frame->Jobs().size() == 0; },
+                              std::chrono::seconds(30)))
+            << LogText();
+        Settle();
+        ASSERT_EQ(m_frame->Parameters().ParameterAt("Protocolmodel").value, protocol);
+    };
+    const char* const rows[] = {"ModeHorizontalLayout1", "ModeHorizontalLayout1.1", "ModeHorizontalLayout1.2",
+                                "ModeLayout1.1", "ModeLayout1.2"};
+    read("CUST");
+    for (const char* row : rows) EXPECT_FALSE(Find(row)->IsVisible()) << row;
+    EXPECT_FALSE(m_frame->Parameters().ParameterAt("sms Phone2 No").inUse);
+
+    m_device->SetValue("Protocolmodel", "MODBUS");
+    m_device->SetValue("sms Phone2 No", "13900000002");
+    read("MODBUS");
+    for (const char* row : rows) EXPECT_TRUE(Find(row)->IsVisible()) << row;
+    EXPECT_EQ(Find("sms Phone2 No")->GetText(), "13900000002");
+
+    const std::size_t from = m_device->Transcript().size();
+    Find("Modem'sID number")->SetText("4242");
+    Find("PhoneNO.")->SetText("13700000001");
+    Find("sms Phone2 No")->SetText("13700000002");
+    Combo("Show Phone NO")->SelectItem(1);
+    Settle();
+    Click("Save");
+    ASSERT_TRUE(PumpUntil([&] { return m_device->Value("sms Phone2 No") == "13700000002"; },
+                          std::chrono::seconds(30)))
+        << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Jobs().size() == 0; }));
+    Click("Save");  // nothing left to write
+    Pump(std::chrono::milliseconds(300));
+    const std::vector<std::string> all = m_device->Transcript();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(from), all.end()),
+              (std::vector<std::string>{"AT+IDNT=4242", "AT+PHON=13700000001", "AT+PHONENOSHOW=1",
+                                        "AT+PHONE2=13700000002"}));
+    EXPECT_EQ(m_device->Value("Protocolmodel"), "MODBUS");
+}
+
 } // namespace

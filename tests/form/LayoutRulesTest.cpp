@@ -79,24 +79,45 @@ TEST_P(LayoutRules, WorkModeRuleShowsTheRowsOfTheTransparentModeByDeviceModel)
     }
 }
 
-TEST_P(LayoutRules, WorkModeRuleLeavesRowsAndHeightsOfOtherProtocols)
+// The rows that only the other protocols use, hidden in the transparent mode.
+const std::vector<std::string> kOtherProtocolRows = {"ModeHorizontalLayout1", "ModeHorizontalLayout1.1",
+                                                     "ModeHorizontalLayout1.2", "ModeLayout1.1", "ModeLayout1.2"};
+const char* const kOtherProtocolSettings[] = {"Modem'sID number", "PhoneNO.", "Deliver Recved Tcp Data Directly",
+                                              "sms Phone1 No", "sms Phone4 No", "Show Phone NO", "Encode Hex SMS"};
+
+TEST_P(LayoutRules, WorkModeRuleShowsTheOtherProtocolsRowsAndLeavesTheRest)
 {
-    f.SelectText("Protocolmodel", "TRNS");
-    f.Select("DeviceModel", 1);
-    f.Run(0);  // the server rows: two lines
-    for (int sel : {1, 2, -1}) {  // MODBUS, HTTP, nothing selected
-        f.Select("Protocolmodel", sel);
-        f.Find("IOTab")->SetVisible(false);
-        const LayoutForm::State before = f.Snapshot();
-        f.Run(0);
-        EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), "IOTab\n") << "only the closing step, " << sel;
-        EXPECT_TRUE(f.posted.empty());
+    for (int model : {0, 1}) {                 // after a client's or a server's transparent pass
+        for (int sel : {1, 2, -1}) {           // MODBUS, HTTP, nothing selected
+            SCOPED_TRACE(testing::Message() << "DeviceModel " << model << ", protocol item " << sel);
+            f.SelectText("Protocolmodel", "TRNS");
+            f.Select("DeviceModel", model);
+            f.Run(0);
+            ASSERT_TRUE(f.Shown(kOtherProtocolRows).empty());
+            for (const char* name : kOtherProtocolSettings) ASSERT_FALSE(f.InUse(name)) << name;
+
+            f.Select("Protocolmodel", sel);
+            f.Find("IOTab")->SetVisible(false);
+            const LayoutForm::State before = f.Snapshot();
+            f.Run(0);
+            std::string changed = "IOTab\n";
+            for (const std::string& row : kOtherProtocolRows) changed += row + "\n";
+            // Every other row and every height as the transparent pass left them, which fit.
+            EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), changed);
+            EXPECT_TRUE(f.posted.empty());
+            for (const char* name : kOtherProtocolSettings) EXPECT_TRUE(f.InUse(name)) << name;
+            EXPECT_EQ(f.Height("ModeGroupBox"), HeightOfRows(f.Find("ModeGroupBox"), 35));
+            // Once more: the same form.
+            const LayoutForm::State once = f.Snapshot();
+            f.Run(0);
+            EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), once), "");
+        }
     }
     // From the starting form, the rows of the other protocols stay shown and in use.
     LayoutForm fresh{GetParam()};
     fresh.Select("Protocolmodel", 1);
     fresh.Run(0);
-    EXPECT_EQ(fresh.Shown({"ModeHorizontalLayout1", "ModeLayout1.1"}).size(), 2u);
+    EXPECT_EQ(fresh.Shown(kOtherProtocolRows).size(), kOtherProtocolRows.size());
     EXPECT_TRUE(fresh.InUse("sms Phone1 No"));
     EXPECT_EQ(fresh.Height("ModeGroupBox"), HeightOfRows(fresh.Find("ModeGroupBox"), 35));
 }

@@ -160,6 +160,10 @@ TEST_P(ModeScreenshotsTest, EachModeFitsItsBoxesOnScreen) {
     for (const Mode& mode : kModes) {
         Fill(mode.values);
         EXPECT_EQ(m_frame->Tabs()[TAB_IO].available, std::string(mode.name) != "6350_E") << mode.name;
+        // The other protocols' rows: hidden in the transparent mode only, also after one.
+        const bool transparent = m_frame->Parameters().ParameterAt("Protocolmodel").value == "CUST";
+        for (const char* row : {"ModeHorizontalLayout1", "ModeHorizontalLayout1.2", "ModeLayout1.1", "ModeLayout1.2"})
+            EXPECT_EQ(Find(row)->IsVisible(), !transparent) << mode.name << " " << row;
         for (const char* option : mode.pages) {
             const int page = FindTab(m_frame->Tabs(), std::string(option) + "Tab");
             ASSERT_GE(page, 0) << option;
