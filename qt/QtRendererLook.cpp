@@ -3,6 +3,7 @@
 
 #include "qt/CaptionButton.h"
 #include "qt/FramedGroupBox.h"
+#include "qt/ModelProgressBar.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -174,11 +174,10 @@ void QtRenderer::ApplyImage(CControlUI* control, Entry& entry) {
 }
 
 void QtRenderer::ApplyProgress(CProgressUI* progress, Entry& entry) {
-    auto* bar = static_cast<QProgressBar*>(entry.inner);
+    auto* bar = static_cast<ModelProgressBar*>(entry.inner);
     bar->setRange(0, progress->GetMaxValue());
     bar->setValue(progress->GetValue());
-    // The model's text as it stands: '%' is the bar's own placeholder sign.
-    bar->setFormat(ModelTextToQt(progress->GetText()).replace(QLatin1Char('%'), QStringLiteral("%%")));
+    bar->SetShownText(ModelTextToQt(progress->GetText()));
 }
 
 void QtRenderer::ApplyCursor(CControlUI* control, Entry& entry) {

@@ -3,6 +3,7 @@
 
 #include "qt/CaptionButton.h"
 #include "qt/FramedGroupBox.h"
+#include "qt/ModelProgressBar.h"
 
 #include <QBoxLayout>
 #include <QAbstractItemView>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -144,7 +144,7 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent) {
         break;
     }
     case Kind::Progress: {
-        auto* bar = new QProgressBar(parent);
+        auto* bar = new ModelProgressBar(parent);
         bar->setTextVisible(true);
         bar->setAlignment(Qt::AlignCenter);
         entry.outer = entry.inner = bar;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -49,6 +50,7 @@ const char* const kSkin = R"(<?xml version="1.0" encoding="utf-8"?>
       <VerticalLayout name="p0"><Text name="t0" text="page 0"/></VerticalLayout>
       <VerticalLayout name="p1"><Text name="t1" text="page 1"/></VerticalLayout>
     </TabLayout>
+    <Progress name="bar" height="20"/>
     <RichEdit name="log" readonly="true" font="mono"/>
   </VerticalLayout>
 </Window>
@@ -141,6 +143,21 @@ TEST_F(RendererTest, InvalidUtf8FromTheModelIsShownWithoutTouchingTheModel) {
     EXPECT_TRUE(Widget<QLabel>("title")->text().startsWith("APN "));
     EXPECT_EQ(C("edit")->GetText(), deviceBytes);  // never written back re-encoded
     EXPECT_TRUE(notifier.seen.empty());
+}
+
+// The bar shows its value and the model's text as it stands: a '%' is a percent sign, and
+// what the toolkit would read as its placeholders stays text.
+TEST_F(RendererTest, ProgressBarShowsTheModelsValueAndText) {
+    auto* progress = static_cast<CProgressUI*>(C("bar"));
+    auto* bar = Widget<QProgressBar>("bar");
+    ASSERT_NE(bar, nullptr);
+    progress->SetProgress(13, 200);
+    EXPECT_EQ(bar->maximum(), 200);
+    EXPECT_EQ(bar->value(), 13);
+    for (const char* text : {"Reading 13%", "%p %v %m %%", ""}) {
+        progress->SetText(text);
+        EXPECT_EQ(bar->text(), QString::fromUtf8(text));
+    }
 }
 
 TEST_F(RendererTest, ClicksReachTheNotifierAndDisabledControlsStaySilent) {
