@@ -210,7 +210,7 @@ TEST_F(FrameTest, LogPanelWidthIsRememberedInConfigIni)
     const struct {
         const char* stored;
         int width;
-    } cases[] = {{"500", 500}, {"abc", 440}, {"99999", 540}, {"10", 320}, {"", 440}};
+    } cases[] = {{"500", 500}, {"abc", 440}, {"99999", 540}, {"10", 390}, {"", 440}};
     for (const auto& c : cases) {
         m_folder.Write("config.ini", std::string("[Set]\nLogWidth=") + c.stored + "\n");
         CreateFrame(false);

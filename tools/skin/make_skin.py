@@ -470,7 +470,7 @@ def skin():
         E("HorizontalLayout", [
             E("Text", text=T("Port", "串口"), width=70, padding="4,0,4,0"),
             E("Combo", [E("ListLabelElement", text="COM%d" % i) for i in range(1, 5)],
-              name="SerialPort", width=200, selectedid="0"),
+              name="SerialPort", width=280, selectedid="0"),
         ], height=ROW),
         E("HorizontalLayout", [
             E("Text", text=T("Baud rate", "波特率"), width=70, padding="4,0,4,0"),
@@ -500,7 +500,7 @@ def skin():
     right = E("VerticalLayout", [
         port, log,
         E("Text", name="VerDown", text="Velmora", height=22, align="right", padding="4,0,8,0"),
-    ], name="LogPanel", width=440, sepwidth="-6", minwidth="320", maxwidth="540", padding="4,4,4,4",
+    ], name="LogPanel", width=440, sepwidth="-6", minwidth="390", maxwidth="540", padding="4,4,4,4",
         bkcolor="#F0F2F5")
     body = E("HorizontalLayout", [left, right])
     root = E("VerticalLayout", [caption, strip, body], bkcolor="#F7F7F7")
