@@ -42,42 +42,64 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 }
 
 // Posts a message to the main thread every few milliseconds and keeps the longest time one
-// waited until it was handled.
+// waited until it was handled. Beside it a thread that only sleeps 5 ms at a time keeps its
+// longest oversleep: a stall of the whole machine shows there too, a stall of the window not.
 class LatencyProbe {
 public:
-    explicit LatencyProbe(CMessageLoop& loop) : m_loop(loop), m_thread([this] { Run(); }) {}
+    explicit LatencyProbe(CMessageLoop& loop)
+        : m_loop(loop), m_thread([this] { Run(); }), m_control([this] { Control(); })
+    {
+    }
     ~LatencyProbe()
     {
         m_stop = true;
         m_thread.join();
+        m_control.join();
     }
     double WorstMs() const { return m_worstUs.load() / 1000.0; }
+    double WorstOversleepMs() const { return m_worstOversleepUs.load() / 1000.0; }
 
 private:
+    static void KeepWorst(std::atomic<long long>& worst, long long us)
+    {
+        long long seen = worst.load();
+        while (us > seen && !worst.compare_exchange_weak(seen, us)) {
+        }
+    }
     void Run()
     {
         while (!m_stop) {
             const Clock::time_point sent = Clock::now();
             m_loop.PostTask([this, sent] {
-                const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count();
-                long long seen = m_worstUs.load();
-                while (us > seen && !m_worstUs.compare_exchange_weak(seen, us)) {
-                }
+                KeepWorst(m_worstUs, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count());
             });
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(kPeriod);
+        }
+    }
+    void Control()
+    {
+        while (!m_stop) {
+            const Clock::time_point start = Clock::now();
+            std::this_thread::sleep_for(kPeriod);
+            KeepWorst(m_worstOversleepUs,
+                      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start - kPeriod).count());
         }
     }
 
+    static constexpr std::chrono::milliseconds kPeriod{5};
     CMessageLoop& m_loop;
     std::atomic<bool> m_stop{false};
     std::atomic<long long> m_worstUs{0};
+    std::atomic<long long> m_worstOversleepUs{0};
     std::thread m_thread;
+    std::thread m_control;
 };
 
 struct ReadFigures {
     double seconds = 0;
     double wireSeconds = 0;
     double worstPostMs = 0;
+    double worstOversleepMs = 0;
 };
 
 class Scenario {
@@ -116,6 +138,7 @@ public:
         const bool filled = PumpUntil([&] { return apn->GetText() == value; }, std::chrono::seconds(60));
         figures.seconds = std::chrono::duration<double>(Clock::now() - click).count();
         figures.worstPostMs = probe.WorstMs();
+        figures.worstOversleepMs = probe.WorstOversleepMs();
         figures.wireSeconds = static_cast<double>(m_device.BytesSent() - sentBefore) * kBitsPerCharacter / baud;
         // The buttons come back once the worker is idle again: the next click needs them.
         return filled && PumpUntil([&] { return load->IsEnabled(); }, std::chrono::seconds(10));
@@ -181,9 +204,15 @@ bool MeasureAt(int baud, int runs)
              Format("%.3f s", m.seconds) + Format(" (%.2f x wire)", m.seconds / m.wireSeconds),
              Format("<= 1.15 x wire + 0.3 s = %.3f s", goal), m.seconds <= goal);
     double worst = 0;
-    for (const ReadFigures& r : reads) worst = std::max(worst, r.worstPostMs);
+    double oversleep = 0;
+    for (const ReadFigures& r : reads) {
+        worst = std::max(worst, r.worstPostMs);
+        oversleep = std::max(oversleep, r.worstOversleepMs);
+    }
     PrintRow("window: worst wait of a posted message during the read" + at, Format("%.1f ms", worst), "< 50 ms",
              worst < 50);
+    PrintRow("window: the machine's own stall meanwhile (worst oversleep of a 5 ms sleep)" + at,
+             Format("%.1f ms", oversleep));
     return true;
 }
 
