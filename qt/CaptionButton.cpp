@@ -8,6 +8,8 @@ CaptionButton::CaptionButton(Glyph glyph, QWidget* parent) : QPushButton(parent)
     setFlat(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    // As tall as the band it sits on, as a desktop's caption buttons are: the hover square fills it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     const bool close = glyph == Glyph::Close;
     m_hot = close ? QColor(0xE8, 0x11, 0x23) : QColor(255, 255, 255, 40);
     m_pushed = close ? QColor(0xF1, 0x70, 0x7A) : QColor(255, 255, 255, 70);

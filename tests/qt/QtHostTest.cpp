@@ -113,6 +113,7 @@ TEST_F(QtHostTest, CaptionBandDragsMaximisesAndShowsItsButtonsAsADesktopDoes) {
     QWidget* gap = host.RendererFor(&wnd)->WidgetFor(wnd.pm.FindControl("gap"));
     QWidget* close = host.RendererFor(&wnd)->WidgetFor(wnd.pm.FindControl("closebtn"));
 
+    EXPECT_EQ(close->height(), 30) << "as tall as its band";
     const QImage plain = frame->grab().toImage();
     EXPECT_EQ(plain.pixelColor(0, 100), QColor(0x1B, 0x3A, 0x66)) << "the one-pixel border";
     EXPECT_NE(plain.pixelColor(1, 100), QColor(0x1B, 0x3A, 0x66));
