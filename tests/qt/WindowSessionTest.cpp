@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
@@ -97,6 +99,9 @@ protected:
     }
 
     void StartDevice(SimOptions options) {
+        // Switched on just before the window opens: its start-up prompt lasts however slowly a
+        // loaded machine builds the form, so "Open" always finds it and logs in with its key.
+        options.promptSeconds = std::max(options.promptSeconds, 120.0);
         m_device = std::make_unique<CSimDevice>(std::move(options));
         std::string error;
         ASSERT_TRUE(m_device->Start(&error)) << error;
@@ -260,7 +265,8 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) 
     for (const char* name : kCommandControls) EXPECT_TRUE(recorder.WentOff(name)) << name << " stayed on during the read";
     EXPECT_TRUE(between) << "the bar never showed the read between its ends";
     EXPECT_TRUE(busyForm);
-    EXPECT_EQ(bar->value(), 0);  // idle again
+    // Idle again once the worker says so, which comes after the read's own end.
+    EXPECT_TRUE(PumpUntil([&] { return bar->value() == 0; })) << bar->value();
     EXPECT_EQ(loraId->cursor().shape(), Qt::IBeamCursor);
 
     // The values on their pages, each page opened by its header.
