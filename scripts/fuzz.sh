@@ -6,7 +6,7 @@
 #   FUZZ_SECONDS=N     seconds per target
 #   FUZZ_TARGETS="a b" only these targets (names without "fuzz_": show_reply receive ...)
 #   FUZZ_PARALLEL=N    run N targets at once (default 1)
-#   FUZZ_MERGE=1       afterwards merge the new inputs that add coverage into fuzz/corpus/
+#   FUZZ_MERGE=1       afterwards merge into fuzz/corpus/ the new inputs that reach code it does not
 #   FUZZ_OUT=DIR       where runs keep their new inputs, crash inputs and logs
 #                      (default build-fuzz/runs; inputs found there earlier are run again)
 #
@@ -71,7 +71,7 @@ for t in "${targets[@]}"; do
         grep -m1 -E 'ERROR: |fuzz check failed|runtime error' "$out/$t/log" | sed 's/^/  /' || true
     fi
     if [ "${FUZZ_MERGE:-0}" = 1 ] && [ -d "fuzz/corpus/$t" ]; then
-        "build-fuzz/fuzz_$t" -merge=1 "fuzz/corpus/$t" "$out/$t/new" >"$out/$t/merge.log" 2>&1 || true
+        "build-fuzz/fuzz_$t" -merge=1 -use_counters=0 "fuzz/corpus/$t" "$out/$t/new" >"$out/$t/merge.log" 2>&1 || true
     fi
 done
 exit "$failed"
