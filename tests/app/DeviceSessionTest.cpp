@@ -168,7 +168,9 @@ TEST_F(DeviceSessionTest, ALoginWithoutAnswerSaysWhatToTryAndLogOutFreesTheDevic
 
     Click("quit");
     ASSERT_TRUE(PumpUntil([&] { return !m_device->InSettingMode(); })) << LogText();
-    ASSERT_TRUE(PumpUntil([&] { return Find("Login")->IsEnabled(); }));
+    // Once the quit has its answer: a login answered while the quit still waits ends that wait,
+    // and the quit's end then shows the form logged out again.
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->PendingKind() == KIND_NONE && Find("Login")->IsEnabled(); }));
     Click("Login");
     EXPECT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn(); })) << LogText();
 }
