@@ -1,5 +1,6 @@
 #include "link/PortLock.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -27,9 +28,12 @@ pid_t LockFilePid(const std::string& file)
     ::close(fd);
     if (n <= 0) return 0;
     // The usual form: the pid in decimal, padded with blanks, and a line end.
+    // Only blanks may follow it: a binary pid can begin with a digit's byte.
     char* end = nullptr;
     const long pid = std::strtol(text, &end, 10);
-    if (end != text && pid > 0 && pid <= INT_MAX) return static_cast<pid_t>(pid);
+    const char* rest = end;
+    while (rest < text + n && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
+    if (end != text && rest == text + n && pid > 0 && pid <= INT_MAX) return static_cast<pid_t>(pid);
     // The old form: the pid as a binary int.
     if (n == static_cast<ssize_t>(sizeof(int))) {
         int binary = 0;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +22,51 @@ pid_t EndedPid()
     return child;
 }
 
+// A running child whose pid, as a binary int, begins with the byte of a digit 1-9, so a
+// reader that takes the leading digits of the file as the pid misreads it. Ends with the test.
+class DigitLeadingChild {
+public:
+    DigitLeadingChild()
+    {
+        std::vector<pid_t> others;
+        for (int i = 0; i < 2000 && m_pid == 0; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::pause();
+                ::_exit(0);
+            }
+            if (child < 0) break;
+            const auto low = static_cast<unsigned char>(static_cast<unsigned>(child) & 0xFF);
+            if (low >= '1' && low <= '9') m_pid = child;
+            else others.push_back(child);
+        }
+        for (const pid_t other : others) Stop(other);
+    }
+    ~DigitLeadingChild()
+    {
+        if (m_pid > 0) Stop(m_pid);
+    }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    static void Stop(pid_t child)
+    {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    pid_t m_pid = 0;
+};
+
 TEST(PortLock, UucpLockFileNamesARunningHolder)
 {
     TempFolder locks;
     ASSERT_TRUE(locks.ok());
     const std::vector<std::string> folders = {locks.Root() + "/var", locks.Root() + "/run"};
     const pid_t running = ::getppid();
-    const int binary = static_cast<int>(running);
+    const DigitLeadingChild digitLeading;
+    ASSERT_GT(digitLeading.Pid(), 0);
+    const int binary = static_cast<int>(digitLeading.Pid());
 
     struct Case {
         const char* what;
@@ -37,7 +77,7 @@ TEST(PortLock, UucpLockFileNamesARunningHolder)
     const Case cases[] = {
         {"the pid as text", "var/LCK..ttyUSB0", "      " + std::to_string(running) + "\n", running},
         {"the pid as a binary int", "run/LCK..ttyUSB0", std::string(reinterpret_cast<const char*>(&binary), sizeof binary),
-         running},
+         digitLeading.Pid()},
         {"a holder that has ended", "var/LCK..ttyUSB0", std::to_string(EndedPid()) + "\n", 0},
         {"this program's own lock", "var/LCK..ttyUSB0", std::to_string(::getpid()) + "\n", 0},
         {"another device's lock", "var/LCK..ttyUSB1", std::to_string(running) + "\n", 0},
