@@ -123,11 +123,15 @@ void CWorker::Cycle()
     if (!Stopping() && m_ctx.jobDone)
         m_ctx.jobDone(job, outcome);
     if (outcome == JobOutcome::TimedOut && !Stopping()) {
-        long long graceMs = JobTimeoutMs(KIND_WRITE, m_ctx.timeoutMultiplier.load());
-        if (m_ctx.timeoutScalePercent != 100)
-            graceMs = graceMs * std::max(m_ctx.timeoutScalePercent, 0) / 100;
-        AwaitLateAnswer(std::min(graceMs, JobTimeoutMs(job.kind, m_ctx.timeoutMultiplier.load())));
+        // One short time-out, at most the job's own.
+        AwaitLateAnswer(std::min(TimeoutMs(KIND_WRITE), TimeoutMs(job.kind)));
     }
+}
+
+long long CWorker::TimeoutMs(int kind) const
+{
+    const long long ms = JobTimeoutMs(kind, m_ctx.timeoutMultiplier.load());
+    return m_ctx.timeoutScalePercent == 100 ? ms : ms * std::max(m_ctx.timeoutScalePercent, 0) / 100;
 }
 
 JobOutcome CWorker::RunJob(const CommandJob& job)
@@ -151,9 +155,7 @@ JobOutcome CWorker::RunJob(const CommandJob& job)
     const std::string shown = m_ctx.secrets ? MaskCommand(job.command, *m_ctx.secrets) : job.command;
     Log(Text(LinkText::Send) + ":" + shown);
 
-    long long timeoutMs = JobTimeoutMs(job.kind, m_ctx.timeoutMultiplier.load());
-    if (m_ctx.timeoutScalePercent != 100)
-        timeoutMs = timeoutMs * (m_ctx.timeoutScalePercent < 0 ? 0 : m_ctx.timeoutScalePercent) / 100;
+    const long long timeoutMs = TimeoutMs(job.kind);
 
     m_ctx.port.Write(job.command.data(), static_cast<int>(job.command.size()));
     const bool replied = m_ctx.replyEvent.Wait(timeoutMs);

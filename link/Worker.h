@@ -87,6 +87,8 @@ private:
     void WaitForWork();
     // One turn of the loop: the next job, or the idle notice when there is none.
     void Cycle();
+    // A kind's time-out on this line, scaled as the context asks.
+    long long TimeoutMs(int kind) const;
     JobOutcome RunJob(const CommandJob& job);
     // After a time-out, once the job's result is out: an answer that still comes belongs to
     // that command. Waits for it up to one more short time-out before the next command, so that
