@@ -56,10 +56,6 @@ void AddTextItem(CComboUI& combo, const char* text) {
     combo.Add(item);
 }
 
-}  // namespace
-
-namespace {
-
 void FillControl(CPaintManagerUI& form, const std::string& name, const ParameterRow& row, const CParameterTable& table,
                  bool bg36) {
     if (row.kind == "Edit") {
