@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpugixml-dev libudev-dev nlohmann-json3-dev
       qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk
-      dpkg-dev desktop-file-utils appstream man-db clang libclang-rt-14-dev
+      clang-format dpkg-dev desktop-file-utils appstream man-db clang libclang-rt-14-dev
       libbenchmark-dev python3-serial)
 missing=()
 for p in "${pkgs[@]}"; do
