@@ -120,10 +120,8 @@ void CK7T40FrameWnd::InitControls()
     m_minBtn = m_pm.FindControl("minbtn");
     m_logPane = dynamic_cast<CRichEditUI*>(m_pm.FindControl("richedit"));
     RestoreLogWidth();
-    if (m_logPane)
-        m_logPane->SetLimitText(300000);
-    else
-        std::fprintf(stderr, "dtu-config: the skin has no log pane \"richedit\"\n");
+    if (m_logPane) m_logPane->SetLimitText(300000);
+    else std::fprintf(stderr, "dtu-config: the skin has no log pane \"richedit\"\n");
 
     EnumSerialPorts();
     if (auto* ports = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"))) ports->SelectItem(0);
@@ -207,7 +205,8 @@ LRESULT CK7T40FrameWnd::OnJobDone(WPARAM wParam)
 {
     std::unique_ptr<JobResult> result(reinterpret_cast<JobResult*>(wParam));
     if (!result) return 0;
-    m_progress.OnJobDone(result->job.kind, result->outcome == JobOutcome::Answered, result->answer.size(), m_jobs.size());
+    m_progress.OnJobDone(result->job.kind, result->outcome == JobOutcome::Answered, result->answer.size(),
+                         m_jobs.size());
     if (m_jobObserver) m_jobObserver(*result);
     return 0;
 }

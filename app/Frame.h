@@ -181,7 +181,8 @@ private:
     LangLinkTexts m_linkTexts;
     std::unique_ptr<CDeviceDialog> m_dialog;
     static std::string ProgressText(const char* key);
-    CProgressView m_progress{ProgressContext{m_pm, [] { return ProgressText("Read"); }, [] { return ProgressText("Write"); }}};
+    CProgressView m_progress{
+        ProgressContext{m_pm, [] { return ProgressText("Read"); }, [] { return ProgressText("Write"); }}};
     int m_logPaceMs = 100;
     std::vector<LogText> m_logBacklog;  // posted texts waiting for the pane's next update
     std::chrono::steady_clock::time_point m_logShownAt{};

@@ -7,7 +7,6 @@
 #include "params/ShowReply.h"
 #include "ui/Dialogs.h"
 
-
 namespace {
 constexpr const char* kShowCommand = "\r\nAT+SHOW\r\n";
 }

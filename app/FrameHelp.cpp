@@ -53,8 +53,8 @@ void CK7T40FrameWnd::InitValue()
             std::snprintf(line, sizeof line, "Velmora %04d/%02d/%02d %s", kReleaseYear, kReleaseMonth, kReleaseDay,
                           kVersion);
         else
-            std::snprintf(line, sizeof line, "Velmora %04d年%02d月%02d日 %s", kReleaseYear, kReleaseMonth,
-                          kReleaseDay, kVersion);
+            std::snprintf(line, sizeof line, "Velmora %04d年%02d月%02d日 %s", kReleaseYear, kReleaseMonth, kReleaseDay,
+                          kVersion);
         verDown->SetText(line);
     }
 }

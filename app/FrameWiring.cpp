@@ -25,8 +25,8 @@ GroupContext CK7T40FrameWnd::Groups()
 
 DeviceDialogContext CK7T40FrameWnd::DialogContext()
 {
-    DeviceDialogContext ctx{m_received, m_pendingKind, m_replyEvent, m_jobs, m_port, m_loggedInShared,
-                            {}, {}, {}, {}, &m_linkTexts, &m_secrets};
+    DeviceDialogContext ctx{m_received, m_pendingKind, m_replyEvent, m_jobs, m_port, m_loggedInShared, {}, {}, {},
+                            {},         &m_linkTexts,  &m_secrets};
     ctx.postLog = [this](const std::string& text) { PostLog(text); };
     ctx.postEcho = [this](const std::string& text) { PostEcho(text); };
     ctx.postUiState = [this](bool on, long group) { PostMessage(UM_UI_STATE, on ? 1 : 0, group); };
@@ -37,8 +37,23 @@ DeviceDialogContext CK7T40FrameWnd::DialogContext()
 
 WorkerContext CK7T40FrameWnd::MakeWorkerContext()
 {
-    WorkerContext ctx{m_jobs, m_port, m_received, m_pendingKind, m_replyEvent, m_timeoutMultiplier,
-                      m_loggedInShared, *this, {}, {}, &m_linkTexts, {}, {}, {}, {}, nullptr, 100};
+    WorkerContext ctx{m_jobs,
+                      m_port,
+                      m_received,
+                      m_pendingKind,
+                      m_replyEvent,
+                      m_timeoutMultiplier,
+                      m_loggedInShared,
+                      *this,
+                      {},
+                      {},
+                      &m_linkTexts,
+                      {},
+                      {},
+                      {},
+                      {},
+                      nullptr,
+                      100};
     ctx.postLog = [this](const std::string& text) { PostLog(text); };
     // Timers belong to the main thread: the worker asks for the stop there.
     // The request names the window, not the frame: it may still be queued when the frame is gone.
@@ -87,8 +102,9 @@ void CK7T40FrameWnd::StopWorker()
 
 void CK7T40FrameWnd::Notify(TNotifyUI& msg)
 {
-    NotifyContext ctx{m_pm, m_closeBtn, m_maxBtn, m_restoreBtn, m_minBtn, m_logPane, m_tabs, m_bg36,
-                      m_loggedIn, m_ioModel, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    NotifyContext ctx{m_pm,   m_closeBtn, m_maxBtn,  m_restoreBtn, m_minBtn, m_logPane, m_tabs,
+                      m_bg36, m_loggedIn, m_ioModel, {},           {},       {},        {},
+                      {},     {},         {},        {},           {},       {},        {}};
     ctx.pushJob = [this](const CommandJob& job) { m_jobs.PushJob(job); };
     ctx.postQuit = [this](int code) { GetMessageLoop().PostQuit(code); };
     ctx.postSysCommand = [this](WPARAM sc) { PostMessage(WM_SYSCOMMAND, sc, 0); };

@@ -5,8 +5,8 @@
 #include "link/LinkMessages.h"
 #include "ui/Window.h"
 
-constexpr UINT UM_APPLY_LAYOUT = WM_USER + 1100;     // rule, DIO channel
-constexpr UINT UM_LOG = WM_USER + 1101;              // owned text block, length
+constexpr UINT UM_APPLY_LAYOUT = WM_USER + 1100;  // rule, DIO channel
+constexpr UINT UM_LOG = WM_USER + 1101;           // owned text block, length
 constexpr UINT UM_SAVE_FILE = WM_USER + 1104;
 constexpr UINT UM_LOAD_FILE = WM_USER + 1105;
 constexpr UINT UM_SHOW_HELP = WM_USER + 1106;
@@ -22,7 +22,7 @@ constexpr UINT UM_LOG_ECHO = WM_USER + 1123;
 
 constexpr unsigned TIMER_LOGIN_KEY = 101;
 constexpr unsigned TIMER_HELP = 102;
-constexpr unsigned TIMER_LOG = 103;  // the log pane's next update
+constexpr unsigned TIMER_LOG = 103;         // the log pane's next update
 constexpr unsigned TIMER_LOGIN_HINT = 104;  // a login still unanswered after a few seconds
 
 // UM_UI_STATE group: the login got no answer; "quit" may be pressed to end a setting mode that

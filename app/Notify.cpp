@@ -11,13 +11,12 @@ namespace {
 
 // Every toggle flips on click, "GPRS2GPS" included.
 const std::array<const char*, 12> kToggles = {
-    "COM2Zigbee", "Zigbee2COM", "COM2GPS", "GPS2COM", "Zigbee2GPRS", "GPRS2Zigbee",
-    "COM2Lora", "Lora2COM", "Lora2GPRS", "GPRS2Lora", "GPS2GPRS", "GPRS2GPS",
+    "COM2Zigbee", "Zigbee2COM", "COM2GPS",   "GPS2COM",   "Zigbee2GPRS", "GPRS2Zigbee",
+    "COM2Lora",   "Lora2COM",   "Lora2GPRS", "GPRS2Lora", "GPS2GPRS",    "GPRS2GPS",
 };
 
 const std::array<const char*, 6> kServerAddresses = {
-    "Server's Ip", "Secondary Server's Ip", "Server2's Ip",
-    "Server3's Ip", "Server4's Ip", "Server5's Ip",
+    "Server's Ip", "Secondary Server's Ip", "Server2's Ip", "Server3's Ip", "Server4's Ip", "Server5's Ip",
 };
 
 struct RuleOfSelector {
@@ -27,7 +26,9 @@ struct RuleOfSelector {
 };
 
 const RuleOfSelector kSelectorRules[] = {
-    {"Protocolmodel", 0, 0}, {"DeviceModel", 0, 0}, {"RegistrationAndHeart", 0, 0},
+    {"Protocolmodel", 0, 0},
+    {"DeviceModel", 0, 0},
+    {"RegistrationAndHeart", 0, 0},
     {"ActivateMethod", 1, 0},
     {"Debug Level", 2, 0},
     {"ThePPPauthentication", 3, 0},
@@ -52,17 +53,22 @@ const RuleOfSelector kSelectorRules[] = {
 // Rule of the DIO channel selectors ("DIO<k> workmode", ... "DIO<k> protocol").
 const std::array<WPARAM, 5> kDioRules = {7, 8, 9, 20, 21};
 const std::array<const char*, 4> kDioSelectorSuffixes = {
-    " workmode", " reported methods", " interface", " protocol",
+    " workmode",
+    " reported methods",
+    " interface",
+    " protocol",
 };
 
 template <std::size_t N>
-bool OneOf(const std::string& name, const std::array<const char*, N>& names) {
+bool OneOf(const std::string& name, const std::array<const char*, N>& names)
+{
     for (const char* n : names)
         if (name == n) return true;
     return false;
 }
 
-void Push(NotifyContext& ctx, int kind, std::string command) {
+void Push(NotifyContext& ctx, int kind, std::string command)
+{
     if (!ctx.pushJob) return;
     CommandJob job;
     job.kind = kind;
@@ -70,27 +76,29 @@ void Push(NotifyContext& ctx, int kind, std::string command) {
     ctx.pushJob(job);
 }
 
-void Post(NotifyContext& ctx, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+void Post(NotifyContext& ctx, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
+{
     if (ctx.postMessage) ctx.postMessage(msg, wParam, lParam);
 }
 
-void Call(const std::function<void()>& f) {
+void Call(const std::function<void()>& f)
+{
     if (f) f();
 }
 
-void PostRule(NotifyContext& ctx, WPARAM rule, LPARAM lParam = 0) {
+void PostRule(NotifyContext& ctx, WPARAM rule, LPARAM lParam = 0)
+{
     Post(ctx, UM_APPLY_LAYOUT, rule, lParam);
 }
 
-void OnClick(NotifyContext& ctx, CControlUI* sender) {
+void OnClick(NotifyContext& ctx, CControlUI* sender)
+{
     if (sender == ctx.closeBtn) {
         if (ctx.postQuit) ctx.postQuit(0);
         return;
     }
     if (sender == ctx.minBtn || sender == ctx.maxBtn || sender == ctx.restoreBtn) {
-        const WPARAM sc = sender == ctx.minBtn ? SC_MINIMIZE
-                          : sender == ctx.maxBtn ? SC_MAXIMIZE
-                                                 : SC_RESTORE;
+        const WPARAM sc = sender == ctx.minBtn ? SC_MINIMIZE : sender == ctx.maxBtn ? SC_MAXIMIZE : SC_RESTORE;
         if (ctx.postSysCommand) ctx.postSysCommand(sc);
         return;
     }
@@ -139,7 +147,8 @@ void OnClick(NotifyContext& ctx, CControlUI* sender) {
     }
 }
 
-void OnSelectChanged(NotifyContext& ctx, CControlUI* sender) {
+void OnSelectChanged(NotifyContext& ctx, CControlUI* sender)
+{
     auto* pages = dynamic_cast<CTabLayoutUI*>(ctx.form.FindControl("switch"));
     if (!pages) return;
     const std::string& option = sender->GetName();
@@ -151,7 +160,8 @@ void OnSelectChanged(NotifyContext& ctx, CControlUI* sender) {
     }
 }
 
-void OnItemSelect(NotifyContext& ctx, CControlUI* sender) {
+void OnItemSelect(NotifyContext& ctx, CControlUI* sender)
+{
     const std::string& name = sender->GetName();
     for (const RuleOfSelector& r : kSelectorRules) {
         if (name == r.name) {
@@ -185,29 +195,29 @@ void OnItemSelect(NotifyContext& ctx, CControlUI* sender) {
     }
 }
 
-void OnSetFocus(NotifyContext& ctx, CControlUI* sender) {
-    if (sender->GetName() == "FINDNETMODE" && ctx.loggedIn)
-        Push(ctx, KIND_NET_MODE, "AT+FINDNETMODE\r\n");
+void OnSetFocus(NotifyContext& ctx, CControlUI* sender)
+{
+    if (sender->GetName() == "FINDNETMODE" && ctx.loggedIn) Push(ctx, KIND_NET_MODE, "AT+FINDNETMODE\r\n");
 }
 
-void OnKillFocus(NotifyContext& ctx, CControlUI* sender) {
+void OnKillFocus(NotifyContext& ctx, CControlUI* sender)
+{
     if (!OneOf(sender->GetName(), kServerAddresses)) return;
     if (sender->GetText().find(' ') == std::string::npos) return;
     // A warning only: the address stays as typed.
-    if (ctx.messageBox)
-        ctx.messageBox(GetLangText("Notify", "IpNotice"), ctx.ioModel == 1 ? "6350" : "6350_E");
+    if (ctx.messageBox) ctx.messageBox(GetLangText("Notify", "IpNotice"), ctx.ioModel == 1 ? "6350" : "6350_E");
 }
 
 }  // namespace
 
-std::string FlipToggleImage(const std::string& image) {
+std::string FlipToggleImage(const std::string& image)
+{
     const bool off = image.find("disable") != std::string::npos;
     const std::string from = off ? "disable" : "enable";
     const std::string to = off ? "enable" : "disable";
     std::string result;
     std::size_t pos = 0;
-    for (std::size_t hit; (hit = image.find(from, pos)) != std::string::npos;
-         pos = hit + from.size()) {
+    for (std::size_t hit; (hit = image.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
         result.append(image, pos, hit - pos);
         result += to;
     }
@@ -215,7 +225,8 @@ std::string FlipToggleImage(const std::string& image) {
     return result;
 }
 
-void Notify(NotifyContext& ctx, TNotifyUI& msg) {
+void Notify(NotifyContext& ctx, TNotifyUI& msg)
+{
     CControlUI* sender = msg.pSender;
     if (!sender) return;
     try {
@@ -228,10 +239,8 @@ void Notify(NotifyContext& ctx, TNotifyUI& msg) {
         else if (type == "resized" && ctx.onResized) ctx.onResized(sender);
         // "windowinit", "dropdown" and anything else: nothing.
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Notify: %s on \"%s\": %s\n", msg.sType.c_str(),
-                     sender->GetName().c_str(), e.what());
+        std::fprintf(stderr, "Notify: %s on \"%s\": %s\n", msg.sType.c_str(), sender->GetName().c_str(), e.what());
     } catch (...) {
-        std::fprintf(stderr, "Notify: %s on \"%s\" failed\n", msg.sType.c_str(),
-                     sender->GetName().c_str());
+        std::fprintf(stderr, "Notify: %s on \"%s\" failed\n", msg.sType.c_str(), sender->GetName().c_str());
     }
 }

@@ -18,7 +18,7 @@ struct NotifyContext {
     CControlUI* maxBtn = nullptr;
     CControlUI* restoreBtn = nullptr;
     CControlUI* minBtn = nullptr;
-    CRichEditUI* logPane = nullptr;   // "richedit"; looked up by name when not given
+    CRichEditUI* logPane = nullptr;  // "richedit"; looked up by name when not given
     const TabTable& tabs;
     const bool& bg36;
     const bool& loggedIn;

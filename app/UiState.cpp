@@ -4,17 +4,19 @@
 #include "app/settings/Settings.h"
 
 const std::array<const char*, 11> kCommandControls = {
-    "Save", "Load", "RestoreFactory", "LoadFromFile", "SaveToFile", "SetTime",
-    "GetVer", "READFILELOG", "CPIN", "CSQ", "quit",
+    "Save",   "Load",        "RestoreFactory", "LoadFromFile", "SaveToFile", "SetTime",
+    "GetVer", "READFILELOG", "CPIN",           "CSQ",          "quit",
 };
 
 const std::array<const char*, 3> kPortSettingControls = {"Checkcode", "BaudRate1", "SerialPort"};
 
-void SetControlEnabled(CPaintManagerUI& pm, const std::string& name, bool enabled) {
+void SetControlEnabled(CPaintManagerUI& pm, const std::string& name, bool enabled)
+{
     if (CControlUI* control = pm.FindControl(name)) control->SetEnabled(enabled);
 }
 
-void SetDeviceState(UiStateContext& ctx, bool loggedIn) {
+void SetDeviceState(UiStateContext& ctx, bool loggedIn)
+{
     ctx.loggedIn = loggedIn;
     CControlUI* state = ctx.form.FindControl("DeviceState");
     if (!state) return;
@@ -27,17 +29,20 @@ void SetDeviceState(UiStateContext& ctx, bool loggedIn) {
 
 namespace {
 
-void SetCommandControls(CPaintManagerUI& pm, bool enabled) {
+void SetCommandControls(CPaintManagerUI& pm, bool enabled)
+{
     for (const char* name : kCommandControls) SetControlEnabled(pm, name, enabled);
 }
 
-void SetPortSettings(CPaintManagerUI& pm, bool enabled) {
+void SetPortSettings(CPaintManagerUI& pm, bool enabled)
+{
     for (const char* name : kPortSettingControls) SetControlEnabled(pm, name, enabled);
 }
 
 }  // namespace
 
-LRESULT ApplyUiState(UiStateContext& ctx, bool enable, LPARAM group) {
+LRESULT ApplyUiState(UiStateContext& ctx, bool enable, LPARAM group)
+{
     switch (group) {
     case UI_GROUP_LOGIN:
         SetCommandControls(ctx.form, enable);
@@ -50,18 +55,13 @@ LRESULT ApplyUiState(UiStateContext& ctx, bool enable, LPARAM group) {
         SetPortSettings(ctx.form, !enable);
         SetDeviceState(ctx, enable);
         break;
-    case UI_GROUP_BUSY:
-        SetCommandControls(ctx.form, enable);
-        break;
+    case UI_GROUP_BUSY: SetCommandControls(ctx.form, enable); break;
     case UI_GROUP_PORT_OPENED:
         SetControlEnabled(ctx.form, "Login", enable);
         SetPortSettings(ctx.form, !enable);
         break;
-    case UI_GROUP_LOGIN_UNANSWERED:
-        SetControlEnabled(ctx.form, "quit", enable);
-        break;
-    default:
-        break;
+    case UI_GROUP_LOGIN_UNANSWERED: SetControlEnabled(ctx.form, "quit", enable); break;
+    default: break;
     }
     return 1;
 }

@@ -12,8 +12,7 @@ inline std::string Format(const char* format, double value)
 }
 
 // A figure with a goal: "met" or "missed"; without one, the verdict stays empty.
-inline void PrintRow(const std::string& figure, const std::string& measured, const std::string& goal = "",
-                     int met = -1)
+inline void PrintRow(const std::string& figure, const std::string& measured, const std::string& goal = "", int met = -1)
 {
     const char* verdict = met < 0 ? "" : met ? "met" : "MISSED";
     std::printf("| %s | %s | %s | %s |\n", figure.c_str(), measured.c_str(), goal.c_str(), verdict);

@@ -119,7 +119,8 @@ double ReadAtBaud(int baud, int runs)
     const std::string at = " at " + std::to_string(baud);
     PrintRow("wire time of the read" + at, Format("%.3f s", a.wireSeconds));
     PrintRow("dtucfg show" + at, Format("%.3f s", a.seconds) + Format(" (%.2f x wire)", a.seconds / a.wireSeconds));
-    PrintRow("reference client" + at, Format("%.3f s", b.seconds) + Format(" (%.2f x wire)", b.seconds / b.wireSeconds));
+    PrintRow("reference client" + at,
+             Format("%.3f s", b.seconds) + Format(" (%.2f x wire)", b.seconds / b.wireSeconds));
     const double ratio = a.seconds / b.seconds;
     PrintRow("dtucfg / reference" + at, Format("%.3f", ratio), "<= 1.10", ratio <= 1.10);
     return a.seconds;
@@ -178,8 +179,7 @@ void BackToBack(int reads)
         if (ours)
             PrintRow("dtucfg show back to back, device at full speed", Format("%.1f reads/s", perSecond), ">= 10",
                      perSecond >= 10);
-        else
-            PrintRow("reference client back to back", Format("%.1f reads/s", perSecond));
+        else PrintRow("reference client back to back", Format("%.1f reads/s", perSecond));
     }
 }
 

@@ -48,8 +48,7 @@ class LatencyProbe {
 public:
     explicit LatencyProbe(CMessageLoop& loop)
         : m_loop(loop), m_thread([this] { Run(); }), m_control([this] { Control(); })
-    {
-    }
+    {}
     ~LatencyProbe()
     {
         m_stop = true;
@@ -63,15 +62,15 @@ private:
     static void KeepWorst(std::atomic<long long>& worst, long long us)
     {
         long long seen = worst.load();
-        while (us > seen && !worst.compare_exchange_weak(seen, us)) {
-        }
+        while (us > seen && !worst.compare_exchange_weak(seen, us)) {}
     }
     void Run()
     {
         while (!m_stop) {
             const Clock::time_point sent = Clock::now();
             m_loop.PostTask([this, sent] {
-                KeepWorst(m_worstUs, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count());
+                KeepWorst(m_worstUs,
+                          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count());
             });
             std::this_thread::sleep_for(kPeriod);
         }
@@ -151,7 +150,8 @@ private:
 
 ReadFigures Median(std::vector<ReadFigures> runs)
 {
-    std::sort(runs.begin(), runs.end(), [](const ReadFigures& a, const ReadFigures& b) { return a.seconds < b.seconds; });
+    std::sort(runs.begin(), runs.end(),
+              [](const ReadFigures& a, const ReadFigures& b) { return a.seconds < b.seconds; });
     return runs[runs.size() / 2];
 }
 

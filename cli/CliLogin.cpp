@@ -59,8 +59,7 @@ bool CCliSession::LogIn()
         if (CControlUI* login = Find("Login")) login->UserClick();
         else return false;
         return PumpUntil(loggedIn, timeout);
-    case CliLogin::Auto:
-        break;
+    case CliLogin::Auto: break;
     }
     return LogInAuto();
 }
@@ -92,8 +91,8 @@ bool CCliSession::ProbeSettingMode(Clock::duration timeout)
     const std::uint64_t serial = m_frame->Jobs().PushJob({KIND_VERSION, kProbe, "", ""});
     PumpUntil([&] { return LoggedIn() || m_doneThrough >= serial; }, timeout);
     if (LoggedIn()) return true;  // a start-up prompt came meanwhile and was answered
-    const auto probe = std::find_if(m_results.begin(), m_results.end(),
-                                    [&](const JobResult& r) { return r.job.serial == serial; });
+    const auto probe =
+        std::find_if(m_results.begin(), m_results.end(), [&](const JobResult& r) { return r.job.serial == serial; });
     if (probe == m_results.end()) return false;
     const bool answered = probe->outcome == JobOutcome::Answered;
     m_results.erase(probe);

@@ -12,20 +12,21 @@
 namespace {
 
 // "COM7", "com7": the number; 0 for anything else.
-int ComNumber(const std::string& text) {
+int ComNumber(const std::string& text)
+{
     if (text.size() < 4 || std::toupper(static_cast<unsigned char>(text[0])) != 'C' ||
         std::toupper(static_cast<unsigned char>(text[1])) != 'O' ||
         std::toupper(static_cast<unsigned char>(text[2])) != 'M')
         return 0;
     for (std::size_t i = 3; i < text.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
-            return 0;
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return 0;
     return text.size() > 9 ? 0 : std::atoi(text.c_str() + 3);
 }
 
 }  // namespace
 
-bool ResolvePortArgument(const std::string& argument, std::string& path, std::string& error) {
+bool ResolvePortArgument(const std::string& argument, std::string& path, std::string& error)
+{
     const int number = ComNumber(argument);
     if (number == 0) {
         path = argument;
@@ -33,29 +34,27 @@ bool ResolvePortArgument(const std::string& argument, std::string& path, std::st
     }
     const std::size_t count = ListSerialPorts().size();
     path = PortPathForNumber(number);
-    if (!path.empty())
-        return true;
+    if (!path.empty()) return true;
     error = "there is no port " + argument + ": `dtucfg ports` lists " +
             (count == 0 ? std::string("none") : "COM1 to COM" + std::to_string(count));
     return false;
 }
 
-int FindPortItem(CComboUI& list, const std::string& path) {
+int FindPortItem(CComboUI& list, const std::string& path)
+{
     for (int i = 0; i < list.GetCount(); ++i) {
         const std::string text = list.GetItemAt(i)->GetText();
         const int number = ComNumber(text.substr(0, text.find(' ')));
-        if (number > 0 && PortPathForNumber(number) == path)
-            return i;
+        if (number > 0 && PortPathForNumber(number) == path) return i;
     }
     return -1;
 }
 
-void PrintPorts(const CComboUI* list, bool json) {
+void PrintPorts(const CComboUI* list, bool json)
+{
     if (!json) {
-        if (!list || list->GetCount() == 0)
-            std::fprintf(stderr, "dtucfg: no serial ports found\n");
-        for (int i = 0; list && i < list->GetCount(); ++i)
-            std::printf("%s\n", list->GetItemAt(i)->GetText().c_str());
+        if (!list || list->GetCount() == 0) std::fprintf(stderr, "dtucfg: no serial ports found\n");
+        for (int i = 0; list && i < list->GetCount(); ++i) std::printf("%s\n", list->GetItemAt(i)->GetText().c_str());
         return;
     }
     nlohmann::ordered_json ports = nlohmann::ordered_json::array();

@@ -52,7 +52,8 @@ void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::st
     std::fprintf(stderr, "dtucfg: %s: %s\n", caption.c_str(), line.c_str());
 }
 
-CCliSession::CCliSession(CliOptions options) : m_options(std::move(options)) {}
+CCliSession::CCliSession(CliOptions options) : m_options(std::move(options))
+{}
 
 CCliSession::~CCliSession()
 {
@@ -158,8 +159,7 @@ void CCliSession::EndLoop()
     if (!m_loop) return;
     if (m_frame) m_frame->SetJobObserver({});
     m_loop->PostQuit(m_exitCode);
-    while (m_loop->DrainOnce()) {
-    }
+    while (m_loop->DrainOnce()) {}
     m_loop->SetWakeHandler({});
 }
 

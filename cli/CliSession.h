@@ -38,19 +38,19 @@ enum class CliLogin {
 };
 
 struct CliOptions {
-    std::string port;       // device path; "" = the first listed port
-    std::string baud;       // baud rate item; "" = the form's choice
-    std::string check;      // check code item ("8N1"); "" = the form's choice
-    int language = -1;      // -1 = config.ini's
+    std::string port;         // device path; "" = the first listed port
+    std::string baud;         // baud rate item; "" = the form's choice
+    std::string check;        // check code item ("8N1"); "" = the form's choice
+    int language = -1;        // -1 = config.ini's
     int timeoutSeconds = 60;  // longest wait for the login and for each answer
-    bool verbose = false;   // echo the log pane to stderr
+    bool verbose = false;     // echo the log pane to stderr
     CliLogin login = CliLogin::Auto;
-    bool stay = false;      // leave the device in setting mode at the end
-    bool json = false;      // `ports`, `show`, `dump`, `diff` as JSON
+    bool stay = false;         // leave the device in setting mode at the end
+    bool json = false;         // `ports`, `show`, `dump`, `diff` as JSON
     bool showSecrets = false;  // print passwords as they are instead of ******
-    bool dryRun = false;    // `load`, `set`: print the writes instead of sending them
+    bool dryRun = false;       // `load`, `set`: print the writes instead of sending them
     std::string command;
-    std::string argument;   // the first of the arguments
+    std::string argument;  // the first of the arguments
     std::vector<std::string> arguments;
 };
 

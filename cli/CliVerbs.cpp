@@ -24,7 +24,8 @@ int Show(CCliSession& session)
 {
     if (const int status = session.Judge(session.RunCommand("Load")); status != CLI_OK) return status;
     const CParameterTable& table = session.Frame().Parameters();
-    const bool filled = std::any_of(table.begin(), table.end(), [](const auto& row) { return !row.second.value.empty(); });
+    const bool filled =
+        std::any_of(table.begin(), table.end(), [](const auto& row) { return !row.second.value.empty(); });
     if (!filled) return session.Fail(CLI_FAILED, "the device's answer held no configuration");
     PrintParameters(ConfigurationOf(table), session.Options().json, session.Options().showSecrets);
     return CLI_OK;
@@ -38,19 +39,36 @@ int Query(CCliSession& session, const char* control, bool focus)
         std::string answer = WithoutCarriageReturns(last->answer);
         answer.erase(0, std::min(answer.size(), answer.find_first_not_of('\n')));
         if (last->answer.size() >= kReceiveCapacity)
-            std::fprintf(stderr, "dtucfg: the answer was longer than %zu bytes; only its end is shown (--verbose shows it all)\n",
-                         kReceiveCapacity);
+            std::fprintf(
+                stderr,
+                "dtucfg: the answer was longer than %zu bytes; only its end is shown (--verbose shows it all)\n",
+                kReceiveCapacity);
         std::fwrite(answer.data(), 1, answer.size(), stdout);
         if (!answer.empty() && answer.back() != '\n') std::fputc('\n', stdout);
     }
     return session.Judge(run);
 }
 
-int Ver(CCliSession& s) { return Query(s, "GetVer", false); }
-int Csq(CCliSession& s) { return Query(s, "CSQ", false); }
-int Sim(CCliSession& s) { return Query(s, "CPIN", false); }
-int NetMode(CCliSession& s) { return Query(s, "FINDNETMODE", true); }
-int ReadLog(CCliSession& s) { return Query(s, "READFILELOG", false); }
+int Ver(CCliSession& s)
+{
+    return Query(s, "GetVer", false);
+}
+int Csq(CCliSession& s)
+{
+    return Query(s, "CSQ", false);
+}
+int Sim(CCliSession& s)
+{
+    return Query(s, "CPIN", false);
+}
+int NetMode(CCliSession& s)
+{
+    return Query(s, "FINDNETMODE", true);
+}
+int ReadLog(CCliSession& s)
+{
+    return Query(s, "READFILELOG", false);
+}
 
 int Raw(CCliSession& session)
 {
@@ -80,18 +98,19 @@ const std::vector<CliVerb>& CliVerbs()
     static const std::vector<CliVerb> verbs = {
         {"ports", nullptr, "the serial ports, as the window lists them (--json: as JSON)", false, Ports},
         {"show", nullptr, "read the configuration and print it as NAME=VALUE lines", true, Show},
-        {"dump", "FILE.cfg", "the parameters a .cfg file holds, read as the window's load reads it", false,
-         DumpVerb},
-        {"diff", "A.cfg [B.cfg]", "the parameters whose values differ: -NAME=A's and +NAME=B's value; with one\n"
-                                  "                 file the file against the device, nothing written",
+        {"dump", "FILE.cfg", "the parameters a .cfg file holds, read as the window's load reads it", false, DumpVerb},
+        {"diff", "A.cfg [B.cfg]",
+         "the parameters whose values differ: -NAME=A's and +NAME=B's value; with one\n"
+         "                 file the file against the device, nothing written",
          true, DiffVerb, nullptr, 2, nullptr, DiffNeedsDevice},
-        {"save", "FILE.cfg", "the device's configuration into a .cfg file, as \"Save file\" writes it", true,
-         SaveVerb},
-        {"load", "FILE.cfg", "the window's load: the file into the form, the device read, every\n"
-                             "                 difference written; each write printed with the device's verdict",
+        {"save", "FILE.cfg", "the device's configuration into a .cfg file, as \"Save file\" writes it", true, SaveVerb},
+        {"load", "FILE.cfg",
+         "the window's load: the file into the form, the device read, every\n"
+         "                 difference written; each write printed with the device's verdict",
          true, LoadVerb, nullptr, 1, nullptr, nullptr, true},
-        {"set", "NAME=VALUE...", "the device's configuration with these values (as the device reports\n"
-                                 "                 them) in place, written by the window's Save rules",
+        {"set", "NAME=VALUE...",
+         "the device's configuration with these values (as the device reports\n"
+         "                 them) in place, written by the window's Save rules",
          true, SetVerb, nullptr, 1000, CheckSetArguments, nullptr, true},
         {"factory", nullptr, "restore the factory settings", true, FactoryVerb},
         {"clock", nullptr, "set the device clock to this computer's time", true, ClockVerb},

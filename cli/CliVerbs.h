@@ -12,7 +12,7 @@ struct CliVerb {
     const char* name;
     const char* argument;  // its name in the usage, or nullptr when the verb takes none
     const char* help;
-    bool needsDevice;      // the port is opened and the device logged in before it runs
+    bool needsDevice;  // the port is opened and the device logged in before it runs
     int (*run)(CCliSession& session);
     // The argument's check before anything opens: an error message, or "" when it is fine.
     std::string (*checkArgument)(const std::string& argument) = nullptr;

@@ -69,8 +69,8 @@ CliJobRun RunFileButton(CCliSession& session, const char* button, const std::str
     bool pressed = false;
     CliJobRun run = session.RunJobs([&] {
         // The button posts its message; the dialog comes when the frame handles it.
-        pressed = session.Press(button) &&
-                  session.PumpUntil([&] { return dialogs && dialogs->Asked() > asked; }, kSettle);
+        pressed =
+            session.Press(button) && session.PumpUntil([&] { return dialogs && dialogs->Asked() > asked; }, kSettle);
     });
     run.control = button;
     run.started = pressed;
@@ -139,15 +139,17 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
     std::vector<CommandJob> planned;
     std::vector<std::string> notices;
     const bool dryRun = session.Options().dryRun;
-    frame.SetSaveHooks(dryRun ? std::function<void(const CommandJob&)>([&](const CommandJob& job) { planned.push_back(job); })
-                              : nullptr,
-                       [&](const std::string& text) { notices.push_back(text); });
+    frame.SetSaveHooks(
+        dryRun ? std::function<void(const CommandJob&)>([&](const CommandJob& job) { planned.push_back(job); })
+               : nullptr,
+        [&](const std::string& text) { notices.push_back(text); });
     const CliJobRun run = save();
     frame.SetSaveHooks({}, {});
 
     if (const int judged = JudgeAnswered(session, run); judged != CLI_OK) return judged;
     if (dryRun)
-        for (const CommandJob& job : planned) std::printf("%s\n", ShownCommand(job, session.Options().showSecrets).c_str());
+        for (const CommandJob& job : planned)
+            std::printf("%s\n", ShownCommand(job, session.Options().showSecrets).c_str());
     const int written = ReportWrites(session, run);
     if (const int refused = ReportNotices(session, notices); refused != CLI_OK) status = refused;
     return status != CLI_OK ? status : written;
@@ -252,7 +254,8 @@ int LoadVerb(CCliSession& session)
     ParameterValues values;
     int status = CLI_OK;
     if (!ReadFileConfiguration(session, path, values, status)) return status;
-    return WriteChanges(session, [&] { return RunFileButton(session, "LoadFromFile", path); }, CLI_OK);
+    return WriteChanges(
+        session, [&] { return RunFileButton(session, "LoadFromFile", path); }, CLI_OK);
 }
 
 int SetVerb(CCliSession& session)
@@ -274,7 +277,8 @@ int SetVerb(CCliSession& session)
     }
     for (const std::string& name : applied) {
         if (!IsWritable(*frame.Parameters().FindParameter(name), frame.Tabs()))
-            status = session.Fail(CLI_USAGE, "\"" + name + "\" is not offered for this device and these modes; not written");
+            status =
+                session.Fail(CLI_USAGE, "\"" + name + "\" is not offered for this device and these modes; not written");
     }
     return WriteChanges(
         session,

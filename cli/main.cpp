@@ -47,11 +47,10 @@ const char* const kOptions =
 
 std::string UsageText()
 {
-    std::string text =
-        "usage: dtucfg [--port PORT] [--baud N] [--check 8N1] [--lang 0|1] [--timeout S]\n"
-        "              [--login auto|prompt|escape] [--stay] [--verbose] [--json] [--show-secrets]\n"
-        "              [--dry-run] COMMAND [ARG...]\n"
-        "commands:\n";
+    std::string text = "usage: dtucfg [--port PORT] [--baud N] [--check 8N1] [--lang 0|1] [--timeout S]\n"
+                       "              [--login auto|prompt|escape] [--stay] [--verbose] [--json] [--show-secrets]\n"
+                       "              [--dry-run] COMMAND [ARG...]\n"
+                       "commands:\n";
     for (const CliVerb& verb : CliVerbs()) {
         std::string head = std::string(verb.name) + (verb.argument ? std::string(" ") + verb.argument : "");
         if (head.size() > 14) head += "\n" + std::string(17, ' ');

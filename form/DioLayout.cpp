@@ -31,6 +31,7 @@ struct ChannelRow {
     const char* cells;
     bool needsProtocol;  // in the input and output columns, set only when the protocol exists
 };
+// clang-format off
 const ChannelRow kChannelRows[] = {
     {"IOLayout#.1", "hsshhh", false},   {"IOLayout#.2", "hsshhh", false},
     {"IOLayout#.2.1", "hiihhh", false}, {"IOLayout#.3", "hshhhh", false},
@@ -39,6 +40,7 @@ const ChannelRow kChannelRows[] = {
     {"IOLayout#.4.2", "hhshhh", true},  {"IOLayout#.5", "hpphhh", true},
     {"IOLayout#.6", "hhhshh", false},   {"IOLayout#.7", "hhhhhs", false},
 };
+// clang-format on
 
 // Whether the combobox of that channel is at that index; nothing when the form lacks it.
 struct AtIndex {
@@ -92,8 +94,8 @@ bool ControlledChannelRule(LayoutContext& ctx, int channel)
 // Rules 15 and 16: a changed data format empties the channel's texts.
 bool DataFormatRule(LayoutContext& ctx, long channel)
 {
-    for (const char* suffix : {" query command", " output control result", " high level information",
-                               " low level information"}) {
+    for (const char* suffix :
+         {" query command", " output control result", " high level information", " low level information"}) {
         if (CControlUI* c = ctx.pm.FindControl("DIO" + std::to_string(channel) + suffix)) c->SetText("");
     }
     return true;
@@ -128,7 +130,7 @@ bool IoModeRule(LayoutContext& ctx, unsigned rule)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void ApplyDioChannelLayout(LayoutContext& ctx, int channel)
 {

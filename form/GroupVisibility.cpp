@@ -44,7 +44,8 @@ const std::vector<PlainGroup> kPlainGroups = {
     {"ServiceHorizontalLayout5", {"Server5's Ip", "Server5's Port"}},
     {"GlobalHorizontalLayout2", {"ICMP Ip", "ICMP interval", "ICMP testing number"}},
     {"GlobalHorizontalLayout1", {"Lcp echo interval", "Lcp echo testing number"}},
-    {"EquimentLayout1", {"Dtu manage id", "dtu manage server's Ip", "Dtumanagetransferprotocol", "dtu manage server's Port"}},
+    {"EquimentLayout1",
+     {"Dtu manage id", "dtu manage server's Ip", "Dtumanagetransferprotocol", "dtu manage server's Port"}},
     {"EquimentLayout2", {"DTU SMS configure password", "DTU SMS administrator number", "DTU sms exception reporting"}},
     {"bindingCenterGroupBox", {"A serial port binding center"}},
     {"bindingCenterGroupBox2", {"A serial 2 port binding center"}},
@@ -70,10 +71,19 @@ const std::vector<PlainGroup> kDioChannelGroups = {
 
 // Besides its workmode, the parameters a channel's group box clears when hidden.
 const Names kDioChannelOthers = {
-    "DIO# protocol", "DIO# interface", "DIO# SMS number", "DIO# reported methods",
-    "DIO# reported times", "DIO# query command", "The DIO# data format",
-    "DIO# high level information", "DIO# low level information", "DIO# and mapping center",
-    "DIO# upper threshold", "DIO# lower threshold", "DIO# output control result",
+    "DIO# protocol",
+    "DIO# interface",
+    "DIO# SMS number",
+    "DIO# reported methods",
+    "DIO# reported times",
+    "DIO# query command",
+    "The DIO# data format",
+    "DIO# high level information",
+    "DIO# low level information",
+    "DIO# and mapping center",
+    "DIO# upper threshold",
+    "DIO# lower threshold",
+    "DIO# output control result",
 };
 
 // Groups that also arrange their own contents when shown.
@@ -89,16 +99,25 @@ const std::vector<SpecialGroup> kSpecialGroups = {
     {"ActivateHorizontalLayout5", {"I/O selection"}, 10, {}, {}},
     // Its list names the platform row's parameters too; the row's own rule puts them right
     // again, or a hidden platform row would stay in use.
-    {"DtumanageGroupBox", {"dtu is connect to dtu manage platform", "Dtu manage id", "dtu manage server's Ip",
-                           "Dtumanagetransferprotocol", "dtu manage server's Port"}, 6, {}, {}},
-    {"ServiceGroupBox", {}, 3, {"Server's Ip", "Server's Port"},
-     {"Secondary Server's Ip", "Secondary Server's Port", "Server2's Ip", "Server2's Port",
-      "Server3's Ip", "Server3's Port", "Server4's Ip", "Server4's Port", "Server5's Ip", "Server5's Port"}},
-    {"ActivateGroupBox", {"SMSActivationNO."}, 1, {},
-     {"ActivationPhoneNO.", "I/O1 control", "I/O2 control", "I/O3 control", "I/O selection",
-      "IO activation methods", "RegisterInfo", "RegistrationReplyInfo", "HeartbeatPacket",
-      "HeartbeatPacketReplyInfo", "ActivationInterface", "DataFormat", "On-line data", "Offline data",
-      "SMSActivationNO."}},
+    {"DtumanageGroupBox",
+     {"dtu is connect to dtu manage platform", "Dtu manage id", "dtu manage server's Ip", "Dtumanagetransferprotocol",
+      "dtu manage server's Port"},
+     6,
+     {},
+     {}},
+    {"ServiceGroupBox",
+     {},
+     3,
+     {"Server's Ip", "Server's Port"},
+     {"Secondary Server's Ip", "Secondary Server's Port", "Server2's Ip", "Server2's Port", "Server3's Ip",
+      "Server3's Port", "Server4's Ip", "Server4's Port", "Server5's Ip", "Server5's Port"}},
+    {"ActivateGroupBox",
+     {"SMSActivationNO."},
+     1,
+     {},
+     {"ActivationPhoneNO.", "I/O1 control", "I/O2 control", "I/O3 control", "I/O selection", "IO activation methods",
+      "RegisterInfo", "RegistrationReplyInfo", "HeartbeatPacket", "HeartbeatPacketReplyInfo", "ActivationInterface",
+      "DataFormat", "On-line data", "Offline data", "SMSActivationNO."}},
 };
 
 // Group box of each DIO channel and the rule that lays it out.
@@ -148,7 +167,7 @@ void SetFlags(CParameterTable& table, const Names& names, bool inUse)
     for (const std::string& name : names) table.ParameterAt(name).inUse = inUse;
 }
 
-} // namespace
+}  // namespace
 
 const GroupBehaviour* FindGroup(const std::string& group)
 {

@@ -18,8 +18,9 @@ bool WorkModeRule(LayoutContext& ctx)
     const bool transparent = protocol->GetText() == "TRNS";
     // The settings of the other protocols: hidden in the transparent mode, shown (and written)
     // again for a device in another one, also after a transparent device was read.
-    SetRows(groups, {"ModeHorizontalLayout1", "ModeHorizontalLayout1.1", "ModeHorizontalLayout1.2",
-                     "ModeLayout1.1", "ModeLayout1.2"},
+    SetRows(groups,
+            {"ModeHorizontalLayout1", "ModeHorizontalLayout1.1", "ModeHorizontalLayout1.2", "ModeLayout1.1",
+             "ModeLayout1.2"},
             !transparent);
     // Other protocols change no rows in the box, so the heights that fit them stay as they are.
     if (!transparent) return true;
@@ -44,9 +45,10 @@ bool WorkModeRule(LayoutContext& ctx)
         SetRows(groups, {"ModeHorizontalLayout6", "ModeHorizontalLayout7", "ModeHorizontalLayout8"}, registration);
         mode = registration ? 185 : 110;
     } else {
-        SetRows(groups, {"ModeHorizontalLayout4", "ModeHorizontalLayout5", "ModeHorizontalLayout6",
-                         "ModeHorizontalLayout7", "ModeHorizontalLayout8", "bindingCenterGroupBox",
-                         "bindingCenterGroupBox2", "bindingCenterGroupBox3", "ServiceGroupBox"},
+        SetRows(groups,
+                {"ModeHorizontalLayout4", "ModeHorizontalLayout5", "ModeHorizontalLayout6", "ModeHorizontalLayout7",
+                 "ModeHorizontalLayout8", "bindingCenterGroupBox", "bindingCenterGroupBox2", "bindingCenterGroupBox3",
+                 "ServiceGroupBox"},
                 false);
         mode = serial = 85;
     }
@@ -62,16 +64,19 @@ struct MethodText {
     const char* chinese;
     const char* code;
 };
+// clang-format off
 const MethodText kMethodTexts[kMethods] = {
     {"自动", "AUTO"},     {"短信激活", "SMSD"}, {"电话激活", "CTRL"}, {"串口激活", "DATA"},
     {"混合激活", "MIXD"}, {"I/O激活", "DIO"},    {"定时激活", "ALARM"},
 };
+// clang-format on
 
 // One cell per method, in the order above: 's' show, 'h' hide, '-' leave.
 struct ActivationRow {
     const char* row;
     const char* cells;
 };
+// clang-format off
 const ActivationRow kActivationRows[] = {
     {"ActivateHorizontalLayout1", "hsshshh"},     {"ActivateHorizontalLayout1.2", "-----h-"},
     {"ActivateHorizontalLayout2", "hhhsshh"},     {"ActivateHorizontalLayout3", "hhhsshh"},
@@ -84,6 +89,7 @@ const ActivationRow kActivationRows[] = {
     {"IO1GroupBox", "ssss-ss"}, {"IO2GroupBox", "ssss-ss"}, {"IO3GroupBox", "sssssss"},
     {"IO4GroupBox", "ssss-ss"}, {"IO5GroupBox", "ssss-ss"},
 };
+// clang-format on
 const int kActivationHeights[kMethods] = {60, 110, 85, 110, 185, 0, 85};
 
 bool ActivationRule(LayoutContext& ctx)
@@ -107,8 +113,9 @@ bool ActivationRule(LayoutContext& ctx)
         if (!io) return false;
         const bool trigger = io->GetCurSel() == 0;
         SetGroupVisible(groups, "ActivateHorizontalLayout5", trigger);
-        SetRows(groups, {"ActivateHorizontalLayout6", "ActivateHorizontalLayout6.1", "ActivateHorizontalLayout6.1.1",
-                         "ActivateHorizontalLayout6.1.2"},
+        SetRows(groups,
+                {"ActivateHorizontalLayout6", "ActivateHorizontalLayout6.1", "ActivateHorizontalLayout6.1.1",
+                 "ActivateHorizontalLayout6.1.2"},
                 false);
         if (trigger) {
             ctx.postRule(10, 0);
@@ -214,7 +221,7 @@ bool RunRule(LayoutContext& ctx, unsigned rule, long channel)
     return true;  // numbers without a rule: the closing step only
 }
 
-} // namespace
+}  // namespace
 
 GroupContext LayoutContext::Groups()
 {

@@ -40,4 +40,4 @@ inline bool IsShownOnItsPage(const CControlUI* c)
     return true;
 }
 
-} // namespace layout
+}  // namespace layout

@@ -44,7 +44,10 @@ void ScrollLeft(Strip& s)
 {
     int first = kTabCount - 1;
     for (int i = 0; i < kTabCount; ++i) {
-        if (s.OfferedAndShown(i)) { first = i; break; }
+        if (s.OfferedAndShown(i)) {
+            first = i;
+            break;
+        }
     }
     for (int k = first - 1; k >= 0; --k) {
         if (s.Offered(k)) {
@@ -61,7 +64,10 @@ void ScrollRight(Strip& s, int stripWidth)
     for (int i = 0; i < kTabCount; ++i) {
         if (!s.OfferedAndShown(i)) continue;
         sum += s.Header(i)->GetFixedWidth();
-        if (sum >= stripWidth) { last = i; break; }
+        if (sum >= stripWidth) {
+            last = i;
+            break;
+        }
     }
     if (last < kTabCount - 1) ++last;
 
@@ -78,7 +84,7 @@ void ScrollRight(Strip& s, int stripWidth)
     }
 }
 
-} // namespace
+}  // namespace
 
 void RefreshTabStrip(CPaintManagerUI& pm, TabTable& tabs, int mode)
 {

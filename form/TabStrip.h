@@ -5,9 +5,9 @@
 #include "ui/Controls.h"
 
 enum TabStripMode {
-    TABSTRIP_RESET = 0,        // headers of available tabs shown, first one made current
-    TABSTRIP_SCROLL_LEFT = 1,  // reveal one hidden header on the left
-    TABSTRIP_SCROLL_RIGHT = 2, // hide headers on the left until the next one on the right fits
+    TABSTRIP_RESET = 0,         // headers of available tabs shown, first one made current
+    TABSTRIP_SCROLL_LEFT = 1,   // reveal one hidden header on the left
+    TABSTRIP_SCROLL_RIGHT = 2,  // hide headers on the left until the next one on the right fits
 };
 
 // Missing controls (strip, header, option, "switch") are passed over; other modes do nothing.

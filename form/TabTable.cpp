@@ -1,8 +1,8 @@
 #include "form/TabTable.h"
 
 const std::array<const char*, kTabCount> kTabNames = {
-    "WorkModeTab", "ServerTab", "SerialTab", "IOTab", "WirelessTab",
-    "GlobalTab", "LoraTab", "ZigbeeTab", "GPSTab", "OperationTab",
+    "WorkModeTab", "ServerTab", "SerialTab", "IOTab",  "WirelessTab",
+    "GlobalTab",   "LoraTab",   "ZigbeeTab", "GPSTab", "OperationTab",
 };
 
 int FindTab(const TabTable& tabs, const std::string& name)

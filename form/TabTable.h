@@ -16,8 +16,16 @@ using TabTable = std::array<TabRecord, kTabCount>;
 extern const std::array<const char*, kTabCount> kTabNames;
 
 enum TabIndex {
-    TAB_WORKMODE = 0, TAB_SERVER, TAB_SERIAL, TAB_IO, TAB_WIRELESS,
-    TAB_GLOBAL, TAB_LORA, TAB_ZIGBEE, TAB_GPS, TAB_OPERATION,
+    TAB_WORKMODE = 0,
+    TAB_SERVER,
+    TAB_SERIAL,
+    TAB_IO,
+    TAB_WIRELESS,
+    TAB_GLOBAL,
+    TAB_LORA,
+    TAB_ZIGBEE,
+    TAB_GPS,
+    TAB_OPERATION,
 };
 
 // Index of the record with that name, or -1.

@@ -24,8 +24,7 @@ inline CParameterTable& EmptiedTable(const char* values = "")
         t.BuildParameterTable();
         return t;
     }();
-    for (auto& [name, row] : table)
-        row.value.assign(values);
+    for (auto& [name, row] : table) row.value.assign(values);
     return table;
 }
 
@@ -36,10 +35,9 @@ inline CParameterTable& EmptiedTable(const char* values = "")
     std::abort();
 }
 
-#define FUZZ_CHECK(cond, ...) \
-    do { \
-        if (!(cond)) \
-            FuzzFail(#cond __VA_OPT__(, ) __VA_ARGS__); \
+#define FUZZ_CHECK(cond, ...)                                                                                          \
+    do {                                                                                                               \
+        if (!(cond)) FuzzFail(#cond __VA_OPT__(, ) __VA_ARGS__);                                                       \
     } while (0)
 
 // A folder of this process in memory where there is one (/dev/shm), else in /tmp; made once.
@@ -47,8 +45,7 @@ inline const std::string& FuzzFolder()
 {
     static const std::string folder = [] {
         std::string templ = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/dtu-fuzz-XXXXXX");
-        if (!mkdtemp(templ.data()))
-            FuzzFail("cannot make a folder", templ);
+        if (!mkdtemp(templ.data())) FuzzFail("cannot make a folder", templ);
         return templ + "/";
     }();
     return folder;
@@ -74,8 +71,7 @@ inline std::vector<std::string> SplitFields(const std::uint8_t* data, std::size_
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     while (fields.size() + 1 < count) {
         const std::size_t zero = rest.find('\0');
-        if (zero == std::string_view::npos)
-            break;
+        if (zero == std::string_view::npos) break;
         fields.emplace_back(rest.substr(0, zero));
         rest.remove_prefix(zero + 1);
     }
@@ -92,17 +88,14 @@ public:
     {
         static const bool verbose = std::getenv("FUZZ_VERBOSE") != nullptr;
         static const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (verbose || devNull < 0)
-            return;
+        if (verbose || devNull < 0) return;
         std::fflush(stderr);
         m_saved = ::dup(2);
-        if (m_saved >= 0)
-            ::dup2(devNull, 2);
+        if (m_saved >= 0) ::dup2(devNull, 2);
     }
     ~QuietStderr()
     {
-        if (m_saved < 0)
-            return;
+        if (m_saved < 0) return;
         std::fflush(stderr);
         ::dup2(m_saved, 2);
         ::close(m_saved);

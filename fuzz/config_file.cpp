@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CParameterTable& table = EmptiedTable();
     bool bg36 = false;
     rx.WithText([&](const char* t, std::size_t length) { return ParseShowReply(t, length, table, bg36); });
-    for (const auto& [name, row] : table)
-        FUZZ_CHECK(row.value.size() < 100, name);
+    for (const auto& [name, row] : table) FUZZ_CHECK(row.value.size() < 100, name);
 
     // Saving: the bytes as a reply (a saved reply holds neither byte), then reading it back.
     std::string reply(bytes);

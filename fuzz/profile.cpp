@@ -15,21 +15,17 @@ namespace {
 
 std::string_view TrimBlanks(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
 bool SameName(std::string_view a, std::string_view b)
 {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
+        if (lower(a[i]) != lower(b[i])) return false;
     return true;
 }
 
@@ -42,8 +38,7 @@ std::vector<std::pair<std::string, std::string>> Probes(const std::string& conte
     std::size_t start = 0;
     while (start < content.size() && probes.size() < 8) {
         std::size_t end = content.find('\n', start);
-        if (end == std::string::npos)
-            end = content.size();
+        if (end == std::string::npos) end = content.size();
         const std::string_view line = TrimBlanks(std::string_view(content).substr(start, end - start));
         if (!line.empty() && line.front() == '[') {
             const std::size_t close = line.find(']');
@@ -85,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto probes = Probes(content);
     std::vector<std::string> before;
-    for (const auto& [s, k] : probes)
-        before.push_back(Read(s, k, path));
+    for (const auto& [s, k] : probes) before.push_back(Read(s, k, path));
 
     const bool written = ProfileWriteString(section, key, value, path);
     const std::string after = ReadFile(path);
@@ -97,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(Read(section, key, path) == TrimBlanks(value), value);
     for (std::size_t i = 0; i < probes.size(); ++i) {
         const auto& [s, k] = probes[i];
-        if (SameName(TrimBlanks(s), TrimBlanks(section)) && SameName(k, TrimBlanks(key)))
-            continue;
+        if (SameName(TrimBlanks(s), TrimBlanks(section)) && SameName(k, TrimBlanks(key))) continue;
         FUZZ_CHECK(Read(s, k, path) == before[i], s + "/" + k);
     }
     return 0;

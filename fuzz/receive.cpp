@@ -21,10 +21,11 @@
 
 namespace {
 
-constexpr int kKinds[] = {KIND_NONE, KIND_LOGIN_WAIT, KIND_READ_CONFIG, KIND_WRITE, KIND_LOGIN,
-                          KIND_FACTORY, KIND_READ_FOR_SAVE, KIND_READ_FOR_LOAD, KIND_QUIT,
-                          KIND_NET_MODE, KIND_VERSION, KIND_SIM, KIND_SIGNAL, KIND_SIGNAL_RETRY,
-                          KIND_READ_LOG, 14, KIND_RAW};
+constexpr int kKinds[] = {KIND_NONE,   KIND_LOGIN_WAIT,   KIND_READ_CONFIG,   KIND_WRITE,
+                          KIND_LOGIN,  KIND_FACTORY,      KIND_READ_FOR_SAVE, KIND_READ_FOR_LOAD,
+                          KIND_QUIT,   KIND_NET_MODE,     KIND_VERSION,       KIND_SIM,
+                          KIND_SIGNAL, KIND_SIGNAL_RETRY, KIND_READ_LOG,      14,
+                          KIND_RAW};
 constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 constexpr std::size_t kMaxBlock = 4095;
 
@@ -53,8 +54,7 @@ void CheckBuffer(const CReceiveBuffer& rx)
 std::size_t Occurrences(std::string_view text, std::string_view part)
 {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
-        ++n;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
 
@@ -62,13 +62,11 @@ std::size_t Occurrences(std::string_view text, std::string_view part)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 3)
-        return 0;
+    if (size < 3) return 0;
     std::size_t kindAt = data[0] % kKindCount;
     const bool loggedInFlag = data[1] & 1;
     const std::size_t cutCount = data[2];
-    if (size < 3 + cutCount)
-        return 0;
+    if (size < 3 + cutCount) return 0;
     const std::uint8_t* cuts = data + 3;
     const char* bytes = reinterpret_cast<const char*>(data + 3 + cutCount);
     const std::size_t byteCount = size - 3 - cutCount;
@@ -84,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool joined = true;
     DeviceDialogContext ctx{rx, pending, event, jobs, port, loggedIn, {}, {}, {}, {}, {}, &Secrets()};
     ctx.postLog = [&](const std::string& text) {
-        if (!joined)
-            logRuns.emplace_back();
+        if (!joined) logRuns.emplace_back();
         logRuns.back() += text;
         joined = true;
     };
@@ -120,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool echoed = pending.load() != KIND_NONE;
             dialog.OnReceive(block.data(), static_cast<int>(block.size()));
             // A block is shown up to its first zero byte, and only while a reply is awaited.
-            if (!echoed || block.find('\0') != std::string_view::npos)
-                joined = false;
+            if (!echoed || block.find('\0') != std::string_view::npos) joined = false;
             const std::size_t from = stream.size();
             stream.append(block);
             for (void* z; (z = std::memchr(stream.data() + from, 0, stream.size() - from)) != nullptr;)
@@ -141,8 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!IsSecretParameter(name) || value.size() < 4 || value.find('*') != std::string::npos ||
             Occurrences(stream, value) != 1)
             continue;
-        for (const std::string& run : logRuns)
-            FUZZ_CHECK(run.find(value) == std::string::npos, name + ": " + value);
+        for (const std::string& run : logRuns) FUZZ_CHECK(run.find(value) == std::string::npos, name + ": " + value);
     }
     return 0;
 }

@@ -20,17 +20,15 @@ bool ParseAndCheck(const std::string& reply)
     const bool hasStart = text.find("Access Point Name:") != std::string_view::npos ||
                           text.find("Whether module using CDMA mode:") != std::string_view::npos;
     FUZZ_CHECK(found == hasStart);
-    if (!found)
-        FUZZ_CHECK(bg36);
+    if (!found) FUZZ_CHECK(bg36);
     for (const auto& [name, row] : table) {
-        if (row.value == kUntouched)
-            continue;
+        if (row.value == kUntouched) continue;
         FUZZ_CHECK(found, name);
         FUZZ_CHECK(row.value.size() < 100, name);
         FUZZ_CHECK(row.value.find("\r\n") == std::string::npos, name);
         FUZZ_CHECK(row.value.find('\0') == std::string::npos, name);
-        FUZZ_CHECK(row.value.empty() || (row.value.front() != ' ' && row.value.back() != ' ' &&
-                                         row.value.back() != '\r'),
+        FUZZ_CHECK(row.value.empty() ||
+                       (row.value.front() != ' ' && row.value.back() != ' ' && row.value.back() != '\r'),
                    name);
     }
     return found;
@@ -41,7 +39,6 @@ bool ParseAndCheck(const std::string& reply)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string reply(reinterpret_cast<const char*>(data), size);
-    if (!ParseAndCheck(reply))
-        ParseAndCheck("Access Point Name:" + reply);
+    if (!ParseAndCheck(reply)) ParseAndCheck("Access Point Name:" + reply);
     return 0;
 }

@@ -20,11 +20,9 @@ void CheckTree(CControlUI* control, CPaintManagerUI& pm, int depth)
 {
     FUZZ_CHECK(depth < 1000);
     FUZZ_CHECK(control->GetManager() == &pm);
-    if (!control->GetName().empty())
-        FUZZ_CHECK(pm.FindControl(control->GetName()) != nullptr, control->GetName());
+    if (!control->GetName().empty()) FUZZ_CHECK(pm.FindControl(control->GetName()) != nullptr, control->GetName());
     CContainerUI* container = control->AsContainer();
-    if (!container)
-        return;
+    if (!container) return;
     for (int i = 0; i < container->GetCount(); ++i) {
         CControlUI* child = container->GetItemAt(i);
         FUZZ_CHECK(child != nullptr && child->GetParent() == container);
@@ -40,16 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& folder = FuzzFolder();
     CPaintManagerUI::SetResourcePath(folder);
     WriteFile(folder + "skin.xml", f[0]);
-    for (const char* page : kPageFiles)
-        WriteFile(folder + page, f[1]);
+    for (const char* page : kPageFiles) WriteFile(folder + page, f[1]);
 
     CPaintManagerUI pm;
     CDialogBuilder builder;
     CDialogBuilderCallbackEx callback;
     QuietStderr quiet;
     CControlUI* root = builder.Create("skin.xml", &callback, &pm);
-    if (!root)
-        return 0;
+    if (!root) return 0;
     FUZZ_CHECK(pm.AttachDialog(root));
     CheckTree(pm.GetRoot(), pm, 0);
     return 0;

@@ -6,9 +6,9 @@
 
 struct CommSettings {
     int baud = 9600;
-    char parity = 'N';   // N, E, O, M (mark), S (space)
-    int dataBits = 8;    // 5..8
-    int stopBits = 1;    // 1 or 2
+    char parity = 'N';  // N, E, O, M (mark), S (space)
+    int dataBits = 8;   // 5..8
+    int stopBits = 1;   // 1 or 2
 };
 
 // The settings text the port builds from its arguments.

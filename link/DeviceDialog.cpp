@@ -16,12 +16,11 @@ constexpr std::string_view kStartLabel = "Access Point Name:";
 constexpr std::string_view kCdmaLabel = "Whether module using CDMA mode:";
 constexpr const char* kShowCommand = "\r\nAT+SHOW\r\n";
 constexpr const char* kSignalCommand = "At+CSQ\r\n";
-} // namespace
+}  // namespace
 
 CDeviceDialog::CDeviceDialog(DeviceDialogContext context)
     : m_ctx(std::move(context)), m_masker(m_ctx.secrets ? LogMasker(*m_ctx.secrets) : LogMasker())
-{
-}
+{}
 
 void CDeviceDialog::SetSecrets(const SecretTerms* secrets)
 {
@@ -31,8 +30,7 @@ void CDeviceDialog::SetSecrets(const SecretTerms* secrets)
 
 void CDeviceDialog::Log(const std::string& text)
 {
-    if (m_ctx.postLog)
-        m_ctx.postLog(text);
+    if (m_ctx.postLog) m_ctx.postLog(text);
 }
 
 std::string CDeviceDialog::SendText() const
@@ -42,16 +40,13 @@ std::string CDeviceDialog::SendText() const
 
 void CDeviceDialog::OnReceive(const char* bytes, int count)
 {
-    if (!bytes || count <= 0)
-        return;
+    if (!bytes || count <= 0) return;
     // The log shows a block up to its first zero byte; the masker reads all of it, as the
     // receive buffer holds it, so that it knows which line a later block continues.
     const std::string echo = m_masker.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
     if (m_ctx.pendingKind.load() != KIND_NONE) {
-        if (m_ctx.postEcho)
-            m_ctx.postEcho(echo);
-        else
-            Log(echo);
+        if (m_ctx.postEcho) m_ctx.postEcho(echo);
+        else Log(echo);
     }
 
     // The worker arms its next command under the same lock: a late answer to a command that
@@ -64,8 +59,7 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
             int expected = kind;
             m_ctx.pendingKind.compare_exchange_strong(expected, KIND_NONE);
         }
-        if (effects.setEvent)
-            m_ctx.replyEvent.Set();
+        if (effects.setEvent) m_ctx.replyEvent.Set();
         // The device's own prompts, whatever reply is awaited.
         if (rx.Contains(kSettingTimeout)) {
             effects.leftSetting = true;
@@ -79,21 +73,16 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
     });
 
     // The time-out text stays in the buffer until the next clear: it is told once per login.
-    if (std::find(fx.uiStates.begin(), fx.uiStates.end(), true) != fx.uiStates.end())
-        m_leftSettingTold = false;
+    if (std::find(fx.uiStates.begin(), fx.uiStates.end(), true) != fx.uiStates.end()) m_leftSettingTold = false;
     if (fx.leftSetting && m_ctx.loggedIn.load() && !m_leftSettingTold) {
         m_leftSettingTold = true;
         Log((m_ctx.texts ? m_ctx.texts->Text(LinkText::LeftSettingMode) : std::string()) + "\r\n");
     }
-    if (fx.stopTimer && m_ctx.stopLoginTimer)
-        m_ctx.stopLoginTimer();
-    for (const CommandJob& job : fx.jobs)
-        m_ctx.jobs.PushJob(job);
+    if (fx.stopTimer && m_ctx.stopLoginTimer) m_ctx.stopLoginTimer();
+    for (const CommandJob& job : fx.jobs) m_ctx.jobs.PushJob(job);
     if (m_ctx.postUiState)
-        for (const bool on : fx.uiStates)
-            m_ctx.postUiState(on, 0);
-    if (fx.startTimer && m_ctx.startLoginTimer)
-        m_ctx.startLoginTimer();
+        for (const bool on : fx.uiStates) m_ctx.postUiState(on, 0);
+    if (fx.startTimer && m_ctx.startLoginTimer) m_ctx.startLoginTimer();
 }
 
 CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held& rx) const
@@ -116,20 +105,17 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
         }
         break;
     case KIND_READ_CONFIG:
-        if (hasStartLabel() && has(kOk))
-            complete(true);
+        if (hasStartLabel() && has(kOk)) complete(true);
         break;
     case KIND_WRITE:
         // Judged on "OK\r\n": a reply cut between "OK" and its line end would be taken as
         // complete and then found neither accepted nor refused.
-        if (has(kOkLine) || has(kErrorLine))
-            complete(true);
+        if (has(kOkLine) || has(kErrorLine)) complete(true);
         break;
     case KIND_VERSION:
     case KIND_SIM:
     case KIND_RAW:
-        if (has(kOk) || has(kErrorLine))
-            complete(true);
+        if (has(kOk) || has(kErrorLine)) complete(true);
         break;
     case KIND_LOGIN:
         if (has(kEnterSetting)) {
@@ -150,8 +136,7 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
     case KIND_READ_FOR_SAVE:
     case KIND_READ_FOR_LOAD:
         if (hasStartLabel()) {
-            if (has(kOk))
-                complete(true);
+            if (has(kOk)) complete(true);
         } else if (has(kErrorLine)) {
             // No configuration came: the worker reports its time-out.
             complete(false);
@@ -166,10 +151,8 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
     case KIND_NET_MODE:
     case KIND_SIGNAL_RETRY:
     case KIND_READ_LOG:
-        if (has(kOk))
-            complete(true);
-        else if (kind != KIND_NET_MODE && has(kErrorLine))
-            complete(true);
+        if (has(kOk)) complete(true);
+        else if (kind != KIND_NET_MODE && has(kErrorLine)) complete(true);
         break;
     case KIND_SIGNAL:
         if (has(kOk)) {
@@ -179,8 +162,7 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
             fx.jobs.push_back({KIND_SIGNAL_RETRY, kSignalCommand, "", ""});
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return fx;
 }
@@ -188,8 +170,7 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
 void CDeviceDialog::OnLogin()
 {
     m_ctx.received.ClearReceived();
-    if (m_ctx.stopLoginTimer)
-        m_ctx.stopLoginTimer();
+    if (m_ctx.stopLoginTimer) m_ctx.stopLoginTimer();
     ComSend("+++");
     m_ctx.pendingKind.store(KIND_LOGIN);
 }
@@ -209,8 +190,8 @@ void CDeviceDialog::ComSend(const std::string& text)
 std::string FormatLocalTime(const std::tm& time)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d,%02d:%02d:%02d", time.tm_year + 1900,
-                  time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d,%02d:%02d:%02d", time.tm_year + 1900, time.tm_mon + 1,
+                  time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
     return text;
 }
 
@@ -230,15 +211,12 @@ std::string ClockCommand(const std::string& timeText)
 std::optional<std::string> NetModeText(const char* data, std::size_t length)
 {
     constexpr std::string_view kMark = "+FINDNETMODE:";
-    if (!data || length > 100)
-        return std::nullopt;
+    if (!data || length > 100) return std::nullopt;
     const std::string_view text(data, length);
     const std::size_t mark = text.find(kMark);
-    if (mark == std::string_view::npos)
-        return std::nullopt;
+    if (mark == std::string_view::npos) return std::nullopt;
     const std::size_t start = mark + kMark.size();
     const std::size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos)
-        return std::nullopt;
+    if (end == std::string_view::npos) return std::nullopt;
     return std::string(text.substr(start, std::min<std::size_t>(end - start, 39)));
 }

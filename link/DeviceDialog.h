@@ -63,10 +63,10 @@ private:
     // under the receive lock; the calls out to the owner follow once it is released.
     struct Effects {
         bool setEvent = false;
-        bool done = false;         // the awaited reply is complete
+        bool done = false;  // the awaited reply is complete
         bool stopTimer = false;
         bool startTimer = false;
-        bool leftSetting = false;  // the device ended its setting mode by itself
+        bool leftSetting = false;      // the device ended its setting mode by itself
         std::vector<bool> uiStates;    // UM_UI_STATE (on/off, group 0), in order
         std::vector<CommandJob> jobs;  // to queue
     };

@@ -15,8 +15,7 @@ std::uint64_t CJobQueue::PushJob(const CommandJob& job)
 bool CJobQueue::PopJob(CommandJob& job)
 {
     std::lock_guard lock(m_mutex);
-    if (m_jobs.empty())
-        return false;
+    if (m_jobs.empty()) return false;
     job = std::move(m_jobs.front());
     m_jobs.pop_front();
     return true;

@@ -5,13 +5,13 @@
 #include <string>
 
 enum class LinkText {
-    Send,            // before each command sent: "<text>:<command>"
-    SaveSuccess,     // a parameter or the clock was written
-    SaveError,       // the device refused a write
-    FactorySuccess,  // factory settings restored
-    FactoryError,    // the device refused the factory reset
-    OutTime,         // no reply in time
-    LeftSettingMode, // the device ended its setting mode by itself (idle time-out)
+    Send,             // before each command sent: "<text>:<command>"
+    SaveSuccess,      // a parameter or the clock was written
+    SaveError,        // the device refused a write
+    FactorySuccess,   // factory settings restored
+    FactoryError,     // the device refused the factory reset
+    OutTime,          // no reply in time
+    LeftSettingMode,  // the device ended its setting mode by itself (idle time-out)
 };
 
 // The name of a text (for stand-ins and messages), e.g. "SaveSuccess".

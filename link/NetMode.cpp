@@ -6,10 +6,8 @@
 void ShowNetMode(CPaintManagerUI& form, const CReceiveBuffer& received)
 {
     CControlUI* control = form.FindControl("FINDNETMODE");
-    if (!control)
-        return;
-    const std::optional<std::string> text = received.WithText(
-        [](const char* data, std::size_t length) { return NetModeText(data, length); });
-    if (text)
-        control->SetText(*text);
+    if (!control) return;
+    const std::optional<std::string> text =
+        received.WithText([](const char* data, std::size_t length) { return NetModeText(data, length); });
+    if (text) control->SetText(*text);
 }

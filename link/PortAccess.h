@@ -9,11 +9,11 @@ struct PortOpenProblem {
     enum Kind { Unknown, Missing, NoPermission, Busy };
     Kind kind = Unknown;
     std::string path;
-    int error = 0;               // the errno of the open
-    std::string group;           // NoPermission: the group that owns the device, if any but root
-    bool groupNeedsNewLogin = false;  // NoPermission: the user joined it, this login lacks it
+    int error = 0;                     // the errno of the open
+    std::string group;                 // NoPermission: the group that owns the device, if any but root
+    bool groupNeedsNewLogin = false;   // NoPermission: the user joined it, this login lacks it
     std::vector<std::string> holders;  // Busy: "minicom (pid 1234)"
-    bool modemManager = false;   // Busy: ModemManager holds it, or runs and no holder is visible
+    bool modemManager = false;         // Busy: ModemManager holds it, or runs and no holder is visible
 };
 
 // Opens and locks the port as the serial port does, and lets go at once. The errno of the

@@ -20,8 +20,7 @@ using PortFactLookup = std::function<std::string(const std::string& name)>;
 // The facts of a tty from its udev properties (ID_MODEL_ENC, ID_VENDOR_FROM_DATABASE,
 // ID_SERIAL_SHORT, DEVLINKS, ...) and the attributes of the USB device behind it (product,
 // manufacturer, serial), which stand in when udev keeps no data for it.
-PortInfo PortInfoFromUdev(const std::string& path, const PortFactLookup& property,
-                          const PortFactLookup& usbAttribute);
+PortInfo PortInfoFromUdev(const std::string& path, const PortFactLookup& property, const PortFactLookup& usbAttribute);
 
 // "FT232R USB UART, FTDI, serial A50285BI, /dev/serial/by-id/..."; "" when nothing is known.
 std::string DescribePort(const PortInfo& info);

@@ -15,50 +15,44 @@ std::vector<PortInfo> g_lastPorts;
 bool g_listed = false;
 
 // The file a path finally names; the path itself when it names nothing.
-std::string Canonical(const std::string& path) {
+std::string Canonical(const std::string& path)
+{
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 }  // namespace
 
-bool NaturalLess(const std::string& a, const std::string& b) {
+bool NaturalLess(const std::string& a, const std::string& b)
+{
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const bool da = std::isdigit(static_cast<unsigned char>(a[i])) != 0;
         const bool db = std::isdigit(static_cast<unsigned char>(b[j])) != 0;
         if (da && db) {
             std::size_t ei = i, ej = j;
-            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei])))
-                ++ei;
-            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej])))
-                ++ej;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
             std::size_t si = i, sj = j;
-            while (si + 1 < ei && a[si] == '0')
-                ++si;
-            while (sj + 1 < ej && b[sj] == '0')
-                ++sj;
-            if (ei - si != ej - sj)
-                return ei - si < ej - sj;
+            while (si + 1 < ei && a[si] == '0') ++si;
+            while (sj + 1 < ej && b[sj] == '0') ++sj;
+            if (ei - si != ej - sj) return ei - si < ej - sj;
             const int c = a.compare(si, ei - si, b, sj, ej - sj);
-            if (c != 0)
-                return c < 0;
+            if (c != 0) return c < 0;
             i = ei;
             j = ej;
             continue;
         }
-        if (a[i] != b[j])
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
         ++i;
         ++j;
     }
-    if ((a.size() - i) != (b.size() - j))
-        return a.size() - i < b.size() - j;
+    if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
     return a < b;
 }
 
-std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found,
-                                             const std::string& extraPorts) {
+std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found, const std::string& extraPorts)
+{
     std::vector<PortInfo> ports;
     std::vector<bool> taken(found.size(), false);
     std::vector<std::string> targets;  // what each listed port finally names
@@ -68,15 +62,12 @@ std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found,
     std::size_t start = 0;
     while (start <= extraPorts.size()) {
         std::size_t end = extraPorts.find(':', start);
-        if (end == std::string::npos)
-            end = extraPorts.size();
+        if (end == std::string::npos) end = extraPorts.size();
         const std::string path = extraPorts.substr(start, end - start);
         start = end + 1;
-        if (path.empty())
-            continue;
+        if (path.empty()) continue;
         const std::string target = Canonical(path);
-        if (listed(target))
-            continue;
+        if (listed(target)) continue;
         targets.push_back(target);
         PortInfo info;
         for (std::size_t k = 0; k < found.size(); ++k)
@@ -97,34 +88,34 @@ std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found,
         }
 
     std::vector<std::string> items;
-    for (std::size_t k = 0; k < ports.size(); ++k)
-        items.push_back(PortItemText(static_cast<int>(k + 1), ports[k]));
+    for (std::size_t k = 0; k < ports.size(); ++k) items.push_back(PortItemText(static_cast<int>(k + 1), ports[k]));
     std::lock_guard<std::mutex> lock(g_listLock);
     g_lastPorts = std::move(ports);
     g_listed = true;
     return items;
 }
 
-std::vector<std::string> ListSerialPorts() {
+std::vector<std::string> ListSerialPorts()
+{
     const char* extra = std::getenv("DTU_EXTRA_PORTS");
     return ListSerialPortsFrom(SerialPortsOf(ListUdevTtys()), extra ? extra : "");
 }
 
-std::vector<PortInfo> ListedPorts() {
+std::vector<PortInfo> ListedPorts()
+{
     std::lock_guard<std::mutex> lock(g_listLock);
     return g_lastPorts;
 }
 
-std::string PortPathForNumber(int n) {
+std::string PortPathForNumber(int n)
+{
     bool listed;
     {
         std::lock_guard<std::mutex> lock(g_listLock);
         listed = g_listed;
     }
-    if (!listed)
-        ListSerialPorts();
+    if (!listed) ListSerialPorts();
     std::lock_guard<std::mutex> lock(g_listLock);
-    if (n < 1 || static_cast<std::size_t>(n) > g_lastPorts.size())
-        return {};
+    if (n < 1 || static_cast<std::size_t>(n) > g_lastPorts.size()) return {};
     return g_lastPorts[static_cast<std::size_t>(n) - 1].path;
 }

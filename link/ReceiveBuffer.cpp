@@ -21,16 +21,14 @@ void CReceiveBuffer::AppendLocked(const char* bytes, std::size_t count)
         m_length -= drop;
     }
     char* out = m_data + m_length;
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = bytes[i] == '\0' ? ' ' : bytes[i];
+    for (std::size_t i = 0; i < count; ++i) out[i] = bytes[i] == '\0' ? ' ' : bytes[i];
     m_length += count;
     m_data[m_length] = '\0';
 }
 
 void CReceiveBuffer::AppendReceived(int count, const char* bytes)
 {
-    if (count <= 0 || !bytes)
-        return;
+    if (count <= 0 || !bytes) return;
     std::lock_guard lock(m_mutex);
     AppendLocked(bytes, static_cast<std::size_t>(count));
 }
@@ -52,8 +50,7 @@ void CReceiveBuffer::Assign(const char* bytes, std::size_t count)
 {
     std::lock_guard lock(m_mutex);
     ClearLocked();
-    if (!bytes)
-        return;
+    if (!bytes) return;
     const std::size_t end = std::find(bytes, bytes + std::min(count, kCapacity), '\0') - bytes;
     std::memcpy(m_data, bytes, end);
     m_length = end;
@@ -73,8 +70,7 @@ bool CReceiveBuffer::Contains(std::string_view text) const
 
 void CReceiveBuffer::Held::Append(int count, const char* bytes)
 {
-    if (count > 0 && bytes)
-        m_buffer.AppendLocked(bytes, static_cast<std::size_t>(count));
+    if (count > 0 && bytes) m_buffer.AppendLocked(bytes, static_cast<std::size_t>(count));
 }
 
 void CReceiveBuffer::Held::Clear()

@@ -27,10 +27,10 @@ struct CSerialPort::State {
     std::mutex mu;                 // the port lock: fd, users, flags, error counts
     std::condition_variable idle;  // users fell to 0
     int fd = -1;
-    int wakeFd = -1;               // readable once the port is closing
-    int users = 0;                 // threads inside a call on fd
+    int wakeFd = -1;  // readable once the port is closing
+    int users = 0;    // threads inside a call on fd
     bool stopping = false;
-    bool handingOver = false;      // the reader is in the owner's handler or the lost callback
+    bool handingOver = false;        // the reader is in the owner's handler or the lost callback
     std::atomic<bool> ended{false};  // the reader thread has returned
     bool haveCounts = false;
     serial_icounter_struct counts{};
@@ -39,39 +39,37 @@ struct CSerialPort::State {
     std::function<void()> onDeviceLost;
     std::function<void(const char*, int)> report;
 
-    ~State() {
-        if (fd >= 0)
-            ::close(fd);
-        if (wakeFd >= 0)
-            ::close(wakeFd);
+    ~State()
+    {
+        if (fd >= 0) ::close(fd);
+        if (wakeFd >= 0) ::close(wakeFd);
     }
 
     // Line errors since the last look, as the driver counts them. Ports without counters
     // (pseudo-terminals) never report any. Call with mu held.
-    bool TakeLineErrors() {
+    bool TakeLineErrors()
+    {
         serial_icounter_struct now{};
-        if (fd < 0 || ::ioctl(fd, TIOCGICOUNT, &now) != 0)
-            return false;
+        if (fd < 0 || ::ioctl(fd, TIOCGICOUNT, &now) != 0) return false;
         const bool errors = haveCounts && (now.frame != counts.frame || now.parity != counts.parity ||
-                                           now.overrun != counts.overrun ||
-                                           now.buf_overrun != counts.buf_overrun);
+                                           now.overrun != counts.overrun || now.buf_overrun != counts.buf_overrun);
         counts = now;
         haveCounts = true;
         return errors;
     }
 
     // Marks the fd in use; false when the port is closing.
-    bool Enter() {
+    bool Enter()
+    {
         std::lock_guard<std::mutex> lock(mu);
-        if (stopping || fd < 0)
-            return false;
+        if (stopping || fd < 0) return false;
         ++users;
         return true;
     }
-    void Leave() {
+    void Leave()
+    {
         std::lock_guard<std::mutex> lock(mu);
-        if (--users == 0)
-            idle.notify_all();
+        if (--users == 0) idle.notify_all();
     }
 };
 
@@ -79,30 +77,31 @@ namespace {
 
 constexpr int kBlockSize = 4096;  // one byte stays free for the receiver's terminating zero
 
-std::string ComposeCommError(const char* operation, int error, int portNumber) {
+std::string ComposeCommError(const char* operation, int error, int portNumber)
+{
     const char* system = std::strerror(error);
     const char* pattern = "WARNING:  %s Failed with the following error: \n%s\nPort: %d\n";
     const int size = std::snprintf(nullptr, 0, pattern, operation, system, portNumber);
-    if (size <= 0)
-        return {};
+    if (size <= 0) return {};
     std::string text(static_cast<std::size_t>(size), '\0');
     std::snprintf(text.data(), text.size() + 1, pattern, operation, system, portNumber);
     return text;
 }
 
-void ShowOrPrint(const CSerialPort::BoxShower& shower, const std::string& text) {
-    if (shower)
-        shower(text, "Application Error");
-    else
-        std::fprintf(stderr, "Application Error: %s", text.c_str());
+void ShowOrPrint(const CSerialPort::BoxShower& shower, const std::string& text)
+{
+    if (shower) shower(text, "Application Error");
+    else std::fprintf(stderr, "Application Error: %s", text.c_str());
 }
 
-void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st) {
+void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st)
+{
     // A reader that ends after a close lets go of the wake-up at once: it may be joined only at
     // the next close, and nobody else uses it once the port is stopping and no call is inside.
     struct Ended {
         CSerialPort::State& state;
-        ~Ended() {
+        ~Ended()
+        {
             {
                 std::lock_guard<std::mutex> lock(state.mu);
                 if (state.stopping && state.users == 0 && state.wakeFd >= 0) {
@@ -115,8 +114,7 @@ void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st) {
     } ended{*st};
     std::array<char, kBlockSize> block{};
     for (;;) {
-        if (!st->Enter())
-            return;
+        if (!st->Enter()) return;
         pollfd fds[2] = {{st->wakeFd, POLLIN, 0}, {st->fd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, -1);
         const int pollError = errno;
@@ -143,10 +141,8 @@ void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st) {
             } else {
                 count = ::read(st->fd, block.data(), kBlockSize - 1);
                 readError = errno;
-                if (count == 0 || (count < 0 && readError != EAGAIN && readError != EINTR))
-                    lost = true;
-                if (count < 0)
-                    count = 0;
+                if (count == 0 || (count < 0 && readError != EAGAIN && readError != EINTR)) lost = true;
+                if (count < 0) count = 0;
             }
         } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             lost = true;
@@ -156,29 +152,23 @@ void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st) {
         if (lost) {
             {
                 std::lock_guard<std::mutex> lock(st->mu);
-                if (st->stopping)
-                    return;
+                if (st->stopping) return;
                 st->handingOver = true;
             }
-            if (reportWait && st->report)
-                st->report("WaitCommEvent()", pollError);
-            if (st->onDeviceLost)
-                st->onDeviceLost();
+            if (reportWait && st->report) st->report("WaitCommEvent()", pollError);
+            if (st->onDeviceLost) st->onDeviceLost();
             std::lock_guard<std::mutex> lock(st->mu);
             st->handingOver = false;
             return;
         }
-        if (count <= 0)
-            continue;
+        if (count <= 0) continue;
         {
             std::lock_guard<std::mutex> lock(st->mu);
-            if (st->stopping)
-                return;
+            if (st->stopping) return;
             st->handingOver = true;
         }
         if (st->owner)
-            st->owner->SendMessage(UM_COMM_RXDATA, reinterpret_cast<WPARAM>(block.data()),
-                                   static_cast<LPARAM>(count));
+            st->owner->SendMessage(UM_COMM_RXDATA, reinterpret_cast<WPARAM>(block.data()), static_cast<LPARAM>(count));
         std::lock_guard<std::mutex> lock(st->mu);
         st->handingOver = false;
     }
@@ -188,29 +178,38 @@ void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st) {
 
 CSerialPort::CSerialPort() = default;
 
-CSerialPort::~CSerialPort() {
+CSerialPort::~CSerialPort()
+{
     Close();
     // Readers still handing a block over are let go: waiting here could block on the thread
     // they wait for. Owners that can be gone first call CloseAndWaitForReader.
     std::lock_guard<std::mutex> lock(m_lock);
-    for (LeftReader& reader : m_leftReaders)
-        reader.thread.detach();
+    for (LeftReader& reader : m_leftReaders) reader.thread.detach();
 }
 
-void CSerialPort::SetBoxShower(BoxShower shower) { m_boxShower = std::move(shower); }
+void CSerialPort::SetBoxShower(BoxShower shower)
+{
+    m_boxShower = std::move(shower);
+}
 
-void CSerialPort::SetDeviceLostHandler(std::function<void()> onDeviceLost) {
+void CSerialPort::SetDeviceLostHandler(std::function<void()> onDeviceLost)
+{
     m_onDeviceLost = std::move(onDeviceLost);
 }
 
-void CSerialPort::ReportCommError(const char* operation) { ReportCommError(operation, errno); }
+void CSerialPort::ReportCommError(const char* operation)
+{
+    ReportCommError(operation, errno);
+}
 
-void CSerialPort::ReportCommError(const char* operation, int error) {
+void CSerialPort::ReportCommError(const char* operation, int error)
+{
     ShowOrPrint(m_boxShower, ComposeCommError(operation, error, m_portNumber));
 }
 
-bool CSerialPort::Open(IMessageTarget* owner, int portNumber, int baud, char parity,
-                       int dataBits, int stopBits, unsigned eventMask) {
+bool CSerialPort::Open(IMessageTarget* owner, int portNumber, int baud, char parity, int dataBits, int stopBits,
+                       unsigned eventMask)
+{
     const std::string path = PortPathForNumber(portNumber);
     if (path.empty()) {
         Close();
@@ -219,8 +218,9 @@ bool CSerialPort::Open(IMessageTarget* owner, int portNumber, int baud, char par
     return OpenPath(owner, path, baud, parity, dataBits, stopBits, eventMask, portNumber);
 }
 
-bool CSerialPort::OpenPath(IMessageTarget* owner, const std::string& path, int baud, char parity,
-                           int dataBits, int stopBits, unsigned eventMask, int portNumber) {
+bool CSerialPort::OpenPath(IMessageTarget* owner, const std::string& path, int baud, char parity, int dataBits,
+                           int stopBits, unsigned eventMask, int portNumber)
+{
     Close();
     m_owner = owner;
     m_portNumber = portNumber;
@@ -228,8 +228,7 @@ bool CSerialPort::OpenPath(IMessageTarget* owner, const std::string& path, int b
     m_settingsText = FormatCommSettings(baud, parity, dataBits, stopBits);
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     // Not shared: the lock keeps out other programs that also ask for it; TIOCEXCL keeps out
     // any other open (it is refused by some drivers, which is fine). A program that took no
     // lock is seen where the system tells: its exclusive mode, or its UUCP lock file.
@@ -286,12 +285,11 @@ bool CSerialPort::OpenPath(IMessageTarget* owner, const std::string& path, int b
     return true;
 }
 
-bool CSerialPort::StartReader() {
+bool CSerialPort::StartReader()
+{
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_reader.joinable())
-        return true;
-    if (!m_state || m_state->wakeFd < 0)
-        return false;
+    if (m_reader.joinable()) return true;
+    if (!m_state || m_state->wakeFd < 0) return false;
     std::function<void()> body = [st = m_state] { ReaderThreadProc(st); };
     try {
         m_reader = m_threadStarter ? m_threadStarter(std::move(body)) : std::thread(std::move(body));
@@ -301,12 +299,14 @@ bool CSerialPort::StartReader() {
     return m_reader.joinable();
 }
 
-void CSerialPort::SetThreadStarter(ThreadStarter starter) {
+void CSerialPort::SetThreadStarter(ThreadStarter starter)
+{
     std::lock_guard<std::mutex> lock(m_lock);
     m_threadStarter = std::move(starter);
 }
 
-void CSerialPort::JoinLeftReaders(bool all) {
+void CSerialPort::JoinLeftReaders(bool all)
+{
     std::vector<LeftReader> left;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -314,31 +314,26 @@ void CSerialPort::JoinLeftReaders(bool all) {
     }
     std::vector<LeftReader> keep;
     for (LeftReader& reader : left) {
-        if (all || reader.state->ended.load())
-            reader.thread.join();
-        else
-            keep.push_back(std::move(reader));
+        if (all || reader.state->ended.load()) reader.thread.join();
+        else keep.push_back(std::move(reader));
     }
     std::lock_guard<std::mutex> lock(m_lock);
-    for (LeftReader& reader : keep)
-        m_leftReaders.push_back(std::move(reader));
+    for (LeftReader& reader : keep) m_leftReaders.push_back(std::move(reader));
 }
 
-int CSerialPort::Write(const char* data, int count) {
-    if (data == nullptr || count <= 0)
-        return 0;
+int CSerialPort::Write(const char* data, int count)
+{
+    if (data == nullptr || count <= 0) return 0;
     std::lock_guard<std::mutex> writer(m_writeLock);
     std::shared_ptr<State> st;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (!m_open)
-            return 0;
+        if (!m_open) return 0;
         st = m_state;
     }
     {
         std::lock_guard<std::mutex> lock(st->mu);
-        if (st->stopping || st->fd < 0)
-            return 0;
+        if (st->stopping || st->fd < 0) return 0;
         if (st->TakeLineErrors()) {
             ::tcflush(st->fd, TCIFLUSH);
             return 0;
@@ -354,29 +349,31 @@ int CSerialPort::Write(const char* data, int count) {
             written += static_cast<int>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            break;
+        if (left.count() <= 0) break;
         pollfd fds[2] = {{st->wakeFd, POLLIN, 0}, {st->fd, POLLOUT, 0}};
         const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0 || fds[0].revents != 0 || (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)))
-            break;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || fds[0].revents != 0 || (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) break;
     }
     st->Leave();
     return written;
 }
 
-void CSerialPort::Close() { CloseImpl(false); }
+void CSerialPort::Close()
+{
+    CloseImpl(false);
+}
 
-void CSerialPort::CloseAndWaitForReader() { CloseImpl(true); }
+void CSerialPort::CloseAndWaitForReader()
+{
+    CloseImpl(true);
+}
 
-void CSerialPort::CloseImpl(bool waitForReader) {
+void CSerialPort::CloseImpl(bool waitForReader)
+{
     std::shared_ptr<State> st;
     std::thread reader;
     {
@@ -385,8 +382,7 @@ void CSerialPort::CloseImpl(bool waitForReader) {
         reader = std::move(m_reader);
         m_open = false;
     }
-    if (!st)
-        return;
+    if (!st) return;
     bool readerBusy;
     {
         std::unique_lock<std::mutex> lock(st->mu);
@@ -419,7 +415,8 @@ void CSerialPort::CloseImpl(bool waitForReader) {
     JoinLeftReaders(waitForReader);
 }
 
-bool CSerialPort::IsOpen() const {
+bool CSerialPort::IsOpen() const
+{
     std::lock_guard<std::mutex> lock(m_lock);
     return m_open;
 }

@@ -33,11 +33,11 @@ public:
     // rights, in use: locked, in exclusive mode or named by a live UUCP lock file); nothing is
     // shown then. A failing setting step shows its error box and the port still
     // counts as open, with the settings it had.
-    bool Open(IMessageTarget* owner, int portNumber, int baud, char parity, int dataBits,
-              int stopBits, unsigned eventMask);
+    bool Open(IMessageTarget* owner, int portNumber, int baud, char parity, int dataBits, int stopBits,
+              unsigned eventMask);
     // The same on a device path; portNumber only appears in error boxes.
-    bool OpenPath(IMessageTarget* owner, const std::string& path, int baud, char parity,
-                  int dataBits, int stopBits, unsigned eventMask, int portNumber = 0);
+    bool OpenPath(IMessageTarget* owner, const std::string& path, int baud, char parity, int dataBits, int stopBits,
+                  unsigned eventMask, int portNumber = 0);
     // Starts the reader; true when one runs (an existing reader is kept).
     bool StartReader();
     // Writes all bytes, one writer after the other. 0 when closed, on line errors seen before
@@ -81,8 +81,8 @@ private:
     void CloseImpl(bool waitForReader);
     // Joins the readers an earlier Close left behind: all of them, or those that have ended.
     void JoinLeftReaders(bool all);
-    mutable std::mutex m_lock;   // m_state, m_reader, m_open, m_leftReaders, m_threadStarter
-    std::mutex m_writeLock;      // serialises writers
+    mutable std::mutex m_lock;  // m_state, m_reader, m_open, m_leftReaders, m_threadStarter
+    std::mutex m_writeLock;     // serialises writers
     std::shared_ptr<State> m_state;
     std::thread m_reader;
     std::vector<LeftReader> m_leftReaders;

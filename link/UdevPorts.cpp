@@ -16,9 +16,13 @@ struct UdevDeleter {
     void operator()(udev_device* d) const { udev_device_unref(d); }
 };
 
-std::string Text(const char* text) { return text ? text : ""; }
+std::string Text(const char* text)
+{
+    return text ? text : "";
+}
 
-TtyRecord RecordOf(udev_device* device) {
+TtyRecord RecordOf(udev_device* device)
+{
     TtyRecord record;
     record.sysname = Text(udev_device_get_sysname(device));
     record.devnode = Text(udev_device_get_devnode(device));
@@ -45,35 +49,34 @@ TtyRecord RecordOf(udev_device* device) {
 
 }  // namespace
 
-std::vector<TtyRecord> ListUdevTtys() {
+std::vector<TtyRecord> ListUdevTtys()
+{
     std::vector<TtyRecord> records;
     std::unique_ptr<udev, UdevDeleter> context(udev_new());
-    if (!context)
-        return records;
+    if (!context) return records;
     std::unique_ptr<udev_enumerate, UdevDeleter> scan(udev_enumerate_new(context.get()));
     if (!scan || udev_enumerate_add_match_subsystem(scan.get(), "tty") < 0 ||
         udev_enumerate_scan_devices(scan.get()) < 0)
         return records;
     udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(scan.get())) {
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(scan.get()))
+    {
         std::unique_ptr<udev_device, UdevDeleter> device(
             udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
-        if (device)
-            records.push_back(RecordOf(device.get()));
+        if (device) records.push_back(RecordOf(device.get()));
     }
     return records;
 }
 
-std::vector<PortInfo> SerialPortsOf(std::vector<TtyRecord> records) {
-    records.erase(std::remove_if(records.begin(), records.end(),
-                                 [](const TtyRecord& r) {
-                                     return !r.hasDevice || r.uartType == "0" || r.devnode.empty();
-                                 }),
-                  records.end());
+std::vector<PortInfo> SerialPortsOf(std::vector<TtyRecord> records)
+{
+    records.erase(
+        std::remove_if(records.begin(), records.end(),
+                       [](const TtyRecord& r) { return !r.hasDevice || r.uartType == "0" || r.devnode.empty(); }),
+        records.end());
     std::sort(records.begin(), records.end(),
               [](const TtyRecord& a, const TtyRecord& b) { return NaturalLess(a.sysname, b.sysname); });
     std::vector<PortInfo> ports;
-    for (TtyRecord& r : records)
-        ports.push_back(std::move(r.info));
+    for (TtyRecord& r : records) ports.push_back(std::move(r.info));
     return ports;
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct TtyRecord {
-    std::string sysname;   // "ttyUSB0"
-    std::string devnode;   // "/dev/ttyUSB0"
+    std::string sysname;     // "ttyUSB0"
+    std::string devnode;     // "/dev/ttyUSB0"
     bool hasDevice = false;  // a chip or USB interface behind it (virtual consoles have none)
-    std::string uartType;  // serial-core ports: the UART type; "0" is a legacy port without a chip
+    std::string uartType;    // serial-core ports: the UART type; "0" is a legacy port without a chip
     PortInfo info;
 };
 

@@ -12,16 +12,17 @@ constexpr long long kLongTimeoutMs = 24000;
 constexpr long long kShortTimeoutMs = 5000;
 // A read-back smaller than this is accepted but not shown in the form.
 constexpr std::size_t kShowMinBytes = 3000;
-} // namespace
+}  // namespace
 
 long long JobTimeoutMs(int kind, int multiplier)
 {
-    const bool longRead = kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE ||
-                          kind == KIND_READ_FOR_LOAD || kind == KIND_READ_LOG;
+    const bool longRead =
+        kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE || kind == KIND_READ_FOR_LOAD || kind == KIND_READ_LOG;
     return (longRead ? kLongTimeoutMs : kShortTimeoutMs) * (multiplier < 1 ? 1 : multiplier);
 }
 
-CWorker::CWorker(WorkerContext context) : m_ctx(std::move(context)) {}
+CWorker::CWorker(WorkerContext context) : m_ctx(std::move(context))
+{}
 
 CWorker::~CWorker()
 {
@@ -30,8 +31,7 @@ CWorker::~CWorker()
 
 bool CWorker::Start()
 {
-    if (m_thread.joinable())
-        return false;
+    if (m_thread.joinable()) return false;
     m_stop.store(false);
     try {
         m_thread = std::thread([this] { WorkerJobThreadProc(); });
@@ -51,8 +51,7 @@ void CWorker::RequestStop()
 void CWorker::Stop()
 {
     RequestStop();
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
 }
 
 void CWorker::WaitForWork()
@@ -63,8 +62,7 @@ void CWorker::WaitForWork()
 
 void CWorker::Log(const std::string& text)
 {
-    if (!Stopping() && m_ctx.postLog)
-        m_ctx.postLog(text);
+    if (!Stopping() && m_ctx.postLog) m_ctx.postLog(text);
 }
 
 std::string CWorker::Text(LinkText text) const
@@ -74,8 +72,7 @@ std::string CWorker::Text(LinkText text) const
 
 void CWorker::RunOnMain(const std::function<void()>& work)
 {
-    if (Stopping() || !work)
-        return;
+    if (Stopping() || !work) return;
     std::function<void()> call = work;
     m_ctx.main.SendMessage(UM_RUN_ON_MAIN, reinterpret_cast<WPARAM>(&call), 0);
 }
@@ -85,8 +82,7 @@ int CWorker::WorkerJobThreadProc()
     m_idleNoticeSent = false;
     while (!Stopping()) {
         WaitForWork();
-        if (Stopping())
-            break;
+        if (Stopping()) break;
         // A job that fails on our side ends that job only: the thread goes on with the queue.
         try {
             Cycle();
@@ -103,8 +99,7 @@ void CWorker::Cycle()
 {
     CommandJob job;
     if (!m_ctx.jobs.PopJob(job)) {
-        if (Stopping())
-            return;
+        if (Stopping()) return;
         if (!m_idleNoticeSent && m_ctx.loggedIn.load() && m_ctx.port.IsOpen()) {
             m_ctx.main.SendMessage(UM_UI_STATE, 1, UI_GROUP_BUSY);
             m_idleNoticeSent = true;
@@ -116,12 +111,10 @@ void CWorker::Cycle()
     try {
         outcome = RunJob(job);
     } catch (...) {
-        if (!Stopping() && m_ctx.jobDone)
-            m_ctx.jobDone(job, JobOutcome::Failed);
+        if (!Stopping() && m_ctx.jobDone) m_ctx.jobDone(job, JobOutcome::Failed);
         throw;
     }
-    if (!Stopping() && m_ctx.jobDone)
-        m_ctx.jobDone(job, outcome);
+    if (!Stopping() && m_ctx.jobDone) m_ctx.jobDone(job, outcome);
     if (outcome == JobOutcome::TimedOut && !Stopping()) {
         // One short time-out, at most the job's own.
         AwaitLateAnswer(std::min(TimeoutMs(KIND_WRITE), TimeoutMs(job.kind)));
@@ -138,10 +131,8 @@ JobOutcome CWorker::RunJob(const CommandJob& job)
 {
     m_idleNoticeSent = false;
     m_ctx.main.SendMessage(UM_UI_STATE, 0, UI_GROUP_BUSY);
-    if (Stopping())
-        return JobOutcome::Failed;
-    if (m_ctx.stopLoginTimer)
-        m_ctx.stopLoginTimer();
+    if (Stopping()) return JobOutcome::Failed;
+    if (m_ctx.stopLoginTimer) m_ctx.stopLoginTimer();
 
     // Under the receive lock: a late answer to the command before is matched either wholly
     // before this or against this command's kind, never half and half.
@@ -159,8 +150,7 @@ JobOutcome CWorker::RunJob(const CommandJob& job)
 
     m_ctx.port.Write(job.command.data(), static_cast<int>(job.command.size()));
     const bool replied = m_ctx.replyEvent.Wait(timeoutMs);
-    if (Stopping())
-        return JobOutcome::Failed;
+    if (Stopping()) return JobOutcome::Failed;
     if (!replied || m_abort.exchange(false)) {
         // The pending kind stays: late bytes are still echoed and matched.
         Log(Line(LinkText::OutTime));
@@ -174,8 +164,7 @@ void CWorker::AwaitLateAnswer(long long timeoutMs)
 {
     // The matching goes on against the timed-out command's kind and sets the event once its
     // answer is complete; a closed port or a stop ends the wait.
-    if (m_abort.load() || !m_ctx.port.IsOpen())
-        return;
+    if (m_abort.load() || !m_ctx.port.IsOpen()) return;
     m_ctx.replyEvent.Wait(timeoutMs);
     m_abort.store(false);
 }
@@ -190,27 +179,14 @@ void CWorker::ActOnReply(const CommandJob& job)
 {
     switch (job.kind) {
     case KIND_READ_CONFIG:
-        if (m_ctx.received.Length() > kShowMinBytes)
-            m_ctx.main.SendMessage(UM_SHOW_DONE, 0, 0);
+        if (m_ctx.received.Length() > kShowMinBytes) m_ctx.main.SendMessage(UM_SHOW_DONE, 0, 0);
         break;
-    case KIND_WRITE:
-        ReportResult(LinkText::SaveSuccess, LinkText::SaveError, &job);
-        break;
-    case KIND_FACTORY:
-        ReportResult(LinkText::FactorySuccess, LinkText::FactoryError, nullptr);
-        break;
-    case KIND_READ_FOR_SAVE:
-        RunOnMain(m_ctx.saveToFile);
-        break;
-    case KIND_READ_FOR_LOAD:
-        RunOnMain(m_ctx.parseAndSave);
-        break;
-    case KIND_QUIT:
-        m_ctx.main.SendMessage(UM_UI_STATE, 0, UI_GROUP_LOGIN);
-        break;
-    case KIND_NET_MODE:
-        RunOnMain(m_ctx.showNetMode);
-        break;
+    case KIND_WRITE: ReportResult(LinkText::SaveSuccess, LinkText::SaveError, &job); break;
+    case KIND_FACTORY: ReportResult(LinkText::FactorySuccess, LinkText::FactoryError, nullptr); break;
+    case KIND_READ_FOR_SAVE: RunOnMain(m_ctx.saveToFile); break;
+    case KIND_READ_FOR_LOAD: RunOnMain(m_ctx.parseAndSave); break;
+    case KIND_QUIT: m_ctx.main.SendMessage(UM_UI_STATE, 0, UI_GROUP_LOGIN); break;
+    case KIND_NET_MODE: RunOnMain(m_ctx.showNetMode); break;
     default:
         // The reply is in the log; nothing more to do.
         break;
@@ -229,7 +205,6 @@ void CWorker::ReportResult(LinkText success, LinkText error, const CommandJob* w
         }
     }
     // An error line wins over the success text; an update already made stays.
-    if (m_ctx.received.Contains("ERROR\r\n"))
-        result = Line(error);
+    if (m_ctx.received.Contains("ERROR\r\n")) result = Line(error);
     Log(result);
 }

@@ -6,22 +6,26 @@
 
 namespace {
 
-bool Contains(const std::string& text, const char* part) {
+bool Contains(const std::string& text, const char* part)
+{
     return text.find(part) != std::string::npos;
 }
 
-std::string Lower(std::string text) {
+std::string Lower(std::string text)
+{
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-const std::string& ValueOf(const CParameterTable& table, const std::string& name) {
+const std::string& ValueOf(const CParameterTable& table, const std::string& name)
+{
     static const std::string empty;
     const ParameterRow* row = table.FindParameter(name);
     return row ? row->value : empty;
 }
 
-bool OneOf(const std::string& name, std::initializer_list<const char*> names) {
+bool OneOf(const std::string& name, std::initializer_list<const char*> names)
+{
     for (const char* n : names)
         if (name == n) return true;
     return false;
@@ -29,7 +33,8 @@ bool OneOf(const std::string& name, std::initializer_list<const char*> names) {
 
 // The first item whose text (as mapped) equals value, or clear.
 template <typename MapText>
-void SelectByText(CComboUI& combo, const std::string& value, MapText map) {
+void SelectByText(CComboUI& combo, const std::string& value, MapText map)
+{
     for (int i = 0; i < combo.GetCount(); ++i) {
         CControlUI* item = combo.GetItemAt(i);
         if (item && map(item->GetText()) == value) {
@@ -40,24 +45,28 @@ void SelectByText(CComboUI& combo, const std::string& value, MapText map) {
     combo.SelectItem(-1);
 }
 
-void SelectByText(CComboUI& combo, const std::string& value) {
+void SelectByText(CComboUI& combo, const std::string& value)
+{
     SelectByText(combo, value, [](const std::string& t) -> const std::string& { return t; });
 }
 
-bool IsDioName(const std::string& name, const char* prefix, const char* suffix) {
+bool IsDioName(const std::string& name, const char* prefix, const char* suffix)
+{
     for (char ch = '1'; ch <= '5'; ++ch)
         if (name == std::string(prefix) + ch + suffix) return true;
     return false;
 }
 
-void AddTextItem(CComboUI& combo, const char* text) {
+void AddTextItem(CComboUI& combo, const char* text)
+{
     auto* item = new CListLabelElementUI;
     item->SetText(text);
     combo.Add(item);
 }
 
 void FillControl(CPaintManagerUI& form, const std::string& name, const ParameterRow& row, const CParameterTable& table,
-                 bool bg36) {
+                 bool bg36)
+{
     if (row.kind == "Edit") {
         if (CControlUI* control = form.FindControl(name)) control->SetText(row.value);
     } else if (row.kind == "Combobox") {
@@ -68,7 +77,8 @@ void FillControl(CPaintManagerUI& form, const std::string& name, const Parameter
 
 }  // namespace
 
-int ParseLeadingInt(const std::string& text) {
+int ParseLeadingInt(const std::string& text)
+{
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
@@ -83,13 +93,12 @@ int ParseLeadingInt(const std::string& text) {
     return static_cast<int>(n);
 }
 
-void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::string& v,
-                          const CParameterTable& table, bool bg36) {
+void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::string& v, const CParameterTable& table,
+                          bool bg36)
+{
     const int n = ParseLeadingInt(v);
     if (name == "Protocolmodel") {
-        SelectByText(combo, v, [](const std::string& t) {
-            return Lower(t) == "trns" ? std::string("CUST") : t;
-        });
+        SelectByText(combo, v, [](const std::string& t) { return Lower(t) == "trns" ? std::string("CUST") : t; });
     } else if (name == "EXFUN") {
         if (n == 0) combo.SelectItem(0);
         else if (n == 3) combo.SelectItem(1);
@@ -101,9 +110,9 @@ void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::s
         else if (v == "CLI") combo.SelectItem(0);
         else if (v == "-1") combo.SelectItem(-1);
     } else if (IsDioName(name, "DIO", " interface") ||
-               OneOf(name, {"Dtumanagetransferprotocol", "Serial 2 Baudrate", "Serial Baudrate",
-                            "Serial port commu mode", "Serial 2 port commu mode",
-                            "The PPP authentication", "LORA Mode"})) {
+               OneOf(name,
+                     {"Dtumanagetransferprotocol", "Serial 2 Baudrate", "Serial Baudrate", "Serial port commu mode",
+                      "Serial 2 port commu mode", "The PPP authentication", "LORA Mode"})) {
         SelectByText(combo, v);
     } else if (name == "Transferprotocol") {
         combo.RemoveAll();
@@ -140,22 +149,26 @@ void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::s
     }
 }
 
-void FillRow(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::string& name) {
+void FillRow(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::string& name)
+{
     if (const ParameterRow* row = table.FindParameter(name)) FillControl(form, name, *row, table, bg36);
 }
 
-int TriggerChannelItem(const CParameterTable& table) {
+int TriggerChannelItem(const CParameterTable& table)
+{
     for (int k = 1; k <= 5; ++k)
         if (ValueOf(table, "DIO" + std::to_string(k) + " workmode") == "4") return k - 1;
     return -1;
 }
 
-void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::set<std::string>& except) {
+void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::set<std::string>& except)
+{
     for (const auto& [name, row] : table)
         if (!row.label.empty() && except.count(name) == 0) FillControl(form, name, row, table, bg36);
 }
 
-void FillFormFromTable(FormFillContext& ctx) {
+void FillFormFromTable(FormFillContext& ctx)
+{
     ctx.ioModel = 1;
     ctx.tabs[TAB_LORA].available = false;
     ctx.tabs[TAB_ZIGBEE].available = false;

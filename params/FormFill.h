@@ -15,12 +15,12 @@ struct FormFillContext {
     CPaintManagerUI& form;
     const CParameterTable& table;
     TabTable& tabs;
-    const bool& bg36;   // set by the parse of the reply
-    int& ioModel;       // I/O-model flag, set here from "Device Type"
-    std::function<void()> initValue;                                   // version caption, help pane
-    std::function<void(int mode)> refreshTabStrip;                     // RefreshTabStrip(mode)
+    const bool& bg36;                               // set by the parse of the reply
+    int& ioModel;                                   // I/O-model flag, set here from "Device Type"
+    std::function<void()> initValue;                // version caption, help pane
+    std::function<void(int mode)> refreshTabStrip;  // RefreshTabStrip(mode)
     std::function<void(const std::string& group, bool shown)> setGroupVisible;
-    std::function<void(WPARAM rule, LPARAM lParam)> postRule;          // posts UM_APPLY_LAYOUT
+    std::function<void(WPARAM rule, LPARAM lParam)> postRule;  // posts UM_APPLY_LAYOUT
 };
 
 // Sets every Edit and Combobox control from its row's current value, adjusts the tab pages and
@@ -49,4 +49,5 @@ void FillRow(CPaintManagerUI& form, const CParameterTable& table, bool bg36, con
 
 // Sets the controls of the rows that have a reply label and are not in `except` from their
 // current values, as the fill does; the tab pages and the layout are left alone.
-void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::set<std::string>& except);
+void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36,
+                    const std::set<std::string>& except);

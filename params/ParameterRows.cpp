@@ -13,6 +13,7 @@ struct RowLiteral {
 };
 
 // tab, kind, control name, reply label, command
+// clang-format off
 constexpr RowLiteral kRows[] = {
     // WorkModeTab
     {0, "Combobox", "Protocolmodel",                         "\r\nProtocol model:",                        "At+PROMODE"},
@@ -234,11 +235,11 @@ constexpr RowLiteral kRows[] = {
     // No page of its own: read from the reply, never written
     {0, "Line",     "Device Type",                           "\r\nDevice Type:",                           ""},
 };
+// clang-format on
 
 }  // namespace
 
 void CParameterTable::BuildParameterTable()
 {
-    for (const RowLiteral& r : kRows)
-        AddParameter(r.tab, r.kind, r.name, r.label, r.command);
+    for (const RowLiteral& r : kRows) AddParameter(r.tab, r.kind, r.name, r.label, r.command);
 }

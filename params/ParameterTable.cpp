@@ -1,7 +1,7 @@
 #include "params/ParameterTable.h"
 
-void CParameterTable::AddParameter(int tab, const std::string& kind, const std::string& name,
-                                   const std::string& label, const std::string& command)
+void CParameterTable::AddParameter(int tab, const std::string& kind, const std::string& name, const std::string& label,
+                                   const std::string& command)
 {
     ParameterRow row;
     row.command = command;

@@ -5,12 +5,12 @@
 #include <string>
 
 struct ParameterRow {
-    std::string command;   // AT command without "=", "" when never written under its own name
-    std::string value;     // current device value
-    std::string label;     // reply label that introduces the value in the AT+SHOW reply
-    bool inUse = true;     // the group that holds the control is shown
-    std::string kind;      // "Edit", "Combobox", "Line"; "" for rows made by ParameterAt
-    int tab = 0;           // index of the row's tab page in the tab table
+    std::string command;  // AT command without "=", "" when never written under its own name
+    std::string value;    // current device value
+    std::string label;    // reply label that introduces the value in the AT+SHOW reply
+    bool inUse = true;    // the group that holds the control is shown
+    std::string kind;     // "Edit", "Combobox", "Line"; "" for rows made by ParameterAt
+    int tab = 0;          // index of the row's tab page in the tab table
 };
 
 class CParameterTable {
@@ -19,8 +19,8 @@ public:
     using Map = std::map<std::string, ParameterRow>;
 
     // Inserts a row with an empty value and in use, unless the name exists already.
-    void AddParameter(int tab, const std::string& kind, const std::string& name,
-                      const std::string& label, const std::string& command);
+    void AddParameter(int tab, const std::string& kind, const std::string& name, const std::string& label,
+                      const std::string& command);
     // Adds every row of the device.
     void BuildParameterTable();
     ParameterRow* FindParameter(const std::string& name);

@@ -14,24 +14,23 @@ constexpr std::string_view kStartLabel = "Access Point Name:";
 constexpr std::string_view kCdmaStartLabel = "Whether module using CDMA mode:";
 constexpr std::string_view kBg36Marker = "RF MODEL: BG36\r\n";
 
-bool IsBlank(char c) { return c == ' '; }
+bool IsBlank(char c)
+{
+    return c == ' ';
+}
 
 }  // namespace
 
 bool ParseShowReply(const char* text, std::size_t length, CParameterTable& table, bool& bg36)
 {
-    if (text == nullptr)
-        return false;
+    if (text == nullptr) return false;
     // The reply is a terminated text: a zero byte ends it even inside the given length.
     std::string_view reply(text, length);
-    if (const std::size_t nul = reply.find('\0'); nul != std::string_view::npos)
-        reply = reply.substr(0, nul);
+    if (const std::size_t nul = reply.find('\0'); nul != std::string_view::npos) reply = reply.substr(0, nul);
 
     std::size_t start = reply.find(kStartLabel);
-    if (start == std::string_view::npos)
-        start = reply.find(kCdmaStartLabel);
-    if (start == std::string_view::npos)
-        return false;
+    if (start == std::string_view::npos) start = reply.find(kCdmaStartLabel);
+    if (start == std::string_view::npos) return false;
 
     std::array<char, kWorkingCopySize> work{};
     const std::size_t copied = std::min(reply.size() - start, kWorkingCopySize - 1);
@@ -41,22 +40,16 @@ bool ParseShowReply(const char* text, std::size_t length, CParameterTable& table
     bg36 = copy.find(kBg36Marker) != std::string_view::npos;
 
     for (auto& [name, row] : table) {
-        if (row.label.empty())
-            continue;
+        if (row.label.empty()) continue;
         const std::size_t at = copy.find(row.label);
-        if (at == std::string_view::npos)
-            continue;
+        if (at == std::string_view::npos) continue;
         std::size_t begin = at + row.label.size();
         const std::size_t lineEnd = copy.find("\r\n", begin);
-        if (lineEnd == std::string_view::npos)
-            continue;
-        while (begin < lineEnd && IsBlank(copy[begin]))
-            ++begin;
+        if (lineEnd == std::string_view::npos) continue;
+        while (begin < lineEnd && IsBlank(copy[begin])) ++begin;
         std::size_t end = lineEnd;
-        while (end > begin && (IsBlank(copy[end - 1]) || copy[end - 1] == '\r'))
-            --end;
-        if (end - begin >= kValueLimit)
-            continue;
+        while (end > begin && (IsBlank(copy[end - 1]) || copy[end - 1] == '\r')) --end;
+        if (end - begin >= kValueLimit) continue;
         row.value.assign(copy.data() + begin, end - begin);
     }
     return true;

@@ -6,22 +6,29 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool IsHexDigit(char c) {
+bool IsHexDigit(char c)
+{
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-bool AllOf(const std::string& s, bool (*pred)(char)) {
+bool AllOf(const std::string& s, bool (*pred)(char))
+{
     return std::all_of(s.begin(), s.end(), pred);
 }
 
 // A written value goes out as one command line: no line breaks inside.
-bool IsOneLine(const std::string& s) {
+bool IsOneLine(const std::string& s)
+{
     return s.find_first_of("\r\n") == std::string::npos;
 }
 
-bool IsNumberIn(const std::string& s, long lo, long hi) {
+bool IsNumberIn(const std::string& s, long lo, long hi)
+{
     if (s.empty() || s.size() > 9 || !AllOf(s, IsDigit)) {
         return false;
     }
@@ -29,7 +36,8 @@ bool IsNumberIn(const std::string& s, long lo, long hi) {
     return n >= lo && n <= hi;
 }
 
-bool IsIpAddress(const std::string& s) {
+bool IsIpAddress(const std::string& s)
+{
     int parts = 0;
     std::size_t start = 0;
     while (true) {
@@ -47,11 +55,13 @@ bool IsIpAddress(const std::string& s) {
     return parts == 4;
 }
 
-bool IsHostChar(char c) {
+bool IsHostChar(char c)
+{
     return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
 }
 
-bool IsHost(const std::string& s, int maxLength) {
+bool IsHost(const std::string& s, int maxLength)
+{
     if (s.empty() || static_cast<int>(s.size()) > maxLength || !AllOf(s, IsHostChar)) {
         return false;
     }
@@ -62,39 +72,34 @@ bool IsHost(const std::string& s, int maxLength) {
 
 }  // namespace
 
-const std::vector<std::string>& ItemValues(const ValueDomain& d, bool bg36) {
+const std::vector<std::string>& ItemValues(const ValueDomain& d, bool bg36)
+{
     return bg36 && !d.bg36Values.empty() ? d.bg36Values : d.values;
 }
 
-bool IsValueAllowed(const ValueDomain& d, const std::string& v, bool bg36) {
+bool IsValueAllowed(const ValueDomain& d, const std::string& v, bool bg36)
+{
     const int length = static_cast<int>(v.size());
     switch (d.check) {
-    case ValueCheck::OneOf:
-        return ItemIndexOfValue(d, v, bg36) >= 0;
-    case ValueCheck::Derived:
-        return false;  // never written under its own name
-    case ValueCheck::Text:
-        return length <= d.maxLength && IsOneLine(v);
-    case ValueCheck::Number:
-        return IsNumberIn(v, d.minValue, d.maxValue);
-    case ValueCheck::DigitString:
-        return length >= 1 && length <= d.maxLength && AllOf(v, IsDigit);
+    case ValueCheck::OneOf: return ItemIndexOfValue(d, v, bg36) >= 0;
+    case ValueCheck::Derived: return false;  // never written under its own name
+    case ValueCheck::Text: return length <= d.maxLength && IsOneLine(v);
+    case ValueCheck::Number: return IsNumberIn(v, d.minValue, d.maxValue);
+    case ValueCheck::DigitString: return length >= 1 && length <= d.maxLength && AllOf(v, IsDigit);
     case ValueCheck::Phone: {
         const std::string digits = !v.empty() && v[0] == '+' ? v.substr(1) : v;
-        return (v.empty() || !digits.empty()) &&
-               static_cast<int>(digits.size()) <= d.maxLength && AllOf(digits, IsDigit);
+        return (v.empty() || !digits.empty()) && static_cast<int>(digits.size()) <= d.maxLength &&
+               AllOf(digits, IsDigit);
     }
-    case ValueCheck::IpAddress:
-        return IsIpAddress(v);
-    case ValueCheck::Host:
-        return IsHost(v, d.maxLength);
-    case ValueCheck::HexText:
-        return length >= 1 && length <= d.maxLength && AllOf(v, IsHexDigit);
+    case ValueCheck::IpAddress: return IsIpAddress(v);
+    case ValueCheck::Host: return IsHost(v, d.maxLength);
+    case ValueCheck::HexText: return length >= 1 && length <= d.maxLength && AllOf(v, IsHexDigit);
     }
     return false;
 }
 
-int ItemIndexOfValue(const ValueDomain& d, const std::string& v, bool bg36) {
+int ItemIndexOfValue(const ValueDomain& d, const std::string& v, bool bg36)
+{
     if (d.check != ValueCheck::OneOf) {
         return -1;
     }

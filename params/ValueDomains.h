@@ -20,8 +20,8 @@ enum class ValueCheck {
 };
 
 struct ValueDomain {
-    const char* name;                 // control name, the parameter table key
-    const char* kind;                 // "Edit", "Combobox" or "Line"
+    const char* name;  // control name, the parameter table key
+    const char* kind;  // "Edit", "Combobox" or "Line"
     ValueCheck check;
     std::vector<std::string> values;  // OneOf: device value of item 0, 1, ...
     int maxLength;                    // Text, DigitString, Phone, Host, HexText

@@ -4,7 +4,8 @@
 
 #include <string>
 
-CaptionButton::CaptionButton(Glyph glyph, QWidget* parent) : QPushButton(parent), m_glyph(glyph) {
+CaptionButton::CaptionButton(Glyph glyph, QWidget* parent) : QPushButton(parent), m_glyph(glyph)
+{
     setFlat(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
@@ -15,7 +16,8 @@ CaptionButton::CaptionButton(Glyph glyph, QWidget* parent) : QPushButton(parent)
     m_pushed = close ? QColor(0xF1, 0x70, 0x7A) : QColor(255, 255, 255, 70);
 }
 
-bool CaptionButton::ParseGlyph(const std::string& text, Glyph& glyph) {
+bool CaptionButton::ParseGlyph(const std::string& text, Glyph& glyph)
+{
     if (text == "minimize") glyph = Glyph::Minimize;
     else if (text == "maximize") glyph = Glyph::Maximize;
     else if (text == "restore") glyph = Glyph::Restore;
@@ -24,14 +26,16 @@ bool CaptionButton::ParseGlyph(const std::string& text, Glyph& glyph) {
     return true;
 }
 
-void CaptionButton::SetColors(const QColor& glyph, const QColor& hot, const QColor& pushed) {
+void CaptionButton::SetColors(const QColor& glyph, const QColor& hot, const QColor& pushed)
+{
     if (glyph.isValid()) m_glyphColor = glyph;
     if (hot.isValid()) m_hot = hot;
     if (pushed.isValid()) m_pushed = pushed;
     update();
 }
 
-void CaptionButton::paintEvent(QPaintEvent*) {
+void CaptionButton::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     if (isEnabled() && isDown()) painter.fillRect(rect(), m_pushed);
     else if (isEnabled() && underMouse()) painter.fillRect(rect(), m_hot);
@@ -45,12 +49,8 @@ void CaptionButton::paintEvent(QPaintEvent*) {
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     switch (m_glyph) {
-    case Glyph::Minimize:
-        painter.drawLine(left, top + size / 2, left + size, top + size / 2);
-        break;
-    case Glyph::Maximize:
-        painter.drawRect(left, top, size - 1, size - 1);
-        break;
+    case Glyph::Minimize: painter.drawLine(left, top + size / 2, left + size, top + size / 2); break;
+    case Glyph::Maximize: painter.drawRect(left, top, size - 1, size - 1); break;
     case Glyph::Restore:
         painter.drawRect(left, top + 2, size - 3, size - 3);
         painter.drawLine(left + 2, top, left + size - 1, top);

@@ -3,24 +3,26 @@
 #include <QLayout>
 #include <QPainter>
 
-void FramedGroupBox::SetTitle(const QString& title) {
+void FramedGroupBox::SetTitle(const QString& title)
+{
     setTitle(title);
     DropStyleMargins();
     if (QLayout* rows = layout()) {
         const bool titled = !title.isEmpty();
-        rows->setContentsMargins(kSide, titled ? kTitledTop : kPlainInset, kSide,
-                                 titled ? kTitledBottom : kPlainInset);
+        rows->setContentsMargins(kSide, titled ? kTitledTop : kPlainInset, kSide, titled ? kTitledBottom : kPlainInset);
     }
     update();
 }
 
-bool FramedGroupBox::event(QEvent* e) {
+bool FramedGroupBox::event(QEvent* e)
+{
     const bool handled = QGroupBox::event(e);
     DropStyleMargins();  // the style would make room for a title above the frame
     return handled;
 }
 
-void FramedGroupBox::paintEvent(QPaintEvent*) {
+void FramedGroupBox::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     const QString text = title();
     const QFontMetrics metrics(font());
@@ -29,8 +31,7 @@ void FramedGroupBox::paintEvent(QPaintEvent*) {
     if (!text.isEmpty()) {
         frame.setTop(metrics.height() / 2);
         const int room = qMax(0, width() - 2 * kTitleIndent);
-        label = QRect(kTitleIndent, 0, qMin(metrics.horizontalAdvance(text) + 2 * kTitleGap, room),
-                      metrics.height());
+        label = QRect(kTitleIndent, 0, qMin(metrics.horizontalAdvance(text) + 2 * kTitleGap, room), metrics.height());
     }
     const QColor window = palette().color(QPalette::Window);
     const QRectF box = QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -46,10 +47,12 @@ void FramedGroupBox::paintEvent(QPaintEvent*) {
     painter.restore();
     if (!label.isEmpty()) {
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(label.adjusted(kTitleGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        painter.drawText(label.adjusted(kTitleGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         text);
     }
 }
 
-void FramedGroupBox::DropStyleMargins() {
+void FramedGroupBox::DropStyleMargins()
+{
     if (contentsMargins() != QMargins()) setContentsMargins(QMargins());
 }

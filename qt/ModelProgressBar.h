@@ -10,7 +10,8 @@ class ModelProgressBar : public QProgressBar {
 public:
     using QProgressBar::QProgressBar;
 
-    void SetShownText(const QString& text) {
+    void SetShownText(const QString& text)
+    {
         if (text == m_text) return;
         m_text = text;
         update();

@@ -1,16 +1,19 @@
 #include "qt/ModelText.h"
 
-QString Utf8(const std::string& text) {
+QString Utf8(const std::string& text)
+{
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString ModelTextToQt(const std::string& text) {
+QString ModelTextToQt(const std::string& text)
+{
     QString s = Utf8(text);
     s.remove(QLatin1Char('\r'));
     return s;
 }
 
-std::size_t CompletePrefix(const std::string& text, std::size_t from) {
+std::size_t CompletePrefix(const std::string& text, std::size_t from)
+{
     const std::size_t size = text.size();
     std::size_t lead = size;
     for (std::size_t back = 0; back < 4 && lead > from; ++back) {

@@ -2,16 +2,19 @@
 
 #include <QLayout>
 
-QSize PaddedItem::maximumSize() const {
+QSize PaddedItem::maximumSize() const
+{
     return Grow(QWidgetItem::maximumSize()).boundedTo(QSize(QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX));
 }
 
-int PaddedItem::heightForWidth(int width) const {
+int PaddedItem::heightForWidth(int width) const
+{
     const int inner = QWidgetItem::heightForWidth(width - m_padding.left() - m_padding.right());
     return inner < 0 ? inner : inner + m_padding.top() + m_padding.bottom();
 }
 
-void PaddedItem::setGeometry(const QRect& rect) {
+void PaddedItem::setGeometry(const QRect& rect)
+{
     QRect inner = rect.marginsRemoved(m_padding);
     const QSize least = QWidgetItem::minimumSize();
     if (inner.width() < least.width()) {

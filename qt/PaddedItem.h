@@ -19,7 +19,8 @@ public:
     QRect geometry() const override { return QWidgetItem::geometry().marginsAdded(m_padding); }
 
 private:
-    QSize Grow(QSize size) const {
+    QSize Grow(QSize size) const
+    {
         return QSize(size.width() + m_padding.left() + m_padding.right(),
                      size.height() + m_padding.top() + m_padding.bottom());
     }

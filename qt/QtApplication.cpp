@@ -12,7 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-ScreenshotRequest ParseScreenshotRequest(const char* value) {
+ScreenshotRequest ParseScreenshotRequest(const char* value)
+{
     ScreenshotRequest request;
     if (!value) return request;
     std::string text = value;
@@ -31,14 +32,16 @@ ScreenshotRequest ParseScreenshotRequest(const char* value) {
     return request;
 }
 
-bool SaveScreenshot(const std::string& path) {
+bool SaveScreenshot(const std::string& path)
+{
     QtWindowHost* host = QtWindowHost::Current();
     QWidget* widget = host ? host->MainWidget() : nullptr;
     if (!widget) return false;
     return widget->grab().save(QString::fromLocal8Bit(path.c_str()), "PNG");
 }
 
-int RunQtEventLoop() {
+int RunQtEventLoop()
+{
     CMessageLoop& loop = CMessageLoop::Default();
     QtLoopDriver driver(loop);
     const ScreenshotRequest shot = ParseScreenshotRequest(std::getenv("DTU_SCREENSHOT"));
@@ -56,7 +59,8 @@ int RunQtEventLoop() {
     return driver.Exec();
 }
 
-int RunQtApplication(int argc, char** argv, const std::function<int()>& body) {
+int RunQtApplication(int argc, char** argv, const std::function<int()>& body)
+{
     QApplication app(argc, argv);
     // Ties the window to its desktop entry (and icon) on Wayland and in task lists.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.dtu6350.DtuConfig"));

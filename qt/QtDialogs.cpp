@@ -10,23 +10,27 @@
 
 namespace {
 
-QString Utf8(const std::string& text) {
+QString Utf8(const std::string& text)
+{
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QWidget* OwnerWidget(CWindowWnd* owner) {
+QWidget* OwnerWidget(CWindowWnd* owner)
+{
     QtWindowHost* host = QtWindowHost::Current();
     return owner && host ? host->WidgetFor(owner) : nullptr;
 }
 
-std::optional<std::string> ToPath(const QString& chosen) {
+std::optional<std::string> ToPath(const QString& chosen)
+{
     if (chosen.isEmpty()) return std::nullopt;
     return QFile::encodeName(chosen).toStdString();
 }
 
 }  // namespace
 
-QString ToQtFilter(const std::vector<FileFilter>& filters) {
+QString ToQtFilter(const std::vector<FileFilter>& filters)
+{
     QStringList lines;
     for (const FileFilter& filter : filters) {
         QString patterns = Utf8(filter.pattern);
@@ -38,26 +42,29 @@ QString ToQtFilter(const std::vector<FileFilter>& filters) {
     return lines.join(QStringLiteral(";;"));
 }
 
-QString StartPath(const std::string& initialDir, const std::string& defaultName) {
+QString StartPath(const std::string& initialDir, const std::string& defaultName)
+{
     QString dir = Utf8(initialDir);
     if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::currentPath();
     return defaultName.empty() ? dir : QDir(dir).filePath(Utf8(defaultName));
 }
 
 std::optional<std::string> QtDialogs::OpenFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
-                                               const std::string& initialDir, const std::string& defaultName) {
+                                               const std::string& initialDir, const std::string& defaultName)
+{
     return ToPath(QFileDialog::getOpenFileName(OwnerWidget(owner), QString(), StartPath(initialDir, defaultName),
                                                ToQtFilter(filters)));
 }
 
 std::optional<std::string> QtDialogs::SaveFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
-                                               const std::string& initialDir, const std::string& defaultName) {
+                                               const std::string& initialDir, const std::string& defaultName)
+{
     return ToPath(QFileDialog::getSaveFileName(OwnerWidget(owner), QString(), StartPath(initialDir, defaultName),
                                                ToQtFilter(filters)));
 }
 
-void QtDialogs::MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
-                           MessageBoxIcon icon) {
+void QtDialogs::MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption, MessageBoxIcon icon)
+{
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
     case MessageBoxIcon::None: qicon = QMessageBox::NoIcon; break;

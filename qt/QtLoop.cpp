@@ -7,7 +7,8 @@
 #include <chrono>
 
 QtLoopDriver::QtLoopDriver(CMessageLoop& loop, QObject* parent)
-    : QObject(parent), m_loop(loop), m_link(std::make_shared<Link>()) {
+    : QObject(parent), m_loop(loop), m_link(std::make_shared<Link>())
+{
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &QtLoopDriver::Drain);
@@ -23,13 +24,15 @@ QtLoopDriver::QtLoopDriver(CMessageLoop& loop, QObject* parent)
     QMetaObject::invokeMethod(this, &QtLoopDriver::Drain, Qt::QueuedConnection);
 }
 
-QtLoopDriver::~QtLoopDriver() {
+QtLoopDriver::~QtLoopDriver()
+{
     m_loop.SetWakeHandler({});
     std::lock_guard lk(m_link->mutex);
     m_link->driver = nullptr;
 }
 
-void QtLoopDriver::Drain() {
+void QtLoopDriver::Drain()
+{
     if (!m_loop.DrainOnce()) {
         m_timer.stop();
         QCoreApplication::exit(m_loop.GetQuitCode());
@@ -48,7 +51,8 @@ void QtLoopDriver::Drain() {
     }
 }
 
-int QtLoopDriver::Exec() {
+int QtLoopDriver::Exec()
+{
     if (!m_loop.HasEnded()) QCoreApplication::exec();
     if (!m_loop.HasEnded()) {
         m_loop.PostQuit(0);

@@ -5,7 +5,8 @@
 #include <QBoxLayout>
 #include <QWidget>
 
-QtRenderer::QtRenderer(CPaintManagerUI& pm, QWidget* host) : m_pm(&pm), m_host(host) {
+QtRenderer::QtRenderer(CPaintManagerUI& pm, QWidget* host) : m_pm(&pm), m_host(host)
+{
     if (!m_host->layout()) {
         auto* layout = new QVBoxLayout(m_host);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -21,7 +22,8 @@ QtRenderer::QtRenderer(CPaintManagerUI& pm, QWidget* host) : m_pm(&pm), m_host(h
     }
 }
 
-QtRenderer::~QtRenderer() {
+QtRenderer::~QtRenderer()
+{
     if (m_pm && m_pm->GetObserver() == this) m_pm->SetObserver(nullptr);
     m_byWidget.clear();
     m_entries.clear();
@@ -32,24 +34,28 @@ QtRenderer::~QtRenderer() {
     }
 }
 
-QWidget* QtRenderer::WidgetFor(const CControlUI* control) const {
+QWidget* QtRenderer::WidgetFor(const CControlUI* control) const
+{
     auto it = m_entries.find(control);
     return it == m_entries.end() ? nullptr : it->second.outer;
 }
 
-CControlUI* QtRenderer::ControlOf(const QObject* widget) const {
+CControlUI* QtRenderer::ControlOf(const QObject* widget) const
+{
     auto it = m_byWidget.find(widget);
     return it == m_byWidget.end() ? nullptr : it->second;
 }
 
-CControlUI* QtRenderer::ControlAt(QPoint hostPos) const {
+CControlUI* QtRenderer::ControlAt(QPoint hostPos) const
+{
     for (QWidget* w = m_host->childAt(hostPos); w && w != m_host; w = w->parentWidget()) {
         if (CControlUI* control = ControlOf(w)) return control;
     }
     return nullptr;
 }
 
-void QtRenderer::ApplyAll(CControlUI* control, Entry& entry) {
+void QtRenderer::ApplyAll(CControlUI* control, Entry& entry)
+{
     ApplyLook(control, entry);
     ApplySize(control, entry);
     ApplyText(control, entry);
@@ -60,7 +66,8 @@ void QtRenderer::ApplyAll(CControlUI* control, Entry& entry) {
     ApplyVisibility(control);
 }
 
-void QtRenderer::OnControlChanged(CControlUI* control, ControlChange what) {
+void QtRenderer::OnControlChanged(CControlUI* control, ControlChange what)
+{
     if (!m_pm) return;
     ModelChangeScope scope(*this);
     auto it = m_entries.find(control);
@@ -74,28 +81,18 @@ void QtRenderer::OnControlChanged(CControlUI* control, ControlChange what) {
     }
     Entry& entry = it->second;
     switch (what) {
-    case ControlChange::Text:
-        ApplyText(control, entry);
-        break;
-    case ControlChange::Visible:
-        ApplyVisibilityUpwards(control);
-        break;
-    case ControlChange::Enabled:
-        entry.outer->setEnabled(control->IsEnabled());
-        break;
+    case ControlChange::Text: ApplyText(control, entry); break;
+    case ControlChange::Visible: ApplyVisibilityUpwards(control); break;
+    case ControlChange::Enabled: entry.outer->setEnabled(control->IsEnabled()); break;
     case ControlChange::Size:
         ApplySize(control, entry);
         ApplyImage(control, entry);
         break;
-    case ControlChange::BkImage:
-        ApplyImage(control, entry);
-        break;
+    case ControlChange::BkImage: ApplyImage(control, entry); break;
     case ControlChange::Items:
         if (entry.kind == Kind::Combo) ApplyItems(static_cast<CComboUI*>(control), entry);
         break;
-    case ControlChange::Selection:
-        ApplySelection(control, entry);
-        break;
+    case ControlChange::Selection: ApplySelection(control, entry); break;
     case ControlChange::Value:
         if (entry.kind == Kind::Progress) ApplyProgress(static_cast<CProgressUI*>(control), entry);
         break;
@@ -115,7 +112,8 @@ void QtRenderer::OnControlChanged(CControlUI* control, ControlChange what) {
     }
 }
 
-void QtRenderer::OnControlDestroyed(CControlUI* control) {
+void QtRenderer::OnControlDestroyed(CControlUI* control)
+{
     ModelChangeScope scope(*this);
     if (control == m_root) {
         // The form is going away: nothing may reach its manager any more.

@@ -53,12 +53,12 @@ private:
     enum class Kind { Box, Group, Scroll, Stack, Label, Button, Option, Edit, Combo, RichEdit, Progress, Plain };
     struct Entry {
         Kind kind = Kind::Plain;
-        QWidget* outer = nullptr;   // placed in the parent's layout
-        QWidget* inner = nullptr;   // holds the children (containers) or is the widget itself
+        QWidget* outer = nullptr;  // placed in the parent's layout
+        QWidget* inner = nullptr;  // holds the children (containers) or is the widget itself
         QBoxLayout* layout = nullptr;
-        std::size_t shownBytes = 0;    // rich edit: model bytes already on screen
+        std::size_t shownBytes = 0;  // rich edit: model bytes already on screen
         std::size_t shownRevision = 0;
-        std::size_t syncedSize = 0;    // rich edit: model text size at the last update
+        std::size_t syncedSize = 0;  // rich edit: model text size at the last update
     };
 
     QWidget* Build(CControlUI* control, QWidget* parent);

@@ -11,7 +11,8 @@ namespace {
 // A mouse press, the Tab keys or a shortcut. Qt moves the focus on by itself as well (with the
 // Tab reason, when the focused widget is disabled or hidden), and a window that is activated
 // gets its focus back: neither is the user's choice of a field.
-bool IsUserReason(Qt::FocusReason reason) {
+bool IsUserReason(Qt::FocusReason reason)
+{
     return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
            reason == Qt::ShortcutFocusReason;
 }
@@ -19,11 +20,13 @@ bool IsUserReason(Qt::FocusReason reason) {
 }  // namespace
 
 QtRenderer::ModelChangeScope::ModelChangeScope(QtRenderer& renderer)
-    : m_renderer(renderer), m_focus(QApplication::focusWidget()) {
+    : m_renderer(renderer), m_focus(QApplication::focusWidget())
+{
     ++m_renderer.m_applyingModel;
 }
 
-QtRenderer::ModelChangeScope::~ModelChangeScope() {
+QtRenderer::ModelChangeScope::~ModelChangeScope()
+{
     if (m_renderer.m_applyingModel == 1) {
         // The change took the focus from a widget (disabled, hidden or gone) and Qt handed it
         // to the next one: park it on the window instead, so that the user's own click into
@@ -36,7 +39,8 @@ QtRenderer::ModelChangeScope::~ModelChangeScope() {
     --m_renderer.m_applyingModel;
 }
 
-bool QtRenderer::eventFilter(QObject* watched, QEvent* event) {
+bool QtRenderer::eventFilter(QObject* watched, QEvent* event)
+{
     if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && m_applyingModel == 0) {
         if (CControlUI* control = ControlOf(watched)) {
             if (IsUserReason(static_cast<QFocusEvent*>(event)->reason())) {

@@ -14,7 +14,8 @@
 
 namespace {
 
-bool ParseInsets(const std::string& text, int (&v)[4]) {
+bool ParseInsets(const std::string& text, int (&v)[4])
+{
     std::istringstream in(text);
     char comma = 0;
     if (!(in >> v[0] >> comma >> v[1] >> comma >> v[2] >> comma >> v[3])) return false;
@@ -23,7 +24,8 @@ bool ParseInsets(const std::string& text, int (&v)[4]) {
 
 }  // namespace
 
-void QtRenderer::AddChildren(CContainerUI* container, Entry& entry) {
+void QtRenderer::AddChildren(CContainerUI* container, Entry& entry)
+{
     for (int i = 0; i < container->GetCount(); ++i) {
         CControlUI* child = container->GetItemAt(i);
         if (m_entries.count(child)) continue;
@@ -32,7 +34,8 @@ void QtRenderer::AddChildren(CContainerUI* container, Entry& entry) {
     }
 }
 
-void QtRenderer::InsertChild(Entry& parentEntry, int index, QWidget* child, CControlUI* control) {
+void QtRenderer::InsertChild(Entry& parentEntry, int index, QWidget* child, CControlUI* control)
+{
     if (parentEntry.kind == Kind::Stack) {
         auto* stack = static_cast<QStackedWidget*>(parentEntry.inner);
         stack->insertWidget(index, child);
@@ -58,21 +61,26 @@ void QtRenderer::InsertChild(Entry& parentEntry, int index, QWidget* child, CCon
     AddSeparator(parentEntry, control, child);
 }
 
-void QtRenderer::AddSeparator(Entry& parentEntry, CControlUI* control, QWidget* child) {
+void QtRenderer::AddSeparator(Entry& parentEntry, CControlUI* control, QWidget* child)
+{
     int sep = 0;
     const std::string text = control->GetAttribute("sepwidth");
     if (text.empty() || !dynamic_cast<CHorizontalLayoutUI*>(control->GetParent())) return;
     sep = std::atoi(text.c_str());
     if (sep == 0) return;
     QPointer<QWidget> target = child;
-    auto* handle = new SplitHandle(child, sep < 0, std::min(std::abs(sep), 40), [this, target](int width, bool finished) {
-        if (CControlUI* c = target ? ControlOf(target) : nullptr) c->UserResize(width, finished);
-    }, parentEntry.inner);
+    auto* handle = new SplitHandle(
+        child, sep < 0, std::min(std::abs(sep), 40),
+        [this, target](int width, bool finished) {
+            if (CControlUI* c = target ? ControlOf(target) : nullptr) c->UserResize(width, finished);
+        },
+        parentEntry.inner);
     const int at = parentEntry.layout->indexOf(child);
     parentEntry.layout->insertWidget(sep < 0 ? at : at + 1, handle);
 }
 
-PaddedItem* QtRenderer::ItemFor(CControlUI* control, QWidget* widget) const {
+PaddedItem* QtRenderer::ItemFor(CControlUI* control, QWidget* widget) const
+{
     CContainerUI* parent = control->GetParent();
     auto it = parent ? m_entries.find(parent) : m_entries.end();
     if (it == m_entries.end() || !it->second.layout) return nullptr;
@@ -81,7 +89,8 @@ PaddedItem* QtRenderer::ItemFor(CControlUI* control, QWidget* widget) const {
     return index < 0 ? nullptr : dynamic_cast<PaddedItem*>(layout->itemAt(index));
 }
 
-void QtRenderer::ApplyPadding(CControlUI* control, Entry& entry) {
+void QtRenderer::ApplyPadding(CControlUI* control, Entry& entry)
+{
     int pad[4] = {0, 0, 0, 0};
     const bool given = ParseInsets(control->GetAttribute("padding"), pad);
     const QMargins padding(pad[0], pad[1], pad[2], pad[3]);
@@ -103,7 +112,8 @@ void QtRenderer::ApplyPadding(CControlUI* control, Entry& entry) {
     if (given && entry.layout && entry.kind != Kind::Group) entry.layout->setContentsMargins(padding);
 }
 
-void QtRenderer::ApplySize(CControlUI* control, Entry& entry) {
+void QtRenderer::ApplySize(CControlUI* control, Entry& entry)
+{
     QWidget* w = entry.outer;
     const int width = control->GetFixedWidth();
     const int height = control->GetFixedHeight();
@@ -140,7 +150,8 @@ void QtRenderer::ApplySize(CControlUI* control, Entry& entry) {
     }
 }
 
-bool QtRenderer::InScrollingPage(CControlUI* control) const {
+bool QtRenderer::InScrollingPage(CControlUI* control) const
+{
     for (CControlUI* c = control; c; c = c->GetParent()) {
         auto it = m_entries.find(c);
         if (it != m_entries.end() && it->second.kind == Kind::Scroll) return true;
@@ -148,7 +159,8 @@ bool QtRenderer::InScrollingPage(CControlUI* control) const {
     return false;
 }
 
-bool QtRenderer::IsCollapsed(CControlUI* control) const {
+bool QtRenderer::IsCollapsed(CControlUI* control) const
+{
     auto it = m_entries.find(control);
     if (it == m_entries.end()) return false;
     if (it->second.kind != Kind::Box && it->second.kind != Kind::Scroll) return false;
@@ -161,11 +173,13 @@ bool QtRenderer::IsCollapsed(CControlUI* control) const {
     return true;
 }
 
-bool QtRenderer::ShowsOnScreen(CControlUI* control) const {
+bool QtRenderer::ShowsOnScreen(CControlUI* control) const
+{
     return control->IsShown() && !IsCollapsed(control);
 }
 
-void QtRenderer::ApplyVisibility(CControlUI* control) {
+void QtRenderer::ApplyVisibility(CControlUI* control)
+{
     auto it = m_entries.find(control);
     if (it == m_entries.end()) return;
     // The pages of a stack are shown by the stack.
@@ -173,6 +187,7 @@ void QtRenderer::ApplyVisibility(CControlUI* control) {
     it->second.outer->setVisible(ShowsOnScreen(control));
 }
 
-void QtRenderer::ApplyVisibilityUpwards(CControlUI* control) {
+void QtRenderer::ApplyVisibilityUpwards(CControlUI* control)
+{
     for (CControlUI* c = control; c; c = c->GetParent()) ApplyVisibility(c);
 }

@@ -18,7 +18,8 @@
 
 namespace {
 
-bool ParseColor(const std::string& text, QColor& color) {
+bool ParseColor(const std::string& text, QColor& color)
+{
     if (text.empty()) return false;
     color = QColor(QString::fromStdString(text));
     return color.isValid();
@@ -26,19 +27,14 @@ bool ParseColor(const std::string& text, QColor& color) {
 
 }  // namespace
 
-void QtRenderer::ApplyText(CControlUI* control, Entry& entry) {
+void QtRenderer::ApplyText(CControlUI* control, Entry& entry)
+{
     const QString text = ModelTextToQt(control->GetText());
     switch (entry.kind) {
-    case Kind::Label:
-        static_cast<QLabel*>(entry.inner)->setText(text);
-        break;
+    case Kind::Label: static_cast<QLabel*>(entry.inner)->setText(text); break;
     case Kind::Button:
-    case Kind::Option:
-        ApplyImage(control, entry);
-        break;
-    case Kind::Group:
-        static_cast<FramedGroupBox*>(entry.inner)->SetTitle(text);
-        break;
+    case Kind::Option: ApplyImage(control, entry); break;
+    case Kind::Group: static_cast<FramedGroupBox*>(entry.inner)->SetTitle(text); break;
     case Kind::Edit: {
         auto* edit = static_cast<QLineEdit*>(entry.inner);
         // The user's own edit comes back from the model unchanged: leave the cursor alone.
@@ -46,18 +42,14 @@ void QtRenderer::ApplyText(CControlUI* control, Entry& entry) {
         if (edit->text() != shown) edit->setText(shown);
         break;
     }
-    case Kind::RichEdit:
-        ApplyRichText(static_cast<CRichEditUI*>(control), entry);
-        break;
-    case Kind::Progress:
-        ApplyProgress(static_cast<CProgressUI*>(control), entry);
-        break;
-    default:
-        break;
+    case Kind::RichEdit: ApplyRichText(static_cast<CRichEditUI*>(control), entry); break;
+    case Kind::Progress: ApplyProgress(static_cast<CProgressUI*>(control), entry); break;
+    default: break;
     }
 }
 
-void QtRenderer::ApplyLook(CControlUI* control, Entry& entry) {
+void QtRenderer::ApplyLook(CControlUI* control, Entry& entry)
+{
     QWidget* w = entry.inner;
     const std::string tooltip = control->GetAttribute("tooltip");
     entry.outer->setToolTip(Utf8(tooltip));
@@ -122,14 +114,16 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry) {
         ApplyCursor(control, entry);
 }
 
-void QtRenderer::ApplyItems(CComboUI* combo, Entry& entry) {
+void QtRenderer::ApplyItems(CComboUI* combo, Entry& entry)
+{
     auto* box = static_cast<QComboBox*>(entry.inner);
     box->clear();
     for (int i = 0; i < combo->GetCount(); ++i) box->addItem(ModelTextToQt(combo->GetItemAt(i)->GetText()));
     box->setCurrentIndex(combo->GetCurSel());
 }
 
-void QtRenderer::ApplySelection(CControlUI* control, Entry& entry) {
+void QtRenderer::ApplySelection(CControlUI* control, Entry& entry)
+{
     switch (entry.kind) {
     case Kind::Combo: {
         auto* box = static_cast<QComboBox*>(entry.inner);
@@ -146,12 +140,12 @@ void QtRenderer::ApplySelection(CControlUI* control, Entry& entry) {
         if (sel >= 0 && sel < stack->count()) stack->setCurrentIndex(sel);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
-void QtRenderer::ApplyImage(CControlUI* control, Entry& entry) {
+void QtRenderer::ApplyImage(CControlUI* control, Entry& entry)
+{
     if (entry.kind != Kind::Button && entry.kind != Kind::Option) return;
     auto* button = static_cast<QPushButton*>(entry.inner);
     const std::string image = control->GetBkImage();
@@ -173,14 +167,16 @@ void QtRenderer::ApplyImage(CControlUI* control, Entry& entry) {
     button->setText(text);
 }
 
-void QtRenderer::ApplyProgress(CProgressUI* progress, Entry& entry) {
+void QtRenderer::ApplyProgress(CProgressUI* progress, Entry& entry)
+{
     auto* bar = static_cast<ModelProgressBar*>(entry.inner);
     bar->setRange(0, progress->GetMaxValue());
     bar->setValue(progress->GetValue());
     bar->SetShownText(ModelTextToQt(progress->GetText()));
 }
 
-void QtRenderer::ApplyCursor(CControlUI* control, Entry& entry) {
+void QtRenderer::ApplyCursor(CControlUI* control, Entry& entry)
+{
     const bool busy = control->GetAttribute("cursor") == "busy";
     static const char* const kOwnCursor = "dtuOwnCursor";  // a widget's cursor while busy
     QList<QWidget*> widgets = entry.outer->findChildren<QWidget*>();
@@ -189,7 +185,8 @@ void QtRenderer::ApplyCursor(CControlUI* control, Entry& entry) {
         if (busy) {
             // Edits bring a cursor of their own, which would win over the container's.
             if (!w->property(kOwnCursor).isValid())
-                w->setProperty(kOwnCursor, w->testAttribute(Qt::WA_SetCursor) ? QVariant(w->cursor()) : QVariant(false));
+                w->setProperty(kOwnCursor,
+                               w->testAttribute(Qt::WA_SetCursor) ? QVariant(w->cursor()) : QVariant(false));
             w->setCursor(Qt::BusyCursor);
         } else if (w->property(kOwnCursor).isValid()) {
             const QVariant own = w->property(kOwnCursor);

@@ -6,7 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-void QtRenderer::ApplyRichText(CRichEditUI* edit, Entry& entry) {
+void QtRenderer::ApplyRichText(CRichEditUI* edit, Entry& entry)
+{
     auto* pane = static_cast<QPlainTextEdit*>(entry.inner);
     const std::string& text = edit->GetText();
     const std::size_t revision = edit->GetRevision();
@@ -34,7 +35,8 @@ void QtRenderer::ApplyRichText(CRichEditUI* edit, Entry& entry) {
     entry.syncedSize = text.size();
 }
 
-void QtRenderer::ScrollRichEditToEnd(Entry& entry) {
+void QtRenderer::ScrollRichEditToEnd(Entry& entry)
+{
     QScrollBar* bar = static_cast<QPlainTextEdit*>(entry.inner)->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

@@ -25,13 +25,15 @@ namespace {
 // A combobox that tells the model before its list opens (the model may refill it then).
 class DropDownCombo : public QComboBox {
 public:
-    explicit DropDownCombo(QWidget* parent = nullptr) : QComboBox(parent) {
+    explicit DropDownCombo(QWidget* parent = nullptr) : QComboBox(parent)
+    {
         // A long item (a port with its adapter's names) is cut in the closed box: the whole
         // text shows on hover.
         connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
     }
     std::function<void()> onPopup;
-    void showPopup() override {
+    void showPopup() override
+    {
         if (onPopup) onPopup();
         // Long items (a port with its adapter's names) are shown whole in the open list.
         QAbstractItemView* list = view();
@@ -44,7 +46,8 @@ public:
 
 }  // namespace
 
-QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent) {
+QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent)
+{
     Entry entry;
     if (dynamic_cast<CComboUI*>(control)) entry.kind = Kind::Combo;
     else if (dynamic_cast<CTabLayoutUI*>(control)) entry.kind = Kind::Stack;
@@ -93,9 +96,7 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent) {
         box->SetTitle(QString());
         break;
     }
-    case Kind::Stack:
-        entry.outer = entry.inner = new QStackedWidget(parent);
-        break;
+    case Kind::Stack: entry.outer = entry.inner = new QStackedWidget(parent); break;
     case Kind::Label: {
         auto* label = new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
@@ -138,7 +139,8 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent) {
             auto* c = dynamic_cast<CComboUI*>(ControlOf(combo));
             if (!c) return;
             c->UserSelect(index);
-            if (ControlOf(combo) == c && combo->currentIndex() != c->GetCurSel()) combo->setCurrentIndex(c->GetCurSel());
+            if (ControlOf(combo) == c && combo->currentIndex() != c->GetCurSel())
+                combo->setCurrentIndex(c->GetCurSel());
         });
         entry.outer = entry.inner = combo;
         break;
@@ -156,9 +158,7 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent) {
         entry.outer = entry.inner = edit;
         break;
     }
-    case Kind::Plain:
-        entry.outer = entry.inner = new QWidget(parent);
-        break;
+    case Kind::Plain: entry.outer = entry.inner = new QWidget(parent); break;
     }
 
     m_byWidget[entry.outer] = control;

@@ -14,24 +14,28 @@
 namespace {
 QtWindowHost* g_current = nullptr;
 
-RECT ToRect(const QRect& r) {
+RECT ToRect(const QRect& r)
+{
     return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 }  // namespace
 
-QtFrameWidget::QtFrameWidget(CWindowWnd* wnd) : m_wnd(wnd) {
+QtFrameWidget::QtFrameWidget(CWindowWnd* wnd) : m_wnd(wnd)
+{
     setWindowFlag(Qt::FramelessWindowHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     layout->setSpacing(0);
 }
 
-LRESULT QtFrameWidget::HitTest(QPoint globalPos) {
+LRESULT QtFrameWidget::HitTest(QPoint globalPos)
+{
     if (!m_wnd) return HTCLIENT;
     return m_wnd->SendMessage(WM_NCHITTEST, 0, MakePointLParam(globalPos.x(), globalPos.y()));
 }
 
-LRESULT QtFrameWidget::PressAt(QPoint globalPos) {
+LRESULT QtFrameWidget::PressAt(QPoint globalPos)
+{
     const LRESULT hit = HitTest(globalPos);
     if (hit == HTCAPTION && !isMaximized() && !(windowHandle() && windowHandle()->startSystemMove())) {
         // No move by the window system: the window follows the mouse until it is let go.
@@ -41,7 +45,8 @@ LRESULT QtFrameWidget::PressAt(QPoint globalPos) {
     return hit;
 }
 
-void QtFrameWidget::mouseMoveEvent(QMouseEvent* event) {
+void QtFrameWidget::mouseMoveEvent(QMouseEvent* event)
+{
     if (m_dragging && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - m_dragOffset);
         event->accept();
@@ -50,7 +55,8 @@ void QtFrameWidget::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
-void QtFrameWidget::mouseReleaseEvent(QMouseEvent* event) {
+void QtFrameWidget::mouseReleaseEvent(QMouseEvent* event)
+{
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
         event->accept();
@@ -59,7 +65,8 @@ void QtFrameWidget::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-void QtFrameWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+void QtFrameWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && m_wnd && HitTest(event->globalPosition().toPoint()) == HTCAPTION) {
         m_dragging = false;
         m_wnd->PostMessage(WM_SYSCOMMAND, m_wnd->IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, 0);
@@ -69,7 +76,8 @@ void QtFrameWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
 }
 
-void QtFrameWidget::changeEvent(QEvent* event) {
+void QtFrameWidget::changeEvent(QEvent* event)
+{
     if (event->type() == QEvent::WindowStateChange && layout()) {
         // A maximised window has no border to draw: the form reaches the screen's edges.
         const int border = isMaximized() ? 0 : kBorder;
@@ -78,7 +86,8 @@ void QtFrameWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void QtFrameWidget::paintEvent(QPaintEvent* event) {
+void QtFrameWidget::paintEvent(QPaintEvent* event)
+{
     QWidget::paintEvent(event);
     if (isMaximized()) return;
     QPainter painter(this);
@@ -86,13 +95,15 @@ void QtFrameWidget::paintEvent(QPaintEvent* event) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void QtFrameWidget::closeEvent(QCloseEvent* event) {
+void QtFrameWidget::closeEvent(QCloseEvent* event)
+{
     // Like the close button: end the run; the frame tears the window down itself.
     if (m_wnd) m_wnd->GetMessageLoop().PostQuit(0);
     event->ignore();
 }
 
-void QtFrameWidget::mousePressEvent(QMouseEvent* event) {
+void QtFrameWidget::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && PressAt(event->globalPosition().toPoint()) == HTCAPTION) {
         event->accept();
         return;
@@ -100,11 +111,13 @@ void QtFrameWidget::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-QtWindowHost::QtWindowHost() {
+QtWindowHost::QtWindowHost()
+{
     if (!g_current) g_current = this;
 }
 
-QtWindowHost::~QtWindowHost() {
+QtWindowHost::~QtWindowHost()
+{
     for (auto& [wnd, window] : m_windows) {
         window.renderer.reset();
         delete window.widget.data();
@@ -112,12 +125,14 @@ QtWindowHost::~QtWindowHost() {
     if (g_current == this) g_current = nullptr;
 }
 
-QtWindowHost* QtWindowHost::Current() {
+QtWindowHost* QtWindowHost::Current()
+{
     return g_current;
 }
 
 bool QtWindowHost::CreateNativeWindow(CWindowWnd* wnd, CWindowWnd* parent, const std::string& title, unsigned,
-                                      const RECT& rect) {
+                                      const RECT& rect)
+{
     auto* widget = new QtFrameWidget(wnd);
     if (parent) {
         if (QWidget* owner = WidgetFor(parent)) widget->setParent(owner, widget->windowFlags() | Qt::Window);
@@ -128,7 +143,8 @@ bool QtWindowHost::CreateNativeWindow(CWindowWnd* wnd, CWindowWnd* parent, const
     return true;
 }
 
-void QtWindowHost::DestroyNativeWindow(CWindowWnd* wnd) {
+void QtWindowHost::DestroyNativeWindow(CWindowWnd* wnd)
+{
     auto it = m_windows.find(wnd);
     if (it == m_windows.end()) return;
     it->second.renderer.reset();
@@ -141,23 +157,28 @@ void QtWindowHost::DestroyNativeWindow(CWindowWnd* wnd) {
     m_windows.erase(it);
 }
 
-void QtWindowHost::Show(CWindowWnd* wnd, bool show) {
+void QtWindowHost::Show(CWindowWnd* wnd, bool show)
+{
     if (QWidget* w = WidgetFor(wnd)) w->setVisible(show);
 }
 
-void QtWindowHost::Move(CWindowWnd* wnd, const RECT& rect) {
+void QtWindowHost::Move(CWindowWnd* wnd, const RECT& rect)
+{
     if (QWidget* w = WidgetFor(wnd)) w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
 }
 
-void QtWindowHost::Maximize(CWindowWnd* wnd) {
+void QtWindowHost::Maximize(CWindowWnd* wnd)
+{
     if (QWidget* w = WidgetFor(wnd)) w->showMaximized();
 }
 
-void QtWindowHost::Minimize(CWindowWnd* wnd) {
+void QtWindowHost::Minimize(CWindowWnd* wnd)
+{
     if (QWidget* w = WidgetFor(wnd)) w->showMinimized();
 }
 
-void QtWindowHost::Restore(CWindowWnd* wnd) {
+void QtWindowHost::Restore(CWindowWnd* wnd)
+{
     QWidget* w = WidgetFor(wnd);
     if (!w) return;
     if (w->isMinimized()) {
@@ -169,11 +190,14 @@ void QtWindowHost::Restore(CWindowWnd* wnd) {
     }
 }
 
-void QtWindowHost::SetTitle(CWindowWnd* wnd, const std::string& title) {
-    if (QWidget* w = WidgetFor(wnd)) w->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+void QtWindowHost::SetTitle(CWindowWnd* wnd, const std::string& title)
+{
+    if (QWidget* w = WidgetFor(wnd))
+        w->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
-bool QtWindowHost::SetIcon(CWindowWnd* wnd, const std::string& path) {
+bool QtWindowHost::SetIcon(CWindowWnd* wnd, const std::string& path)
+{
     QWidget* w = WidgetFor(wnd);
     if (!w) return false;
     QIcon icon(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
@@ -182,54 +206,64 @@ bool QtWindowHost::SetIcon(CWindowWnd* wnd, const std::string& path) {
     return true;
 }
 
-RECT QtWindowHost::GetWindowRect(const CWindowWnd* wnd) const {
+RECT QtWindowHost::GetWindowRect(const CWindowWnd* wnd) const
+{
     QWidget* w = WidgetFor(wnd);
     return w ? ToRect(w->geometry()) : RECT{};
 }
 
-bool QtWindowHost::IsVisible(const CWindowWnd* wnd) const {
+bool QtWindowHost::IsVisible(const CWindowWnd* wnd) const
+{
     QWidget* w = WidgetFor(wnd);
     return w && w->isVisible();
 }
 
-bool QtWindowHost::IsZoomed(const CWindowWnd* wnd) const {
+bool QtWindowHost::IsZoomed(const CWindowWnd* wnd) const
+{
     QWidget* w = WidgetFor(wnd);
     return w && w->isMaximized() && !w->isMinimized();
 }
 
-bool QtWindowHost::IsIconic(const CWindowWnd* wnd) const {
+bool QtWindowHost::IsIconic(const CWindowWnd* wnd) const
+{
     QWidget* w = WidgetFor(wnd);
     return w && w->isMinimized();
 }
 
-RECT QtWindowHost::GetWorkArea() const {
+RECT QtWindowHost::GetWorkArea() const
+{
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? ToRect(screen->availableGeometry()) : RECT{0, 0, 1920, 1080};
 }
 
-CControlUI* QtWindowHost::ControlAt(const CWindowWnd* wnd, POINT client) const {
+CControlUI* QtWindowHost::ControlAt(const CWindowWnd* wnd, POINT client) const
+{
     QtRenderer* renderer = RendererFor(wnd);
     return renderer ? renderer->ControlAt(QPoint(client.x, client.y)) : nullptr;
 }
 
-void QtWindowHost::AttachForm(CWindowWnd* wnd, CPaintManagerUI* form) {
+void QtWindowHost::AttachForm(CWindowWnd* wnd, CPaintManagerUI* form)
+{
     auto it = m_windows.find(wnd);
     if (it == m_windows.end() || !it->second.widget || !form) return;
     it->second.renderer.reset();
     it->second.renderer = std::make_unique<QtRenderer>(*form, it->second.widget.data());
 }
 
-QWidget* QtWindowHost::WidgetFor(const CWindowWnd* wnd) const {
+QWidget* QtWindowHost::WidgetFor(const CWindowWnd* wnd) const
+{
     auto it = m_windows.find(wnd);
     return it == m_windows.end() ? nullptr : it->second.widget.data();
 }
 
-QtRenderer* QtWindowHost::RendererFor(const CWindowWnd* wnd) const {
+QtRenderer* QtWindowHost::RendererFor(const CWindowWnd* wnd) const
+{
     auto it = m_windows.find(wnd);
     return it == m_windows.end() ? nullptr : it->second.renderer.get();
 }
 
-QWidget* QtWindowHost::MainWidget() const {
+QWidget* QtWindowHost::MainWidget() const
+{
     for (const auto& [wnd, window] : m_windows) {
         if (window.widget) return window.widget.data();
     }

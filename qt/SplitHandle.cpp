@@ -7,12 +7,14 @@
 #include <algorithm>
 
 SplitHandle::SplitHandle(QWidget* target, bool onLeft, int thickness, Resize resize, QWidget* parent)
-    : QWidget(parent), m_target(target), m_onLeft(onLeft), m_resize(std::move(resize)) {
+    : QWidget(parent), m_target(target), m_onLeft(onLeft), m_resize(std::move(resize))
+{
     setFixedWidth(thickness);
     setCursor(Qt::SplitHCursor);
 }
 
-int SplitHandle::Room() const {
+int SplitHandle::Room() const
+{
     QWidget* row = parentWidget();
     if (!row || !row->layout() || !m_target) return m_target ? m_target->width() : 0;
     QLayout* layout = row->layout();
@@ -28,12 +30,14 @@ int SplitHandle::Room() const {
     return row->width() - margins.left() - margins.right() - others - targetPadding;
 }
 
-int SplitHandle::WidthFor(int globalX) const {
+int SplitHandle::WidthFor(int globalX) const
+{
     const int moved = globalX - m_startX;
     return std::min(m_startWidth + (m_onLeft ? -moved : moved), Room());
 }
 
-void SplitHandle::mousePressEvent(QMouseEvent* event) {
+void SplitHandle::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton || !m_target) return QWidget::mousePressEvent(event);
     m_dragging = true;
     m_startX = event->globalPosition().toPoint().x();
@@ -41,20 +45,23 @@ void SplitHandle::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void SplitHandle::mouseMoveEvent(QMouseEvent* event) {
+void SplitHandle::mouseMoveEvent(QMouseEvent* event)
+{
     if (!m_dragging) return QWidget::mouseMoveEvent(event);
     if (m_resize) m_resize(WidthFor(event->globalPosition().toPoint().x()), false);
     event->accept();
 }
 
-void SplitHandle::mouseReleaseEvent(QMouseEvent* event) {
+void SplitHandle::mouseReleaseEvent(QMouseEvent* event)
+{
     if (!m_dragging || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
     m_dragging = false;
     if (m_resize) m_resize(WidthFor(event->globalPosition().toPoint().x()), true);
     event->accept();
 }
 
-void SplitHandle::paintEvent(QPaintEvent*) {
+void SplitHandle::paintEvent(QPaintEvent*)
+{
     // A short grip in the middle; the rest is the window's own colour.
     QPainter painter(this);
     const QColor line = palette().color(QPalette::Window).darker(130);

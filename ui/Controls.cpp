@@ -7,7 +7,10 @@
 
 namespace {
 
-bool ParseBool(const std::string& value) { return value == "true" || value == "1"; }
+bool ParseBool(const std::string& value)
+{
+    return value == "true" || value == "1";
+}
 
 bool ParseInt(const std::string& value, int& out)
 {
@@ -32,7 +35,7 @@ bool Walk(CControlUI* control, const std::function<bool(CControlUI*)>& visit)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- CControlUI
 
@@ -108,9 +111,11 @@ void CControlUI::SetAttribute(const std::string& name, const std::string& value)
     int number = 0;
     if (name == "name") SetName(value);
     else if (name == "text") SetText(value);
-    else if (name == "width") { if (ParseInt(value, number)) SetFixedWidth(number); }
-    else if (name == "height") { if (ParseInt(value, number)) SetFixedHeight(number); }
-    else if (name == "visible") SetVisible(ParseBool(value));
+    else if (name == "width") {
+        if (ParseInt(value, number)) SetFixedWidth(number);
+    } else if (name == "height") {
+        if (ParseInt(value, number)) SetFixedHeight(number);
+    } else if (name == "visible") SetVisible(ParseBool(value));
     else if (name == "enabled") SetEnabled(ParseBool(value));
     else if (name == "bkimage") SetBkImage(value);
     else Changed(ControlChange::Attribute);
@@ -354,7 +359,10 @@ void CComboUI::UserDropDown()
 
 namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 int CountCharacters(const std::string& text)
 {
@@ -378,7 +386,7 @@ std::size_t PrefixBytes(const std::string& text, int characters)
     return text.size();
 }
 
-} // namespace
+}  // namespace
 
 void CRichEditUI::SetText(const std::string& text)
 {

@@ -26,16 +26,16 @@ public:
 
 // What changed on a control, for the renderer.
 enum class ControlChange {
-    Text,        // text (or, for a combobox, the selection's text)
-    Visible,     // own visible flag
+    Text,     // text (or, for a combobox, the selection's text)
+    Visible,  // own visible flag
     Enabled,
-    Size,        // fixed width or height
+    Size,  // fixed width or height
     BkImage,
-    Items,       // combobox items added or removed
-    Selection,   // combobox selection, option check, tab page
-    Children,    // container children added or removed
-    Attribute,   // any other attribute
-    Value,       // a progress bar's value or range
+    Items,      // combobox items added or removed
+    Selection,  // combobox selection, option check, tab page
+    Children,   // container children added or removed
+    Attribute,  // any other attribute
+    Value,      // a progress bar's value or range
 };
 
 class IControlObserver {
@@ -303,12 +303,18 @@ public:
     IControlObserver* GetObserver() const { return m_observer; }
 
     // Window attributes of the skin's root element.
-    struct Rect { int left = 0, top = 0, right = 0, bottom = 0; };
+    struct Rect {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
     Rect GetCaptionRect() const { return m_caption; }
     void SetCaptionRect(Rect r) { m_caption = r; }
     int GetInitWidth() const { return m_initWidth; }
     int GetInitHeight() const { return m_initHeight; }
-    void SetInitSize(int w, int h) { m_initWidth = w; m_initHeight = h; }
+    void SetInitSize(int w, int h)
+    {
+        m_initWidth = w;
+        m_initHeight = h;
+    }
 
     // Resource folder for skin files, with a trailing '/'.
     static void SetResourcePath(const std::string& path);

@@ -62,7 +62,8 @@ bool ParseInts(const std::string& text, int* out, int count)
 class Builder {
 public:
     Builder(std::string path, std::string text, IDialogBuilderCallback* callback)
-        : m_path(std::move(path)), m_text(std::move(text)), m_callback(callback) {}
+        : m_path(std::move(path)), m_text(std::move(text)), m_callback(callback)
+    {}
 
     CControlUI* Run(CPaintManagerUI* manager)
     {
@@ -131,8 +132,8 @@ private:
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             if (!container) {
-                Report(NodeOffset(child), "\"" + className + "\" holds no controls, \"" +
-                                              std::string(child.name()) + "\" skipped");
+                Report(NodeOffset(child),
+                       "\"" + className + "\" holds no controls, \"" + std::string(child.name()) + "\" skipped");
                 continue;
             }
             std::unique_ptr<CControlUI> built = Build(child, depth + 1);
@@ -155,8 +156,10 @@ private:
     {
         int line = 1, column = 1;
         for (std::size_t i = 0; i < offset && i < m_text.size(); ++i) {
-            if (m_text[i] == '\n') { ++line; column = 1; }
-            else ++column;
+            if (m_text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else ++column;
         }
         const std::string where = m_path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
         std::fprintf(stderr, "skin: %s\n", where.c_str());
@@ -174,7 +177,7 @@ private:
     IDialogBuilderCallback* m_callback;
 };
 
-} // namespace
+}  // namespace
 
 void CDialogBuilder::Fail(const std::string& what)
 {
@@ -182,8 +185,7 @@ void CDialogBuilder::Fail(const std::string& what)
     std::fprintf(stderr, "skin: %s\n", what.c_str());
 }
 
-CControlUI* CDialogBuilder::Create(const std::string& file, IDialogBuilderCallback* callback,
-                                   CPaintManagerUI* manager)
+CControlUI* CDialogBuilder::Create(const std::string& file, IDialogBuilderCallback* callback, CPaintManagerUI* manager)
 {
     try {
         m_error.clear();

@@ -4,27 +4,28 @@
 
 #include <atomic>
 
-void CHeadlessDialogs::QueueAnswer(std::optional<std::string> answer) {
+void CHeadlessDialogs::QueueAnswer(std::optional<std::string> answer)
+{
     std::lock_guard lk(m_mutex);
     m_answers.push_back(std::move(answer));
 }
 
 std::optional<std::string> CHeadlessDialogs::OpenFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
-                                                      const std::string& initialDir,
-                                                      const std::string& defaultName) {
+                                                      const std::string& initialDir, const std::string& defaultName)
+{
     return FileDialog(Kind::Open, owner, filters, initialDir, defaultName);
 }
 
 std::optional<std::string> CHeadlessDialogs::SaveFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
-                                                      const std::string& initialDir,
-                                                      const std::string& defaultName) {
+                                                      const std::string& initialDir, const std::string& defaultName)
+{
     return FileDialog(Kind::Save, owner, filters, initialDir, defaultName);
 }
 
 std::optional<std::string> CHeadlessDialogs::FileDialog(Kind kind, CWindowWnd* owner,
                                                         const std::vector<FileFilter>& filters,
-                                                        const std::string& initialDir,
-                                                        const std::string& defaultName) {
+                                                        const std::string& initialDir, const std::string& defaultName)
+{
     std::lock_guard lk(m_mutex);
     Shown shown;
     shown.kind = kind;
@@ -40,7 +41,8 @@ std::optional<std::string> CHeadlessDialogs::FileDialog(Kind kind, CWindowWnd* o
 }
 
 void CHeadlessDialogs::MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
-                                  MessageBoxIcon icon) {
+                                  MessageBoxIcon icon)
+{
     std::lock_guard lk(m_mutex);
     Shown shown;
     shown.kind = Kind::Box;
@@ -51,12 +53,14 @@ void CHeadlessDialogs::MessageBox(CWindowWnd* owner, const std::string& text, co
     m_shown.push_back(std::move(shown));
 }
 
-std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetShown() const {
+std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetShown() const
+{
     std::lock_guard lk(m_mutex);
     return m_shown;
 }
 
-std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetBoxes() const {
+std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetBoxes() const
+{
     std::lock_guard lk(m_mutex);
     std::vector<Shown> boxes;
     for (const Shown& shown : m_shown) {
@@ -65,7 +69,8 @@ std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetBoxes() const {
     return boxes;
 }
 
-void CHeadlessDialogs::Clear() {
+void CHeadlessDialogs::Clear()
+{
     std::lock_guard lk(m_mutex);
     m_shown.clear();
     m_answers.clear();
@@ -75,22 +80,25 @@ namespace {
 std::atomic<IDialogs*> g_dialogs{nullptr};
 }
 
-void SetDialogs(IDialogs* dialogs) {
+void SetDialogs(IDialogs* dialogs)
+{
     g_dialogs.store(dialogs);
 }
 
-IDialogs& GetDialogs() {
+IDialogs& GetDialogs()
+{
     static CHeadlessDialogs headless;
     IDialogs* dialogs = g_dialogs.load();
     return dialogs ? *dialogs : headless;
 }
 
-bool ShowMessageBoxOnMain(const std::string& text, const std::string& caption, MessageBoxIcon icon) {
+bool ShowMessageBoxOnMain(const std::string& text, const std::string& caption, MessageBoxIcon icon)
+{
     return ShowMessageBoxOnMain(CMessageLoop::Default(), text, caption, icon);
 }
 
-bool ShowMessageBoxOnMain(CMessageLoop& loop, const std::string& text, const std::string& caption,
-                          MessageBoxIcon icon) {
+bool ShowMessageBoxOnMain(CMessageLoop& loop, const std::string& text, const std::string& caption, MessageBoxIcon icon)
+{
     if (loop.IsMainThread()) {
         GetDialogs().MessageBox(nullptr, text, caption, icon);
         return true;

@@ -88,5 +88,4 @@ IDialogs& GetDialogs();
 // else posted (and shown once the main thread gets to it; dropped when the loop has ended).
 // Returns false when it was dropped.
 bool ShowMessageBoxOnMain(const std::string& text, const std::string& caption, MessageBoxIcon icon);
-bool ShowMessageBoxOnMain(CMessageLoop& loop, const std::string& text, const std::string& caption,
-                          MessageBoxIcon icon);
+bool ShowMessageBoxOnMain(CMessageLoop& loop, const std::string& text, const std::string& caption, MessageBoxIcon icon);

@@ -8,8 +8,8 @@
 namespace {
 
 // A handler that throws must not take the loop (or a waiting sender) down with it.
-LRESULT CallGuarded(const std::function<LRESULT(UINT, WPARAM, LPARAM)>& handler, UINT msg, WPARAM wParam,
-                    LPARAM lParam) {
+LRESULT CallGuarded(const std::function<LRESULT(UINT, WPARAM, LPARAM)>& handler, UINT msg, WPARAM wParam, LPARAM lParam)
+{
     try {
         return handler(msg, wParam, lParam);
     } catch (const std::exception& e) {
@@ -20,7 +20,8 @@ LRESULT CallGuarded(const std::function<LRESULT(UINT, WPARAM, LPARAM)>& handler,
     return 0;
 }
 
-void RunGuarded(const std::function<void()>& task) {
+void RunGuarded(const std::function<void()>& task)
+{
     try {
         task();
     } catch (const std::exception& e) {
@@ -32,9 +33,11 @@ void RunGuarded(const std::function<void()>& task) {
 
 }  // namespace
 
-CMessageLoop::CMessageLoop() : m_mainThread(std::this_thread::get_id()) {}
+CMessageLoop::CMessageLoop() : m_mainThread(std::this_thread::get_id())
+{}
 
-CMessageLoop::~CMessageLoop() {
+CMessageLoop::~CMessageLoop()
+{
     std::deque<Posted> dropped;
     {
         std::lock_guard lk(m_mutex);
@@ -43,29 +46,34 @@ CMessageLoop::~CMessageLoop() {
     Drop(dropped);
 }
 
-CMessageLoop& CMessageLoop::Default() {
+CMessageLoop& CMessageLoop::Default()
+{
     static CMessageLoop loop;
     return loop;
 }
 
-void CMessageLoop::BindToCurrentThread() {
+void CMessageLoop::BindToCurrentThread()
+{
     std::lock_guard lk(m_mutex);
     m_mainThread = std::this_thread::get_id();
 }
 
-bool CMessageLoop::IsMainThread() const {
+bool CMessageLoop::IsMainThread() const
+{
     std::lock_guard lk(m_mutex);
     return m_mainThread == std::this_thread::get_id();
 }
 
-HWND CMessageLoop::AddWindow(Handler handler) {
+HWND CMessageLoop::AddWindow(Handler handler)
+{
     std::lock_guard lk(m_mutex);
     HWND hwnd = m_nextHwnd++;
     m_windows[hwnd] = std::make_shared<Handler>(std::move(handler));
     return hwnd;
 }
 
-void CMessageLoop::RemoveWindow(HWND hwnd) {
+void CMessageLoop::RemoveWindow(HWND hwnd)
+{
     std::deque<Posted> dropped;
     {
         std::lock_guard lk(m_mutex);
@@ -95,12 +103,14 @@ void CMessageLoop::RemoveWindow(HWND hwnd) {
     Drop(dropped);
 }
 
-bool CMessageLoop::IsWindow(HWND hwnd) const {
+bool CMessageLoop::IsWindow(HWND hwnd) const
+{
     std::lock_guard lk(m_mutex);
     return m_windows.count(hwnd) != 0;
 }
 
-bool CMessageLoop::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Deleter deleter) {
+bool CMessageLoop::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Deleter deleter)
+{
     bool queued = false;
     {
         std::lock_guard lk(m_mutex);
@@ -118,7 +128,8 @@ bool CMessageLoop::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Delet
     return true;
 }
 
-bool CMessageLoop::PostTask(std::function<void()> task) {
+bool CMessageLoop::PostTask(std::function<void()> task)
+{
     if (!task) return false;
     {
         std::lock_guard lk(m_mutex);
@@ -130,7 +141,8 @@ bool CMessageLoop::PostTask(std::function<void()> task) {
     return true;
 }
 
-LRESULT CMessageLoop::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CMessageLoop::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
     HandlerPtr handler;
     Sent sent{hwnd, msg, wParam, lParam, 0, false};
     {
@@ -152,7 +164,8 @@ LRESULT CMessageLoop::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return sent.result;
 }
 
-void CMessageLoop::PostQuit(int code) {
+void CMessageLoop::PostQuit(int code)
+{
     {
         std::lock_guard lk(m_mutex);
         if (m_ended || m_quitRequested) return;
@@ -163,7 +176,8 @@ void CMessageLoop::PostQuit(int code) {
     Wake();
 }
 
-bool CMessageLoop::SetTimer(HWND hwnd, UINT_PTR id, unsigned periodMs) {
+bool CMessageLoop::SetTimer(HWND hwnd, UINT_PTR id, unsigned periodMs)
+{
     {
         std::lock_guard lk(m_mutex);
         if (m_ended || m_windows.count(hwnd) == 0) return false;
@@ -174,7 +188,8 @@ bool CMessageLoop::SetTimer(HWND hwnd, UINT_PTR id, unsigned periodMs) {
     return true;
 }
 
-bool CMessageLoop::KillTimer(HWND hwnd, UINT_PTR id) {
+bool CMessageLoop::KillTimer(HWND hwnd, UINT_PTR id)
+{
     bool killed;
     {
         std::lock_guard lk(m_mutex);
@@ -184,7 +199,8 @@ bool CMessageLoop::KillTimer(HWND hwnd, UINT_PTR id) {
     return killed;
 }
 
-int CMessageLoop::Run() {
+int CMessageLoop::Run()
+{
     BindToCurrentThread();
     for (;;) {
         if (!DrainOnce()) return GetQuitCode();
@@ -200,7 +216,8 @@ int CMessageLoop::Run() {
     }
 }
 
-bool CMessageLoop::DrainOnce() {
+bool CMessageLoop::DrainOnce()
+{
     std::size_t budget;
     {
         std::lock_guard lk(m_mutex);
@@ -271,7 +288,8 @@ bool CMessageLoop::DrainOnce() {
     return true;
 }
 
-std::optional<CMessageLoop::Clock::time_point> CMessageLoop::NextTimerDeadline() const {
+std::optional<CMessageLoop::Clock::time_point> CMessageLoop::NextTimerDeadline() const
+{
     std::lock_guard lk(m_mutex);
     std::optional<Clock::time_point> due;
     for (const auto& [key, timer] : m_timers) {
@@ -280,33 +298,39 @@ std::optional<CMessageLoop::Clock::time_point> CMessageLoop::NextTimerDeadline()
     return due;
 }
 
-void CMessageLoop::SetWakeHandler(std::function<void()> wake) {
+void CMessageLoop::SetWakeHandler(std::function<void()> wake)
+{
     std::lock_guard lk(m_mutex);
     m_wake = std::move(wake);
     m_wakePending = false;
 }
 
-bool CMessageLoop::HasEnded() const {
+bool CMessageLoop::HasEnded() const
+{
     std::lock_guard lk(m_mutex);
     return m_ended;
 }
 
-int CMessageLoop::GetQuitCode() const {
+int CMessageLoop::GetQuitCode() const
+{
     std::lock_guard lk(m_mutex);
     return m_quitCode;
 }
 
-std::size_t CMessageLoop::PendingSendCount() const {
+std::size_t CMessageLoop::PendingSendCount() const
+{
     std::lock_guard lk(m_mutex);
     return m_sends.size();
 }
 
-std::size_t CMessageLoop::PendingPostCount() const {
+std::size_t CMessageLoop::PendingPostCount() const
+{
     std::lock_guard lk(m_mutex);
     return m_posts.size();
 }
 
-void CMessageLoop::Reset() {
+void CMessageLoop::Reset()
+{
     std::deque<Posted> dropped;
     {
         std::lock_guard lk(m_mutex);
@@ -320,16 +344,19 @@ void CMessageLoop::Reset() {
     Drop(dropped);
 }
 
-void CMessageLoop::FreeWParam(WPARAM wParam, LPARAM) {
+void CMessageLoop::FreeWParam(WPARAM wParam, LPARAM)
+{
     std::free(reinterpret_cast<void*>(wParam));
 }
 
-CMessageLoop::HandlerPtr CMessageLoop::FindHandlerLocked(HWND hwnd) const {
+CMessageLoop::HandlerPtr CMessageLoop::FindHandlerLocked(HWND hwnd) const
+{
     auto it = m_windows.find(hwnd);
     return it == m_windows.end() ? nullptr : it->second;
 }
 
-std::deque<CMessageLoop::Posted> CMessageLoop::EndLocked() {
+std::deque<CMessageLoop::Posted> CMessageLoop::EndLocked()
+{
     m_ended = true;
     for (Sent* sent : m_sends) {
         sent->result = 0;
@@ -342,14 +369,16 @@ std::deque<CMessageLoop::Posted> CMessageLoop::EndLocked() {
     return std::exchange(m_posts, {});
 }
 
-void CMessageLoop::Drop(std::deque<Posted>& posts) {
+void CMessageLoop::Drop(std::deque<Posted>& posts)
+{
     for (Posted& posted : posts) {
         if (posted.deleter) posted.deleter(posted.wParam, posted.lParam);
     }
     posts.clear();
 }
 
-void CMessageLoop::Wake() {
+void CMessageLoop::Wake()
+{
     std::function<void()> wake;
     {
         std::lock_guard lk(m_mutex);
@@ -360,6 +389,7 @@ void CMessageLoop::Wake() {
     wake();
 }
 
-void PostQuitMessage(int code) {
+void PostQuitMessage(int code)
+{
     CMessageLoop::Default().PostQuit(code);
 }

@@ -10,7 +10,7 @@ std::string& ResourcePath()
     return path;
 }
 
-} // namespace
+}  // namespace
 
 CPaintManagerUI::~CPaintManagerUI()
 {
@@ -50,7 +50,10 @@ void CPaintManagerUI::SetResourcePath(const std::string& path)
     if (!stored.empty() && stored.back() != '/') stored += '/';
 }
 
-const std::string& CPaintManagerUI::GetResourcePath() { return ResourcePath(); }
+const std::string& CPaintManagerUI::GetResourcePath()
+{
+    return ResourcePath();
+}
 
 void CPaintManagerUI::RegisterControl(CControlUI* control)
 {

@@ -59,12 +59,17 @@ struct RECT {
 
 // A point packed into an LPARAM as the window system does: x in the low 16 bits, y in the high
 // 16 bits, both signed.
-constexpr LPARAM MakePointLParam(int x, int y) {
+constexpr LPARAM MakePointLParam(int x, int y)
+{
     return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
                                static_cast<std::uint16_t>(x));
 }
-constexpr int GetXLParam(LPARAM lp) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(lp & 0xFFFF)); }
-constexpr int GetYLParam(LPARAM lp) {
+constexpr int GetXLParam(LPARAM lp)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(lp & 0xFFFF));
+}
+constexpr int GetYLParam(LPARAM lp)
+{
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((lp >> 16) & 0xFFFF));
 }
 

@@ -2,8 +2,9 @@
 
 #include <atomic>
 
-bool CHeadlessWindowHost::CreateNativeWindow(CWindowWnd* wnd, CWindowWnd*, const std::string& title,
-                                             unsigned style, const RECT& rect) {
+bool CHeadlessWindowHost::CreateNativeWindow(CWindowWnd* wnd, CWindowWnd*, const std::string& title, unsigned style,
+                                             const RECT& rect)
+{
     State& state = m_windows[wnd];
     state = State{};
     state.rect = rect;
@@ -13,23 +14,27 @@ bool CHeadlessWindowHost::CreateNativeWindow(CWindowWnd* wnd, CWindowWnd*, const
     return true;
 }
 
-void CHeadlessWindowHost::DestroyNativeWindow(CWindowWnd* wnd) {
+void CHeadlessWindowHost::DestroyNativeWindow(CWindowWnd* wnd)
+{
     m_windows.erase(wnd);
 }
 
-void CHeadlessWindowHost::Show(CWindowWnd* wnd, bool show) {
+void CHeadlessWindowHost::Show(CWindowWnd* wnd, bool show)
+{
     auto it = m_windows.find(wnd);
     if (it != m_windows.end()) it->second.visible = show;
 }
 
-void CHeadlessWindowHost::Move(CWindowWnd* wnd, const RECT& rect) {
+void CHeadlessWindowHost::Move(CWindowWnd* wnd, const RECT& rect)
+{
     auto it = m_windows.find(wnd);
     if (it == m_windows.end()) return;
     it->second.rect = rect;
     if (!it->second.zoomed) it->second.normalRect = rect;
 }
 
-void CHeadlessWindowHost::Maximize(CWindowWnd* wnd) {
+void CHeadlessWindowHost::Maximize(CWindowWnd* wnd)
+{
     auto it = m_windows.find(wnd);
     if (it == m_windows.end()) return;
     State& state = it->second;
@@ -40,12 +45,14 @@ void CHeadlessWindowHost::Maximize(CWindowWnd* wnd) {
     state.rect = m_workArea;
 }
 
-void CHeadlessWindowHost::Minimize(CWindowWnd* wnd) {
+void CHeadlessWindowHost::Minimize(CWindowWnd* wnd)
+{
     auto it = m_windows.find(wnd);
     if (it != m_windows.end()) it->second.iconic = true;
 }
 
-void CHeadlessWindowHost::Restore(CWindowWnd* wnd) {
+void CHeadlessWindowHost::Restore(CWindowWnd* wnd)
+{
     auto it = m_windows.find(wnd);
     if (it == m_windows.end()) return;
     State& state = it->second;
@@ -59,43 +66,51 @@ void CHeadlessWindowHost::Restore(CWindowWnd* wnd) {
     }
 }
 
-void CHeadlessWindowHost::SetTitle(CWindowWnd* wnd, const std::string& title) {
+void CHeadlessWindowHost::SetTitle(CWindowWnd* wnd, const std::string& title)
+{
     auto it = m_windows.find(wnd);
     if (it != m_windows.end()) it->second.title = title;
 }
 
-bool CHeadlessWindowHost::SetIcon(CWindowWnd* wnd, const std::string& path) {
+bool CHeadlessWindowHost::SetIcon(CWindowWnd* wnd, const std::string& path)
+{
     auto it = m_windows.find(wnd);
     if (it == m_windows.end()) return false;
     it->second.icon = path;
     return true;
 }
 
-RECT CHeadlessWindowHost::GetWindowRect(const CWindowWnd* wnd) const {
+RECT CHeadlessWindowHost::GetWindowRect(const CWindowWnd* wnd) const
+{
     auto it = m_windows.find(wnd);
     return it == m_windows.end() ? RECT{} : it->second.rect;
 }
 
-bool CHeadlessWindowHost::IsVisible(const CWindowWnd* wnd) const {
+bool CHeadlessWindowHost::IsVisible(const CWindowWnd* wnd) const
+{
     auto it = m_windows.find(wnd);
     return it != m_windows.end() && it->second.visible;
 }
 
-bool CHeadlessWindowHost::IsZoomed(const CWindowWnd* wnd) const {
+bool CHeadlessWindowHost::IsZoomed(const CWindowWnd* wnd) const
+{
     auto it = m_windows.find(wnd);
     return it != m_windows.end() && it->second.zoomed && !it->second.iconic;
 }
 
-bool CHeadlessWindowHost::IsIconic(const CWindowWnd* wnd) const {
+bool CHeadlessWindowHost::IsIconic(const CWindowWnd* wnd) const
+{
     auto it = m_windows.find(wnd);
     return it != m_windows.end() && it->second.iconic;
 }
 
-CControlUI* CHeadlessWindowHost::ControlAt(const CWindowWnd* wnd, POINT client) const {
+CControlUI* CHeadlessWindowHost::ControlAt(const CWindowWnd* wnd, POINT client) const
+{
     return m_controlAt ? m_controlAt(wnd, client) : nullptr;
 }
 
-const CHeadlessWindowHost::State* CHeadlessWindowHost::GetState(const CWindowWnd* wnd) const {
+const CHeadlessWindowHost::State* CHeadlessWindowHost::GetState(const CWindowWnd* wnd) const
+{
     auto it = m_windows.find(wnd);
     return it == m_windows.end() ? nullptr : &it->second;
 }
@@ -104,11 +119,13 @@ namespace {
 std::atomic<IWindowHost*> g_host{nullptr};
 }
 
-void SetWindowHost(IWindowHost* host) {
+void SetWindowHost(IWindowHost* host)
+{
     g_host.store(host);
 }
 
-IWindowHost& GetWindowHost() {
+IWindowHost& GetWindowHost()
+{
     static CHeadlessWindowHost headless;
     IWindowHost* host = g_host.load();
     return host ? *host : headless;

@@ -26,8 +26,8 @@ public:
     virtual ~IWindowHost() = default;
 
     // The window's rectangle is in screen coordinates; a frameless client area fills it.
-    virtual bool CreateNativeWindow(CWindowWnd* wnd, CWindowWnd* parent, const std::string& title,
-                                    unsigned style, const RECT& rect) = 0;
+    virtual bool CreateNativeWindow(CWindowWnd* wnd, CWindowWnd* parent, const std::string& title, unsigned style,
+                                    const RECT& rect) = 0;
     virtual void DestroyNativeWindow(CWindowWnd* wnd) = 0;
     virtual void Show(CWindowWnd* wnd, bool show) = 0;
     virtual void Move(CWindowWnd* wnd, const RECT& rect) = 0;
@@ -46,7 +46,8 @@ public:
     // The control drawn at a point of the window's client area, or nullptr.
     virtual CControlUI* ControlAt(const CWindowWnd* wnd, POINT client) const = 0;
     // The form shown in the window, once it is built (a renderer puts it on the screen).
-    virtual void AttachForm(CWindowWnd* wnd, CPaintManagerUI* form) {
+    virtual void AttachForm(CWindowWnd* wnd, CPaintManagerUI* form)
+    {
         (void)wnd;
         (void)form;
     }

@@ -2,7 +2,8 @@
 
 #include "ui/WindowHost.h"
 
-CWindowWnd::~CWindowWnd() {
+CWindowWnd::~CWindowWnd()
+{
     // A window destroyed with its object: no virtual calls are possible here any more.
     if (m_hwnd != 0) {
         if (m_host) m_host->DestroyNativeWindow(this);
@@ -11,45 +12,36 @@ CWindowWnd::~CWindowWnd() {
     }
 }
 
-LRESULT CWindowWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM) {
+LRESULT CWindowWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM)
+{
     switch (msg) {
-    case WM_CLOSE:
-        DestroyWindow();
-        return 0;
-    case WM_NCHITTEST:
-        return HTCLIENT;
+    case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_NCHITTEST: return HTCLIENT;
     case WM_SYSCOMMAND:
         if (!m_host || m_hwnd == 0) return 0;
         switch (wParam & 0xFFF0) {
-        case SC_MAXIMIZE:
-            m_host->Maximize(this);
-            break;
-        case SC_MINIMIZE:
-            m_host->Minimize(this);
-            break;
-        case SC_RESTORE:
-            m_host->Restore(this);
-            break;
-        case SC_CLOSE:
-            HandleMessage(WM_CLOSE, 0, 0);
-            break;
-        default:
-            break;
+        case SC_MAXIMIZE: m_host->Maximize(this); break;
+        case SC_MINIMIZE: m_host->Minimize(this); break;
+        case SC_RESTORE: m_host->Restore(this); break;
+        case SC_CLOSE: HandleMessage(WM_CLOSE, 0, 0); break;
+        default: break;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-void CWindowWnd::OnFinalMessage(HWND) {}
+void CWindowWnd::OnFinalMessage(HWND)
+{}
 
-void CWindowWnd::SetMessageLoop(CMessageLoop* loop) {
+void CWindowWnd::SetMessageLoop(CMessageLoop* loop)
+{
     if (m_hwnd == 0 && loop) m_loop = loop;
 }
 
-HWND CWindowWnd::Create(CWindowWnd* parent, const std::string& title, unsigned style, unsigned exStyle, int x,
-                        int y, int width, int height) {
+HWND CWindowWnd::Create(CWindowWnd* parent, const std::string& title, unsigned style, unsigned exStyle, int x, int y,
+                        int width, int height)
+{
     if (m_hwnd != 0) return 0;
     m_host = &GetWindowHost();
     m_style = style & ~WS_VISIBLE;
@@ -70,7 +62,8 @@ HWND CWindowWnd::Create(CWindowWnd* parent, const std::string& title, unsigned s
     return m_hwnd;
 }
 
-void CWindowWnd::DestroyWindow() {
+void CWindowWnd::DestroyWindow()
+{
     if (m_hwnd == 0 || m_destroying) return;
     m_destroying = true;
     const HWND hwnd = m_hwnd;
@@ -83,17 +76,20 @@ void CWindowWnd::DestroyWindow() {
     OnFinalMessage(hwnd);  // may delete this
 }
 
-void CWindowWnd::ShowWindow(bool show) {
+void CWindowWnd::ShowWindow(bool show)
+{
     if (m_hwnd == 0) return;
     m_host->Show(this, show);
     m_style = show ? (m_style | WS_VISIBLE) : (m_style & ~WS_VISIBLE);
 }
 
-bool CWindowWnd::IsWindowVisible() const {
+bool CWindowWnd::IsWindowVisible() const
+{
     return m_hwnd != 0 && m_host->IsVisible(this);
 }
 
-void CWindowWnd::CenterWindow() {
+void CWindowWnd::CenterWindow()
+{
     if (m_hwnd == 0) return;
     const RECT rect = GetWindowRect();
     const RECT area = m_host->GetWorkArea();
@@ -102,76 +98,93 @@ void CWindowWnd::CenterWindow() {
     MoveWindow(x < area.left ? area.left : x, y < area.top ? area.top : y, rect.Width(), rect.Height());
 }
 
-void CWindowWnd::MoveWindow(int x, int y, int width, int height) {
+void CWindowWnd::MoveWindow(int x, int y, int width, int height)
+{
     if (m_hwnd != 0) m_host->Move(this, RECT{x, y, x + width, y + height});
 }
 
-bool CWindowWnd::IsZoomed() const {
+bool CWindowWnd::IsZoomed() const
+{
     return m_hwnd != 0 && m_host->IsZoomed(this);
 }
 
-bool CWindowWnd::IsIconic() const {
+bool CWindowWnd::IsIconic() const
+{
     return m_hwnd != 0 && m_host->IsIconic(this);
 }
 
-void CWindowWnd::SetWindowText(const std::string& title) {
+void CWindowWnd::SetWindowText(const std::string& title)
+{
     m_title = title;
     if (m_hwnd != 0) m_host->SetTitle(this, title);
 }
 
-bool CWindowWnd::SetIcon(const std::string& path) {
+bool CWindowWnd::SetIcon(const std::string& path)
+{
     return m_hwnd != 0 && m_host->SetIcon(this, path);
 }
 
-void CWindowWnd::Close() {
+void CWindowWnd::Close()
+{
     PostMessage(WM_CLOSE);
 }
 
-bool CWindowWnd::SetTimer(UINT_PTR id, unsigned periodMs) {
+bool CWindowWnd::SetTimer(UINT_PTR id, unsigned periodMs)
+{
     return m_hwnd != 0 && m_loop->SetTimer(m_hwnd, id, periodMs);
 }
 
-bool CWindowWnd::KillTimer(UINT_PTR id) {
+bool CWindowWnd::KillTimer(UINT_PTR id)
+{
     return m_hwnd != 0 && m_loop->KillTimer(m_hwnd, id);
 }
 
-RECT CWindowWnd::GetWindowRect() const {
+RECT CWindowWnd::GetWindowRect() const
+{
     return m_hwnd != 0 ? m_host->GetWindowRect(this) : RECT{};
 }
 
-RECT CWindowWnd::GetClientRect() const {
+RECT CWindowWnd::GetClientRect() const
+{
     const RECT rect = GetWindowRect();
     return RECT{0, 0, rect.Width(), rect.Height()};
 }
 
-void CWindowWnd::ScreenToClient(POINT& point) const {
+void CWindowWnd::ScreenToClient(POINT& point) const
+{
     const RECT rect = GetWindowRect();
     point.x -= rect.left;
     point.y -= rect.top;
 }
 
-void CWindowWnd::ClientToScreen(POINT& point) const {
+void CWindowWnd::ClientToScreen(POINT& point) const
+{
     const RECT rect = GetWindowRect();
     point.x += rect.left;
     point.y += rect.top;
 }
 
-CControlUI* CWindowWnd::ControlAt(POINT client) const {
+CControlUI* CWindowWnd::ControlAt(POINT client) const
+{
     return m_hwnd != 0 ? m_host->ControlAt(this, client) : nullptr;
 }
 
-void CWindowWnd::AttachForm(CPaintManagerUI* form) {
+void CWindowWnd::AttachForm(CPaintManagerUI* form)
+{
     if (m_hwnd != 0 && form) m_host->AttachForm(this, form);
 }
 
-bool CWindowWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+bool CWindowWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
     return m_loop->Post(m_hwnd, msg, wParam, lParam);
 }
 
-bool CWindowWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam, CMessageLoop::Deleter deleter) {
+bool CWindowWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam, CMessageLoop::Deleter deleter)
+{
     return m_loop->Post(m_hwnd, msg, wParam, lParam, std::move(deleter));
 }
 
-LRESULT CWindowWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CWindowWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
     return m_loop->Send(m_hwnd, msg, wParam, lParam);
 }

@@ -47,8 +47,8 @@ public:
     CMessageLoop& GetMessageLoop() const { return *m_loop; }
 
     // Main thread. Returns the new handle, 0 on failure (WM_CREATE returning -1 fails too).
-    HWND Create(CWindowWnd* parent, const std::string& title, unsigned style, unsigned exStyle, int x, int y,
-                int width, int height);
+    HWND Create(CWindowWnd* parent, const std::string& title, unsigned style, unsigned exStyle, int x, int y, int width,
+                int height);
     HWND GetHWND() const { return m_hwnd; }
     bool IsWindow() const { return m_hwnd != 0; }
     void DestroyWindow();

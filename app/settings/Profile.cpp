@@ -19,18 +19,22 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s)
 {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -67,12 +71,9 @@ void ReportUnused(const std::string& path, const std::string& why)
 std::optional<std::string> ReadFile(const std::string& path, bool* refused = nullptr)
 {
     RegularFileText file = ReadRegularFile(path, kMaxFileBytes);
-    if (refused)
-        *refused = file.status == RegularFileText::Refused;
-    if (file.status == RegularFileText::Refused)
-        ReportUnused(path, file.why);
-    if (file.status != RegularFileText::Read)
-        return std::nullopt;
+    if (refused) *refused = file.status == RegularFileText::Refused;
+    if (file.status == RegularFileText::Refused) ReportUnused(path, file.why);
+    if (file.status != RegularFileText::Read) return std::nullopt;
     return std::move(file.text);
 }
 
@@ -96,8 +97,7 @@ ParsedFile SplitLines(std::string_view content)
             }
         } else {
             std::size_t textEnd = lf;
-            if (textEnd > 0 && content[textEnd - 1] == '\r')
-                --textEnd;
+            if (textEnd > 0 && content[textEnd - 1] == '\r') --textEnd;
             line.text = content.substr(0, textEnd);
             line.end = content.substr(textEnd, lf + 1 - textEnd);
             content.remove_prefix(lf + 1);
@@ -110,34 +110,30 @@ ParsedFile SplitLines(std::string_view content)
 // What a line is, by the rules in the header.
 struct LineInfo {
     enum Kind { Other, Section, Key } kind = Other;
-    std::string_view name;   // section or key name, trimmed
-    std::size_t valueAt = 0; // Key: offset of the value's first byte in the line
-    std::string_view value;  // Key: trimmed value
+    std::string_view name;    // section or key name, trimmed
+    std::size_t valueAt = 0;  // Key: offset of the value's first byte in the line
+    std::string_view value;   // Key: trimmed value
 };
 
 LineInfo Classify(std::string_view text)
 {
     LineInfo info;
     const std::string_view t = Trim(text);
-    if (t.empty() || t.front() == ';' || t.front() == '#')
-        return info;
+    if (t.empty() || t.front() == ';' || t.front() == '#') return info;
     if (t.front() == '[') {
         std::string_view inner = t.substr(1);
         const std::size_t close = inner.find(']');
-        if (close != std::string_view::npos)
-            inner = inner.substr(0, close);
+        if (close != std::string_view::npos) inner = inner.substr(0, close);
         info.kind = LineInfo::Section;
         info.name = Trim(inner);
         return info;
     }
     const std::size_t eq = text.find('=');
-    if (eq == std::string_view::npos)
-        return info;
+    if (eq == std::string_view::npos) return info;
     info.kind = LineInfo::Key;
     info.name = Trim(text.substr(0, eq));
     std::size_t at = eq + 1;
-    while (at < text.size() && IsBlank(text[at]))
-        ++at;
+    while (at < text.size() && IsBlank(text[at])) ++at;
     info.valueAt = at;
     info.value = Trim(text.substr(at));
     return info;
@@ -145,8 +141,8 @@ LineInfo Classify(std::string_view text)
 
 // Where a key sits in the file.
 struct KeyPlace {
-    std::optional<std::size_t> keyLine;         // the first matching key line
-    std::optional<std::size_t> insertAfter;     // last key line (or header) of the first matching section
+    std::optional<std::size_t> keyLine;      // the first matching key line
+    std::optional<std::size_t> insertAfter;  // last key line (or header) of the first matching section
 };
 
 KeyPlace Locate(const ParsedFile& file, std::string_view section, std::string_view key)
@@ -159,31 +155,28 @@ KeyPlace Locate(const ParsedFile& file, std::string_view section, std::string_vi
         if (info.kind == LineInfo::Section) {
             inSection = SameName(info.name, section);
             inFirstSection = inSection && !place.insertAfter;
-            if (inFirstSection)
-                place.insertAfter = i;
+            if (inFirstSection) place.insertAfter = i;
         } else if (info.kind == LineInfo::Key && inSection) {
-            if (inFirstSection)
-                place.insertAfter = i;
-            if (!place.keyLine && SameName(info.name, key))
-                place.keyLine = i;
+            if (inFirstSection) place.insertAfter = i;
+            if (!place.keyLine && SameName(info.name, key)) place.keyLine = i;
         }
     }
     return place;
 }
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Bytes in the UTF-8 sequence that this lead byte starts (1 for ASCII and for bytes that
 // start none).
 std::size_t SequenceLength(char lead)
 {
     const unsigned char b = static_cast<unsigned char>(lead);
-    if (b >= 0xF0 && b <= 0xF7)
-        return 4;
-    if (b >= 0xE0)
-        return 3;
-    if (b >= 0xC0)
-        return 2;
+    if (b >= 0xF0 && b <= 0xF7) return 4;
+    if (b >= 0xE0) return 3;
+    if (b >= 0xC0) return 2;
     return 1;
 }
 
@@ -191,17 +184,17 @@ std::size_t SequenceLength(char lead)
 // character. Text that is not UTF-8 is cut at the limit.
 std::size_t Utf8CutLength(std::string_view s, std::size_t limit)
 {
-    if (s.size() <= limit || !IsContinuation(s[limit]))
-        return std::min(s.size(), limit);
+    if (s.size() <= limit || !IsContinuation(s[limit])) return std::min(s.size(), limit);
     std::size_t lead = limit;
-    while (lead > 0 && limit - lead < 3 && IsContinuation(s[lead]))
-        --lead;
-    if (!IsContinuation(s[lead]) && lead + SequenceLength(s[lead]) > limit)
-        return lead;
+    while (lead > 0 && limit - lead < 3 && IsContinuation(s[lead])) --lead;
+    if (!IsContinuation(s[lead]) && lead + SequenceLength(s[lead]) > limit) return lead;
     return limit;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s)
+{
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 bool WriteFileReplacing(const std::string& path, const std::string& content)
 {
@@ -209,16 +202,13 @@ bool WriteFileReplacing(const std::string& path, const std::string& content)
     // file and nothing that already stands at the temporary name is written through.
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     bool ok = true;
     for (std::size_t done = 0; ok && done < content.size();) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
+        if (ok) done += static_cast<std::size_t>(n);
     }
     // mkstemp makes the file for its owner only: keep the file's own rights, or the usual ones.
     struct stat old {};
@@ -234,18 +224,16 @@ bool WriteFileReplacing(const std::string& path, const std::string& content)
 
 }  // namespace
 
-int ProfileReadString(const std::string& section, const std::string& key, const std::string& def,
-                      char* buf, int size, const std::string& path)
+int ProfileReadString(const std::string& section, const std::string& key, const std::string& def, char* buf, int size,
+                      const std::string& path)
 {
-    if (buf == nullptr || size <= 0)
-        return 0;
+    if (buf == nullptr || size <= 0) return 0;
 
     std::string value = def;
     if (const std::optional<std::string> content = ReadFile(path)) {
         const ParsedFile file = SplitLines(*content);
         const KeyPlace place = Locate(file, Trim(section), Trim(key));
-        if (place.keyLine)
-            value = Classify(file.lines[*place.keyLine].text).value;
+        if (place.keyLine) value = Classify(file.lines[*place.keyLine].text).value;
     }
 
     const std::size_t n = Utf8CutLength(value, static_cast<std::size_t>(size) - 1);
@@ -254,11 +242,10 @@ int ProfileReadString(const std::string& section, const std::string& key, const 
     return static_cast<int>(n);
 }
 
-std::string ProfileReadString(const std::string& section, const std::string& key, const std::string& def,
-                              int size, const std::string& path)
+std::string ProfileReadString(const std::string& section, const std::string& key, const std::string& def, int size,
+                              const std::string& path)
 {
-    if (size <= 0)
-        return {};
+    if (size <= 0) return {};
     std::vector<char> buf(static_cast<std::size_t>(size));
     const int n = ProfileReadString(section, key, def, buf.data(), size, path);
     return std::string(buf.data(), static_cast<std::size_t>(n));
@@ -278,8 +265,7 @@ bool ProfileWriteString(const std::string& section, const std::string& key, cons
     // A file that is there but cannot be used must not be replaced by a new one.
     bool refused = false;
     const std::optional<std::string> content = ReadFile(path, &refused);
-    if (refused)
-        return false;
+    if (refused) return false;
     ParsedFile file = SplitLines(content ? *content : std::string());
 
     std::string eol = "\n";
@@ -290,10 +276,8 @@ bool ProfileWriteString(const std::string& section, const std::string& key, cons
         }
     // A line that gets a line after it needs a whole line end first.
     const auto endLine = [&eol](Line& line) {
-        if (line.end.empty())
-            line.end = eol;
-        else if (line.end == "\r")
-            line.end = "\r\n";
+        if (line.end.empty()) line.end = eol;
+        else if (line.end == "\r") line.end = "\r\n";
     };
     const std::string_view trimmedValue = Trim(value);
 
@@ -309,15 +293,13 @@ bool ProfileWriteString(const std::string& section, const std::string& key, cons
             file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(*place.insertAfter) + 1,
                               std::move(keyLine));
         } else {
-            if (!file.lines.empty())
-                endLine(file.lines.back());
+            if (!file.lines.empty()) endLine(file.lines.back());
             file.lines.push_back(Line{"[" + std::string(sectionName) + "]", eol});
             file.lines.push_back(std::move(keyLine));
         }
     }
 
     std::string out = file.bom;
-    for (const Line& line : file.lines)
-        out += line.text + line.end;
+    for (const Line& line : file.lines) out += line.text + line.end;
     return WriteFileReplacing(path, out);
 }

@@ -25,12 +25,12 @@
 // Copies the value (or def when the file, section or key is missing) into buf: at most
 // size-1 bytes, always zero-terminated, never cutting a UTF-8 character in two.
 // Returns the number of bytes copied, without the terminator.
-int ProfileReadString(const std::string& section, const std::string& key, const std::string& def,
-                      char* buf, int size, const std::string& path);
+int ProfileReadString(const std::string& section, const std::string& key, const std::string& def, char* buf, int size,
+                      const std::string& path);
 
 // The same, as a string of at most size-1 bytes.
-std::string ProfileReadString(const std::string& section, const std::string& key,
-                              const std::string& def, int size, const std::string& path);
+std::string ProfileReadString(const std::string& section, const std::string& key, const std::string& def, int size,
+                              const std::string& path);
 
 // Stores value under key in section. Fails, leaving the file as it was, when the names or the
 // value cannot be stored on one line (line breaks, a ']' in the section, an '=' in the key, an

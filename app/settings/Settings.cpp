@@ -34,23 +34,17 @@ SettingsState& State()
 int DecimalValue(std::string_view s)
 {
     std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
-        ++i;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
     bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     long long v = 0;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
         v = v * 10 + (s[i] - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1)
-            v = static_cast<long long>(INT_MAX) + 1;
+        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
     }
-    if (negative)
-        v = -v;
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
+    if (negative) v = -v;
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
 }
 
@@ -62,8 +56,7 @@ bool IsFolder(const std::string& path)
 
 std::string WithSlash(std::string folder)
 {
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
+    if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
 }
 
@@ -72,13 +65,11 @@ std::string WithSlash(std::string folder)
 std::string UserConfigFolder()
 {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/')
-        return WithSlash(xdg);
+    if (xdg != nullptr && xdg[0] == '/') return WithSlash(xdg);
     const char* home = std::getenv("HOME");
     std::string base = home != nullptr && home[0] == '/' ? home : "";
     if (base.empty())
-        if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr)
-            base = pw->pw_dir;
+        if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) base = pw->pw_dir;
     return WithSlash(base.empty() ? std::string("/tmp") : base) + ".config/";
 }
 
@@ -97,12 +88,10 @@ std::string GetProgramFolder()
 {
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return "./";
+    if (n <= 0) return "./";
     std::string folder(path, static_cast<std::size_t>(n));
     const std::size_t slash = folder.rfind('/');
-    if (slash == std::string::npos)
-        return "./";
+    if (slash == std::string::npos) return "./";
     folder.resize(slash + 1);
     return folder;
 }
@@ -163,8 +152,7 @@ bool StoreSetting(const std::string& section, const std::string& key, const std:
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directories(folder, ec);
-        if (ec)
-            return false;
+        if (ec) return false;
         // Settings are the user's own business.
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
     }
@@ -174,7 +162,6 @@ bool StoreSetting(const std::string& section, const std::string& key, const std:
 std::string GetLangText(const std::string& section, const std::string& key, const char* suffix)
 {
     std::string text = ProfileReadString(section, key, "", kTextBufferSize, GetLanguageIniPath());
-    if (suffix != nullptr)
-        text += suffix;
+    if (suffix != nullptr) text += suffix;
     return text;
 }

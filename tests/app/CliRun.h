@@ -57,14 +57,14 @@ inline RunResult RunCli(const std::string& args, const std::string& env = "",
     EXPECT_FALSE(out.path.empty() || err.path.empty()) << "no capture file in " << testing::TempDir();
     if (out.path.empty() || err.path.empty()) return result;
     unsetenv("DTU_EXTRA_PORTS");
-    const std::string command = env + (env.empty() ? "" : " ") + program + " " + args + " >" + out.path + " 2>" + err.path;
+    const std::string command =
+        env + (env.empty() ? "" : " ") + program + " " + args + " >" + out.path + " 2>" + err.path;
     const int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.out = ReadFile(out.path);
     result.err = ReadFile(err.path);
     return result;
 }
-
 
 // The text's lines without their line ends.
 inline std::vector<std::string> Lines(const std::string& text)

@@ -101,8 +101,8 @@ TEST_F(CliTest, StayLeavesTheDeviceInAndTheNextRunProceeds)
     EXPECT_NE(third.out.find("+CSQ:"), std::string::npos) << third.out;
     EXPECT_FALSE(m_device->InSettingMode());
     // The third run's escape went unanswered; the query showed the setting mode.
-    EXPECT_EQ(m_device->Transcript(), (std::vector<std::string>{"+++", "At+VER", "at+quit", "+++", "At+VER",
-                                                                "At+VER", "At+CSQ", "at+quit"}));
+    EXPECT_EQ(m_device->Transcript(),
+              (std::vector<std::string>{"+++", "At+VER", "at+quit", "+++", "At+VER", "At+VER", "At+CSQ", "at+quit"}));
 }
 
 TEST_F(CliTest, QueriesPrintTheAnswerAndAnErrorAnswerFails)

@@ -78,8 +78,8 @@ TEST_F(CliWriteTest, DumpAndDiffReadFilesAsTheWindowDoesAndHidePasswords)
 
     const RunResult diff = RunCli("diff " + a + " " + b);
     ASSERT_EQ(diff.status, 0) << diff.err;
-    EXPECT_EQ(Lines(diff.out), (std::vector<std::string>{"-LORA ID=4711", "+LORA ID=99", "-Password=******",
-                                                         "+Password=******"}));
+    EXPECT_EQ(Lines(diff.out),
+              (std::vector<std::string>{"-LORA ID=4711", "+LORA ID=99", "-Password=******", "+Password=******"}));
     const RunResult jsonDiff = RunCli("--json diff " + a + " " + b);
     EXPECT_EQ(nlohmann::json::parse(jsonDiff.out)["LORA ID"], nlohmann::json::array({"4711", "99"}));
     EXPECT_EQ(RunCli("diff " + a + " " + a).out, "");
@@ -160,8 +160,8 @@ TEST_F(CliWriteTest, SetWritesByTheSaveRulesAndNamesWhatItCannotWrite)
 
     const RunResult set = RunCli(port + "set \"LORA ID=5\" \"DIO2 workmode=5\" \"Transferprotocol=COAP\"");
     ASSERT_EQ(set.status, 0) << set.err;
-    EXPECT_EQ(Lines(set.out), (std::vector<std::string>{"accepted AT+DIOWORKMODE2=5", "accepted AT+LID=5",
-                                                        "accepted AT+TRNPRO=COAP"}));
+    EXPECT_EQ(Lines(set.out),
+              (std::vector<std::string>{"accepted AT+DIOWORKMODE2=5", "accepted AT+LID=5", "accepted AT+TRNPRO=COAP"}));
     EXPECT_EQ(m_device->Value("DIO2 workmode"), "5");
 
     // Not offered on this model (no BG36: no PPP user), not a value the form has, out of

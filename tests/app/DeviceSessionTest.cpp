@@ -8,8 +8,9 @@ namespace {
 
 class DeviceSessionTest : public FrameFixture {};
 
-const char* const kCommandControls[] = {"Save", "Load", "RestoreFactory", "LoadFromFile", "SaveToFile", "SetTime",
-                                        "GetVer", "READFILELOG", "CPIN", "CSQ", "quit"};
+const char* const kCommandControls[] = {"Save",    "Load",   "RestoreFactory", "LoadFromFile", "SaveToFile",
+                                        "SetTime", "GetVer", "READFILELOG",    "CPIN",         "CSQ",
+                                        "quit"};
 
 bool AllEnabled(FrameFixture& f, bool enabled, CK7T40FrameWnd& frame)
 {
@@ -43,8 +44,7 @@ TEST_F(DeviceSessionTest, OpensLogsInByThePromptReadsAndCloses)
 
     Click("Load");
     ASSERT_TRUE(PumpUntil([&] { return AllEnabled(*this, false, *m_frame); }));  // busy while the job runs
-    ASSERT_TRUE(PumpUntil([&] { return Find("LORA ID")->GetText() == "4711"; }, std::chrono::seconds(30)))
-        << LogText();
+    ASSERT_TRUE(PumpUntil([&] { return Find("LORA ID")->GetText() == "4711"; }, std::chrono::seconds(30))) << LogText();
     EXPECT_EQ(Find("Access Point Name")->GetText(), "internet.example");
     EXPECT_TRUE(m_frame->Tabs()[TAB_LORA].available) << m_frame->Parameters().ParameterAt("Device Type").value;
     EXPECT_TRUE(PumpUntil([&] { return m_frame->Tabs()[TAB_IO].available; }));  // after the posted rules
@@ -121,8 +121,7 @@ TEST_F(DeviceSessionTest, EndingTheRunWhileLoggedInLeavesTheSettingMode)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         frame->PaintManager().FindControl("closebtn")->UserClick();
-        while (loop.DrainOnce()) {
-        }
+        while (loop.DrainOnce()) {}
         return loop.GetQuitCode();
     };
     EXPECT_EQ(WinMain(options), 0);

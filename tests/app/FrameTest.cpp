@@ -55,7 +55,9 @@ TEST_F(FrameTest, CaptionHitTestLetsControlsInTheBandWork)
     CControlUI* under = nullptr;
     m_host.SetControlAt([&](const CWindowWnd*, POINT) { return under; });
     const RECT wr = m_frame->GetWindowRect();
-    const auto hit = [&](int x, int y) { return m_frame->SendMessage(WM_NCHITTEST, 0, MakePointLParam(wr.left + x, wr.top + y)); };
+    const auto hit = [&](int x, int y) {
+        return m_frame->SendMessage(WM_NCHITTEST, 0, MakePointLParam(wr.left + x, wr.top + y));
+    };
     const int band = m_frame->PaintManager().GetCaptionRect().bottom;
     ASSERT_GT(band, 10);
 
@@ -164,7 +166,8 @@ TEST_F(FrameTest, OwnLogTextsNeverContinueADeviceLine)
     m_frame->PostEcho("At+VER\r\nV2");
     m_frame->PostEcho(".0\r\n");
     ASSERT_TRUE(PumpUntil([&] { return LogText().find("V2.0") != std::string::npos; })) << LogText();
-    EXPECT_EQ(LogText(), "DIO2 high lev\r\nSerial port closed.\r\nel information:\r\nsend:At+VER\r\nAt+VER\r\nV2.0\r\n");
+    EXPECT_EQ(LogText(),
+              "DIO2 high lev\r\nSerial port closed.\r\nel information:\r\nsend:At+VER\r\nAt+VER\r\nV2.0\r\n");
 }
 
 // Posted texts wait for the pane's next update and come in one change, in order; a direct
@@ -260,7 +263,10 @@ TEST_F(FrameTest, BrokenSkinIsNamedInABoxAndNoWindowIsMade)
         std::string where;
     };
     const Case cases[] = {
-        {"unclosed tag", [](const std::string& path) { std::ofstream(path) << "<Window>\n  <VerticalLayout>\n    <Button name=\"a\"\n</Window>\n"; },
+        {"unclosed tag",
+         [](const std::string& path) {
+             std::ofstream(path) << "<Window>\n  <VerticalLayout>\n    <Button name=\"a\"\n</Window>\n";
+         },
          "skin.xml:4:1: "},
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "skin.xml: is a FIFO"},
         {"missing", [](const std::string&) {}, "skin.xml: no such file"},
@@ -277,7 +283,8 @@ TEST_F(FrameTest, BrokenSkinIsNamedInABoxAndNoWindowIsMade)
         EXPECT_EQ(frame.Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
         EXPECT_FALSE(frame.IsWindow());
         ASSERT_EQ(m_dialogs.GetBoxes().size(), boxes + 1);
-        EXPECT_NE(m_dialogs.GetBoxes().back().text.find(skin.Path(c.where)), std::string::npos) << m_dialogs.GetBoxes().back().text;
+        EXPECT_NE(m_dialogs.GetBoxes().back().text.find(skin.Path(c.where)), std::string::npos)
+            << m_dialogs.GetBoxes().back().text;
     }
     m_folder.LoadSettingsFromHere();
 }

@@ -13,9 +13,15 @@ protected:
         Settle();
     }
     // Runs the loop until no request is left.
-    void Settle() { ASSERT_TRUE(PumpUntil([&] { return m_loop.PendingPostCount() == 0; })); }
+    void Settle()
+    {
+        ASSERT_TRUE(PumpUntil([&] { return m_loop.PendingPostCount() == 0; }));
+    }
     // A starting state: no notification, so no rule.
-    void Preset(const std::string& name, int index) { ASSERT_TRUE(Combo(name)->SelectItem(index, false, false)) << name; }
+    void Preset(const std::string& name, int index)
+    {
+        ASSERT_TRUE(Combo(name)->SelectItem(index, false, false)) << name;
+    }
     // As the user would: the notification requests the rule.
     void Choose(const std::string& name, int index)
     {
@@ -127,4 +133,4 @@ TEST_F(LayoutChainTest, ZeroServersGoBackToOneUnlessTheModelIsTheGpsOne)
     EXPECT_FALSE(Shown("ServiceHorizontalLayout0"));
 }
 
-} // namespace
+}  // namespace

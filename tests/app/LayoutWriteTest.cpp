@@ -10,7 +10,10 @@ namespace {
 
 class LayoutWriteTest : public FrameFixture {
 protected:
-    void Settle() { ASSERT_TRUE(PumpUntil([&] { return m_loop.PendingPostCount() == 0; })); }
+    void Settle()
+    {
+        ASSERT_TRUE(PumpUntil([&] { return m_loop.PendingPostCount() == 0; }));
+    }
 
     // As a read-back of a device with these values fills the form.
     void Fill(const std::vector<std::pair<std::string, std::string>>& values)
@@ -41,17 +44,16 @@ protected:
 TEST_F(LayoutWriteTest, ParametersOfRowsTheRulesHideAreNotWritten)
 {
     CreateFrame(false);
-    Fill({{"Device Type", "6350-L"}, {"ThePPPauthentication", "3"}, {"DIO1 workmode", "3"},
-          {"LCP ECHO", "1"}});
+    Fill({{"Device Type", "6350-L"}, {"ThePPPauthentication", "3"}, {"DIO1 workmode", "3"}, {"LCP ECHO", "1"}});
     // Each edit sits in a row that the device's modes hide, but for the last two.
     const std::pair<const char*, const char*> edits[] = {
-        {"ListenPort", "6001"},            // a client has no listen port
+        {"ListenPort", "6001"},                 // a client has no listen port
         {"Secondary Server's Ip", "10.0.0.9"},  // three servers: no backup server
-        {"PhoneNO.", "123"},               // the transparent mode's other rows
-        {"DIO1 upper threshold", "99"},    // channel 1 maps a center
-        {"ALARM Act Time", "10"},          // activation AUTO
-        {"Server3's Ip", "10.0.0.3"},      // shown
-        {"Lcp echo interval", "31"},       // shown
+        {"PhoneNO.", "123"},                    // the transparent mode's other rows
+        {"DIO1 upper threshold", "99"},         // channel 1 maps a center
+        {"ALARM Act Time", "10"},               // activation AUTO
+        {"Server3's Ip", "10.0.0.3"},           // shown
+        {"Lcp echo interval", "31"},            // shown
     };
     for (const auto& [name, value] : edits) Find(name)->SetText(value);
     EXPECT_EQ(Written(), (std::set<std::string>{"Server3's Ip", "Lcp echo interval"}));
@@ -113,7 +115,8 @@ TEST_F(LayoutWriteTest, ReadBackFromAnEVariantWritesNoDioSetting)
     Find("DIO3 upper threshold")->SetText("1234");
     Find("Access Point Name")->SetText("apn.example");
     Click("Save");
-    ASSERT_TRUE(PumpUntil([&] { return m_device->Value("Access Point Name") == "apn.example"; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_device->Value("Access Point Name") == "apn.example"; }, std::chrono::seconds(30)))
         << LogText();
     EXPECT_EQ(m_device->Value("DIO3 upper threshold"), threshold);
     EXPECT_EQ(m_device->Value("DIO3 workmode"), "0");
@@ -155,17 +158,16 @@ TEST_F(LayoutWriteTest, AModbusDeviceReadAfterATransparentOneShowsAndWritesItsSe
     Combo("Show Phone NO")->SelectItem(1);
     Settle();
     Click("Save");
-    ASSERT_TRUE(PumpUntil([&] { return m_device->Value("sms Phone2 No") == "13700000002"; },
-                          std::chrono::seconds(30)))
+    ASSERT_TRUE(PumpUntil([&] { return m_device->Value("sms Phone2 No") == "13700000002"; }, std::chrono::seconds(30)))
         << LogText();
     ASSERT_TRUE(PumpUntil([&] { return m_frame->Jobs().size() == 0; }));
     Click("Save");  // nothing left to write
     Pump(std::chrono::milliseconds(300));
     const std::vector<std::string> all = m_device->Transcript();
-    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(from), all.end()),
-              (std::vector<std::string>{"AT+IDNT=4242", "AT+PHON=13700000001", "AT+PHONENOSHOW=1",
-                                        "AT+PHONE2=13700000002"}));
+    EXPECT_EQ(
+        std::vector<std::string>(all.begin() + static_cast<long>(from), all.end()),
+        (std::vector<std::string>{"AT+IDNT=4242", "AT+PHON=13700000001", "AT+PHONENOSHOW=1", "AT+PHONE2=13700000002"}));
     EXPECT_EQ(m_device->Value("Protocolmodel"), "MODBUS");
 }
 
-} // namespace
+}  // namespace

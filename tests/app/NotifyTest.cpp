@@ -12,16 +12,14 @@
 
 namespace {
 
-const char* const kLanguageIni =
-    "[Notify]\n"
-    "IpNotice=The address must not contain blanks\n"
-    "[SetDeviceState]\n"
-    "szLoginOn=Logged in\n"
-    "szLoginOff=Not logged in\n";
+const char* const kLanguageIni = "[Notify]\n"
+                                 "IpNotice=The address must not contain blanks\n"
+                                 "[SetDeviceState]\n"
+                                 "szLoginOn=Logged in\n"
+                                 "szLoginOff=Not logged in\n";
 
-const char* const kTabNamesForTest[kTabCount] = {"WorkModeTab", "ServerTab", "SerialTab", "IOTab",
-                                                 "WirelessTab", "GlobalTab", "LoraTab", "ZigbeeTab",
-                                                 "GPSTab", "OperationTab"};
+const char* const kTabNamesForTest[kTabCount] = {"WorkModeTab", "ServerTab", "SerialTab", "IOTab",  "WirelessTab",
+                                                 "GlobalTab",   "LoraTab",   "ZigbeeTab", "GPSTab", "OperationTab"};
 
 // A form with the controls Notify looks up, and a context that records every request as text.
 struct NotifyForm {
@@ -34,10 +32,11 @@ struct NotifyForm {
     bool loggedIn = false;
     int ioModel = 1;
     std::vector<std::string> events;
-    NotifyContext ctx{form, nullptr, nullptr, nullptr, nullptr, nullptr, tabs, bg36, loggedIn, ioModel,
-                      {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    NotifyContext ctx{form, nullptr, nullptr, nullptr, nullptr, nullptr, tabs, bg36, loggedIn, ioModel, {},
+                      {},   {},      {},      {},      {},      {},      {},   {},   {},       {}};
 
-    NotifyForm() {
+    NotifyForm()
+    {
         for (int i = 0; i < kTabCount; ++i) {
             tabs[i].name = kTabNamesForTest[i];
             pages->Add(new CVerticalLayoutUI);
@@ -68,18 +67,21 @@ struct NotifyForm {
     }
 
     template <typename T>
-    T* Add(T* control, const std::string& name) {
+    T* Add(T* control, const std::string& name)
+    {
         control->SetName(name);
         root->Add(control);
         return control;
     }
 
-    void Send(const char* type, CControlUI* sender) {
+    void Send(const char* type, CControlUI* sender)
+    {
         TNotifyUI msg{type, sender};
         Notify(ctx, msg);
     }
 
-    static std::string Post(UINT msg, WPARAM w, LPARAM l) {
+    static std::string Post(UINT msg, WPARAM w, LPARAM l)
+    {
         return "post " + std::to_string(msg) + " " + std::to_string(w) + "," + std::to_string(l);
     }
     static std::string Rule(WPARAM rule, LPARAM l = 0) { return Post(UM_APPLY_LAYOUT, rule, l); }
@@ -95,7 +97,8 @@ protected:
     void TearDown() override { RestoreBuildSettings(); }
 };
 
-TEST_F(NotifyTest, ClicksByName) {
+TEST_F(NotifyTest, ClicksByName)
+{
     struct Case {
         const char* name;
         bool bg36;
@@ -122,7 +125,7 @@ TEST_F(NotifyTest, ClicksByName) {
         {"quit", false, {"job 7 \r\nat+quit\r\n", NotifyForm::Post(UM_UI_STATE, 0, 0)}},
         {"TabLeft", false, {"RefreshTabStrip 1"}},
         {"TabRight", false, {"RefreshTabStrip 2"}},
-        {"closebtn", false, {}},   // same name as a window button, but not the kept control
+        {"closebtn", false, {}},  // same name as a window button, but not the kept control
         {"SomethingElse", false, {}},
     };
     for (const Case& c : cases) {
@@ -135,19 +138,20 @@ TEST_F(NotifyTest, ClicksByName) {
     }
 }
 
-TEST_F(NotifyTest, WindowButtonsAreKnownByIdentity) {
+TEST_F(NotifyTest, WindowButtonsAreKnownByIdentity)
+{
     NotifyForm f;
     f.Send("click", f.ctx.closeBtn);
     f.Send("click", f.ctx.minBtn);
     f.Send("click", f.ctx.maxBtn);
     f.Send("click", f.ctx.restoreBtn);
     const Events expected = {"quit 0", "syscommand " + std::to_string(SC_MINIMIZE),
-                             "syscommand " + std::to_string(SC_MAXIMIZE),
-                             "syscommand " + std::to_string(SC_RESTORE)};
+                             "syscommand " + std::to_string(SC_MAXIMIZE), "syscommand " + std::to_string(SC_RESTORE)};
     EXPECT_EQ(f.events, expected);
 }
 
-TEST_F(NotifyTest, ClearEmptiesTheLogPane) {
+TEST_F(NotifyTest, ClearEmptiesTheLogPane)
+{
     for (bool kept : {true, false}) {
         NotifyForm f;
         if (kept) f.ctx.logPane = f.log;
@@ -160,7 +164,8 @@ TEST_F(NotifyTest, ClearEmptiesTheLogPane) {
     }
 }
 
-TEST_F(NotifyTest, QuitDisablesTheCommandControlsAtOnce) {
+TEST_F(NotifyTest, QuitDisablesTheCommandControlsAtOnce)
+{
     NotifyForm f;
     for (const char* name : kCommandControls) f.Add(new CButtonUI, name);
     CButtonUI* login = f.Add(new CButtonUI, "Login");
@@ -186,13 +191,14 @@ TEST_F(NotifyTest, QuitDisablesTheCommandControlsAtOnce) {
     EXPECT_FALSE(frameLoggedIn);
     EXPECT_EQ(f.form.FindControl("DeviceState")->GetText(), "Not logged in");
 
-    f.form.FindControl("Load")->UserClick();   // disabled: no click, no job
+    f.form.FindControl("Load")->UserClick();  // disabled: no click, no job
     EXPECT_EQ(f.events.size(), 1u);
 }
 
-TEST_F(NotifyTest, TogglesFlipTheirImage) {
-    const char* toggles[] = {"COM2Zigbee", "Zigbee2COM", "COM2GPS", "GPS2COM", "Zigbee2GPRS", "GPRS2Zigbee",
-                             "COM2Lora", "Lora2COM", "Lora2GPRS", "GPRS2Lora", "GPS2GPRS", "GPRS2GPS"};
+TEST_F(NotifyTest, TogglesFlipTheirImage)
+{
+    const char* toggles[] = {"COM2Zigbee", "Zigbee2COM", "COM2GPS",   "GPS2COM",   "Zigbee2GPRS", "GPRS2Zigbee",
+                             "COM2Lora",   "Lora2COM",   "Lora2GPRS", "GPRS2Lora", "GPS2GPRS",    "GPRS2GPS"};
     for (const char* name : toggles) {
         NotifyForm f;
         CButtonUI* toggle = f.Add(new CButtonUI, name);
@@ -210,22 +216,23 @@ TEST_F(NotifyTest, TogglesFlipTheirImage) {
     EXPECT_EQ(other->GetBkImage(), "img/switch_disable.png");
 }
 
-TEST(FlipToggleImage, ReplacesEveryOccurrence) {
+TEST(FlipToggleImage, ReplacesEveryOccurrence)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"disable/a_disable.png", "enable/a_enable.png"},
         {"enable/a_enable.png", "disable/a_disable.png"},
-        {"on_disable_enable.png", "on_enable_enable.png"},   // "disable" present: only it is replaced
+        {"on_disable_enable.png", "on_enable_enable.png"},  // "disable" present: only it is replaced
         {"plain.png", "plain.png"},
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(FlipToggleImage(in), out) << in;
 }
 
-TEST_F(NotifyTest, TabOptionsSelectTheFirstPageWhoseNameHoldsThem) {
+TEST_F(NotifyTest, TabOptionsSelectTheFirstPageWhoseNameHoldsThem)
+{
     const std::pair<const char*, int> cases[] = {
-        {"IO", 3}, {"Server", 1}, {"GPS", 8}, {"Operation", 9}, {"Tab", 0},
-        {"Nothing", 5}, {"server", 5},
-        {"io", 9},   // found inside "OperationTab"
+        {"IO", 3},  {"Server", 1},  {"GPS", 8},    {"Operation", 9},
+        {"Tab", 0}, {"Nothing", 5}, {"server", 5}, {"io", 9},  // found inside "OperationTab"
     };
     for (const auto& [option, page] : cases) {
         NotifyForm f;
@@ -237,7 +244,8 @@ TEST_F(NotifyTest, TabOptionsSelectTheFirstPageWhoseNameHoldsThem) {
     }
 }
 
-TEST_F(NotifyTest, SelectionsRequestLayoutRules) {
+TEST_F(NotifyTest, SelectionsRequestLayoutRules)
+{
     using R = NotifyForm;
     struct Case {
         const char* name;
@@ -285,7 +293,8 @@ TEST_F(NotifyTest, SelectionsRequestLayoutRules) {
     }
 }
 
-TEST_F(NotifyTest, IoActivationMethodsFollowsItsSelection) {
+TEST_F(NotifyTest, IoActivationMethodsFollowsItsSelection)
+{
     using R = NotifyForm;
     const std::pair<int, Events> cases[] = {
         {0, {R::Rule(1), R::Rule(10)}},
@@ -305,14 +314,15 @@ TEST_F(NotifyTest, IoActivationMethodsFollowsItsSelection) {
         f.Send("itemselect", combo);
         EXPECT_EQ(f.events, expected) << index;
     }
-    NotifyForm f;   // the control is not (or no longer) in the form
+    NotifyForm f;  // the control is not (or no longer) in the form
     CComboUI loose;
     loose.SetName("IO activation methods");
     f.Send("itemselect", &loose);
     EXPECT_EQ(f.events, Events{R::Rule(1)});
 }
 
-TEST_F(NotifyTest, NetModeIsAskedOnlyWhileLoggedIn) {
+TEST_F(NotifyTest, NetModeIsAskedOnlyWhileLoggedIn)
+{
     for (bool loggedIn : {false, true}) {
         NotifyForm f;
         f.loggedIn = loggedIn;
@@ -325,7 +335,8 @@ TEST_F(NotifyTest, NetModeIsAskedOnlyWhileLoggedIn) {
     }
 }
 
-TEST_F(NotifyTest, ServerAddressWithABlankIsReported) {
+TEST_F(NotifyTest, ServerAddressWithABlankIsReported)
+{
     struct Case {
         const char* name;
         const char* text;
@@ -354,7 +365,8 @@ TEST_F(NotifyTest, ServerAddressWithABlankIsReported) {
     }
 }
 
-TEST_F(NotifyTest, OtherTypesAndSendersDoNothing) {
+TEST_F(NotifyTest, OtherTypesAndSendersDoNothing)
+{
     NotifyForm f;
     CButtonUI load;
     load.SetName("Load");
@@ -362,14 +374,15 @@ TEST_F(NotifyTest, OtherTypesAndSendersDoNothing) {
     lang.SetName("Language");
     f.Send("windowinit", &load);
     f.Send("dropdown", &lang);
-    f.Send("selectchanged", &load);   // not a tab option name
+    f.Send("selectchanged", &load);  // not a tab option name
     f.Send("itemselect", &load);
     f.Send("click", nullptr);
     EXPECT_TRUE(f.events.empty());
     EXPECT_EQ(f.pages->GetCurSel(), 0);
 }
 
-TEST_F(NotifyTest, NothingEscapes) {
+TEST_F(NotifyTest, NothingEscapes)
+{
     NotifyForm f;
     f.ctx.pushJob = [](const CommandJob&) { throw std::runtime_error("queue broke"); };
     f.ctx.onLogin = [] { throw 42; };
@@ -379,12 +392,12 @@ TEST_F(NotifyTest, NothingEscapes) {
     EXPECT_NO_THROW(f.Send("click", &load));
     EXPECT_NO_THROW(f.Send("click", &login));
 
-    CPaintManagerUI bare;   // no callbacks at all, no controls
+    CPaintManagerUI bare;  // no callbacks at all, no controls
     TabTable tabs{};
     bool flag = false;
     int io = 0;
-    NotifyContext empty{bare, nullptr, nullptr, nullptr, nullptr, nullptr, tabs, flag, flag, io,
-                        {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    NotifyContext empty{bare, nullptr, nullptr, nullptr, nullptr, nullptr, tabs, flag, flag, io, {},
+                        {},   {},      {},      {},      {},      {},      {},   {},   {},   {}};
     for (const char* name : {"Open", "Clear", "Load", "quit", "TabLeft", "closebtn", "AT+X"}) {
         CButtonUI b;
         b.SetName(name);

@@ -33,7 +33,8 @@ TEST(OpenFailureText, SaysWhatStandsInTheWayInBothLanguages)
 
     const Case cases[] = {
         {problem(PortOpenProblem::Missing), {"/dev/ttyUSB0"}, {"/dev/ttyUSB0", "不存在"}},
-        {noAccess, {"/dev/ttyUSB0", "group dialout", "sudo usermod -aG dialout $USER", "log out"},
+        {noAccess,
+         {"/dev/ttyUSB0", "group dialout", "sudo usermod -aG dialout $USER", "log out"},
          {"/dev/ttyUSB0", "dialout", "sudo usermod -aG dialout $USER"}},
         {relogin, {"joined the group dialout", "log out and in again"}, {"dialout", "重新登录"}},
         {problem(PortOpenProblem::NoPermission), {"ask for read and write access"}, {"读写权限"}},

@@ -11,9 +11,11 @@ struct ProgressForm {
     CPaintManagerUI form;
     CProgressUI* bar = new CProgressUI;
     CTabLayoutUI* pages = new CTabLayoutUI;
-    CProgressView view{ProgressContext{form, [] { return std::string("Reading"); }, [] { return std::string("Writing"); }}};
+    CProgressView view{
+        ProgressContext{form, [] { return std::string("Reading"); }, [] { return std::string("Writing"); }}};
 
-    ProgressForm() {
+    ProgressForm()
+    {
         auto* root = new CVerticalLayoutUI;
         bar->SetName("Progress");
         pages->SetName("switch");
@@ -25,7 +27,8 @@ struct ProgressForm {
     bool Busy() const { return pages->GetAttribute("cursor") == "busy"; }
 };
 
-TEST(ProgressView, AReadIsMeasuredAgainstTheLastReplyAndNeverFullBeforeItIsComplete) {
+TEST(ProgressView, AReadIsMeasuredAgainstTheLastReplyAndNeverFullBeforeItIsComplete)
+{
     ProgressForm f;
     const std::size_t typical = CProgressView::kTypicalReplyBytes;
     f.view.OnReceived(KIND_READ_CONFIG, typical / 2, 0);
@@ -52,7 +55,8 @@ TEST(ProgressView, AReadIsMeasuredAgainstTheLastReplyAndNeverFullBeforeItIsCompl
     EXPECT_EQ(f.view.ExpectedReplyBytes(), 8000u);
 }
 
-TEST(ProgressView, WritesCountTheCommandsDoneOfThoseQueued) {
+TEST(ProgressView, WritesCountTheCommandsDoneOfThoseQueued)
+{
     ProgressForm f;
     f.view.OnReceived(KIND_WRITE, 4, 2);  // the first of three answers
     EXPECT_EQ(f.bar->GetText(), "Writing 0/3");

@@ -11,15 +11,19 @@
 
 #include "app/settings/Settings.h"
 
-inline void UseTempLanguageIni(const std::string& iniText) {
+inline void UseTempLanguageIni(const std::string& iniText)
+{
     namespace fs = std::filesystem;
     // One folder per test process: ctest runs cases side by side.
     const fs::path folder = fs::path(testing::TempDir()) / ("dtu-lang-" + std::to_string(::getpid()));
     fs::create_directories(folder / "skin" / "ConifgENRes");
     std::ofstream(folder / "skin" / "ConifgENRes" / "Language.ini") << iniText;
-    fs::remove(folder / "config.ini");   // absent: English
+    fs::remove(folder / "config.ini");  // absent: English
     LoadSettingsFrom(folder.string() + "/");
 }
 
 // Back to the settings beside the built programs, for the tests that follow.
-inline void RestoreBuildSettings() { LoadSettingsFrom(DTU_BUILD_DIR "/"); }
+inline void RestoreBuildSettings()
+{
+    LoadSettingsFrom(DTU_BUILD_DIR "/");
+}

@@ -7,10 +7,9 @@
 
 namespace {
 
-const char* const kLanguageIni =
-    "[SetDeviceState]\n"
-    "szLoginOn=Logged in\n"
-    "szLoginOff=Not logged in\n";
+const char* const kLanguageIni = "[SetDeviceState]\n"
+                                 "szLoginOn=Logged in\n"
+                                 "szLoginOff=Not logged in\n";
 
 struct UiForm {
     CPaintManagerUI form;
@@ -18,7 +17,8 @@ struct UiForm {
     bool loggedIn = false;
     UiStateContext ctx{form, loggedIn};
 
-    UiForm() {
+    UiForm()
+    {
         for (const char* name : kCommandControls) Add(new CButtonUI, name);
         Add(new CButtonUI, "Login");
         Add(new CComboUI, "SerialPort");
@@ -29,19 +29,22 @@ struct UiForm {
         Add(new CButtonUI, "Open");
         form.AttachDialog(root);
     }
-    void Add(CControlUI* c, const char* name) {
+    void Add(CControlUI* c, const char* name)
+    {
         c->SetName(name);
         root->Add(c);
     }
     bool Enabled(const char* name) { return form.FindControl(name)->IsEnabled(); }
-    void SetAll(bool enabled) {
+    void SetAll(bool enabled)
+    {
         for (int i = 0; i < root->GetCount(); ++i) root->GetItemAt(i)->SetEnabled(enabled);
     }
 };
 
 enum Effect { Keep, Follow, Oppose };
 
-bool Expected(Effect e, bool enable, bool before) {
+bool Expected(Effect e, bool enable, bool before)
+{
     return e == Keep ? before : e == Follow ? enable : !enable;
 }
 
@@ -53,7 +56,8 @@ protected:
     void TearDown() override { RestoreBuildSettings(); }
 };
 
-TEST_F(UiState, GroupsEnableTheirControls) {
+TEST_F(UiState, GroupsEnableTheirControls)
+{
     struct Case {
         LPARAM group;
         Effect commands, login, portSettings;
@@ -75,8 +79,8 @@ TEST_F(UiState, GroupsEnableTheirControls) {
                 f.loggedIn = !enable;
                 f.form.FindControl("DeviceState")->SetText("as it was");
                 EXPECT_EQ(ApplyUiState(f.ctx, enable, c.group), 1);
-                const std::string where = "group " + std::to_string(c.group) + " enable " +
-                                          std::to_string(enable) + " before " + std::to_string(before);
+                const std::string where = "group " + std::to_string(c.group) + " enable " + std::to_string(enable) +
+                                          " before " + std::to_string(before);
                 for (const char* name : kCommandControls)
                     EXPECT_EQ(f.Enabled(name), Expected(c.commands, enable, before)) << name << ", " << where;
                 EXPECT_EQ(f.Enabled("Login"), Expected(c.login, enable, before)) << where;
@@ -85,14 +89,14 @@ TEST_F(UiState, GroupsEnableTheirControls) {
                 EXPECT_EQ(f.Enabled("Open"), before) << where;
                 EXPECT_EQ(f.loggedIn, c.setsDeviceState ? enable : !enable) << where;
                 const std::string state = f.form.FindControl("DeviceState")->GetText();
-                EXPECT_EQ(state, !c.setsDeviceState ? "as it was" : enable ? "Logged in" : "Not logged in")
-                    << where;
+                EXPECT_EQ(state, !c.setsDeviceState ? "as it was" : enable ? "Logged in" : "Not logged in") << where;
             }
         }
     }
 }
 
-TEST_F(UiState, DeviceStateHidesTheHelpBoxOnceLoggedIn) {
+TEST_F(UiState, DeviceStateHidesTheHelpBoxOnceLoggedIn)
+{
     UiForm f;
     CControlUI* help = f.form.FindControl("helpGroupBox");
     SetDeviceState(f.ctx, false);
@@ -106,7 +110,8 @@ TEST_F(UiState, DeviceStateHidesTheHelpBoxOnceLoggedIn) {
     EXPECT_FALSE(help->IsVisible()) << "logging out does not show it again";
 }
 
-TEST_F(UiState, MissingControlsArePassedOver) {
+TEST_F(UiState, MissingControlsArePassedOver)
+{
     CPaintManagerUI empty;
     empty.AttachDialog(new CVerticalLayoutUI);
     bool loggedIn = false;

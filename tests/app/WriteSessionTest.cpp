@@ -71,7 +71,10 @@ protected:
         Pump(std::chrono::milliseconds(300));
         return none && m_device->Transcript().size() == lines;
     }
-    void Settle() { ASSERT_TRUE(PumpUntil([&] { return m_loop.PendingPostCount() == 0; })); }
+    void Settle()
+    {
+        ASSERT_TRUE(PumpUntil([&] { return m_loop.PendingPostCount() == 0; }));
+    }
 
     // Every row's current value and in-use flag and what its control shows.
     std::map<std::string, std::string> FormPicture()
@@ -169,8 +172,7 @@ TEST_F(WriteSessionTest, TheTriggerChannelTakenOutOfIoActivationIsWrittenOnce)
 TEST_F(WriteSessionTest, AMirrorRowFollowsAWriteOfItsDioRow)
 {
     SaveOnceAndAgain({{"DIO1 workmode", "4"}, {"DIO2 workmode", "3"}},
-                     {{"DIO1 workmode", 5}, {"DIO2 and mapping center", 2}},
-                     {"AT+DIOWORKMODE1=5", "AT+DIOMAPC2=2"});
+                     {{"DIO1 workmode", 5}, {"DIO2 and mapping center", 2}}, {"AT+DIOWORKMODE1=5", "AT+DIOMAPC2=2"});
     EXPECT_EQ(m_frame->Parameters().ParameterAt("I/O1 Mode").value, "5");
     EXPECT_EQ(Combo("I/O1 Mode")->GetCurSel(), 2);
     EXPECT_EQ(Combo("I/O2 control")->GetCurSel(), 2);

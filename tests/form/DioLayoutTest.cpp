@@ -240,9 +240,8 @@ TEST_P(DioLayout, DataFormatEmptiesTheTextsOfItsChannelOnly)
     EXPECT_EQ(f.Find("DIO2 SMS number")->GetText(), "x");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DioLayout, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 0 ? "English" : "Chinese");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, DioLayout, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
+    return std::string(info.param == 0 ? "English" : "Chinese");
+});
 
-} // namespace
+}  // namespace

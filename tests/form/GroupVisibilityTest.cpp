@@ -22,7 +22,8 @@ protected:
     void SetUp() override
     {
         table.BuildParameterTable();
-        for (int i = 0; i < kTabCount; ++i) tabs[static_cast<std::size_t>(i)] = {kTabNames[static_cast<std::size_t>(i)], true};
+        for (int i = 0; i < kTabCount; ++i)
+            tabs[static_cast<std::size_t>(i)] = {kTabNames[static_cast<std::size_t>(i)], true};
         auto* root = new CVerticalLayoutUI;
         for (const std::string& group : GroupNames()) root->Add(Named(group));
         root->Add(Named("ServerTab"));
@@ -60,8 +61,9 @@ protected:
 };
 
 const std::vector<std::string> kOtherServers = {
-    "Secondary Server's Ip", "Secondary Server's Port", "Server2's Ip", "Server2's Port", "Server3's Ip",
-    "Server3's Port",        "Server4's Ip",            "Server4's Port", "Server5's Ip", "Server5's Port"};
+    "Secondary Server's Ip", "Secondary Server's Port", "Server2's Ip", "Server2's Port",
+    "Server3's Ip",          "Server3's Port",          "Server4's Ip", "Server4's Port",
+    "Server5's Ip",          "Server5's Port"};
 
 // A misspelt name in the group table would silently never be written: every name it lists
 // is a row of the parameter table, but for the two that only carry a flag.
@@ -76,7 +78,8 @@ TEST_F(Groups, EveryListedParameterIsARowOfTheTable)
     }
     EXPECT_EQ(GroupParameters("ServerTab"), nullptr);
     EXPECT_EQ(*GroupParameters("IOLayout4.3"), std::vector<std::string>{"DIO4 reported methods"});
-    EXPECT_EQ(*GroupParameters("IOLayout5.7"), (std::vector<std::string>{"DIO5 upper threshold", "DIO5 lower threshold"}));
+    EXPECT_EQ(*GroupParameters("IOLayout5.7"),
+              (std::vector<std::string>{"DIO5 upper threshold", "DIO5 lower threshold"}));
 }
 
 TEST_F(Groups, PlainGroupFlagsFollowVisibilityAndNothingElse)
@@ -86,10 +89,8 @@ TEST_F(Groups, PlainGroupFlagsFollowVisibilityAndNothingElse)
         std::set<std::string> parameters;
     };
     const Case cases[] = {
-        {"IOLayout4.3", {"DIO4 reported methods"}},
-        {"IOLayout2.4.1", {"The DIO2 data format"}},
-        {"DebugHorizontalLayout1", {"Debugging  port"}},
-        {"ModeHorizontalLayout1", {"Modem'sID number", "PhoneNO."}},
+        {"IOLayout4.3", {"DIO4 reported methods"}},      {"IOLayout2.4.1", {"The DIO2 data format"}},
+        {"DebugHorizontalLayout1", {"Debugging  port"}}, {"ModeHorizontalLayout1", {"Modem'sID number", "PhoneNO."}},
         {"UserPwdVLayout", {"User Id", "Password"}},
     };
     for (const Case& c : cases) {
@@ -121,7 +122,7 @@ TEST_F(Groups, ServiceGroupBoxShowsThePrimaryAndHidesTheOthers)
     EXPECT_FALSE(InUse("Server's Ip"));
     SetInUse({"Server's Ip", "Server's Port"}, true);
     SetGroupVisible(ctx, "ServiceGroupBox", false);
-    EXPECT_TRUE(InUse("Server's Ip")); // hiding leaves the primary as it was
+    EXPECT_TRUE(InUse("Server's Ip"));  // hiding leaves the primary as it was
     EXPECT_TRUE(InUse("Server's Port"));
     EXPECT_TRUE(rules.empty());
 
@@ -129,7 +130,7 @@ TEST_F(Groups, ServiceGroupBoxShowsThePrimaryAndHidesTheOthers)
     SetGroupVisible(ctx, "ServiceGroupBox", true);
     EXPECT_TRUE(InUse("Server's Ip"));
     EXPECT_TRUE(InUse("Server's Port"));
-    for (const std::string& p : kOtherServers) EXPECT_FALSE(InUse(p)) << p; // left to the rule
+    for (const std::string& p : kOtherServers) EXPECT_FALSE(InUse(p)) << p;  // left to the rule
     EXPECT_EQ(rules, std::vector<int>{3});
 }
 
@@ -168,9 +169,9 @@ TEST_F(Groups, ShowingRequestsTheRuleEveryTime)
 TEST_F(Groups, ActivateGroupBoxHiddenAndShownKeepsOnlySmsActivationInUse)
 {
     const std::vector<std::string> cleared = {
-        "ActivationPhoneNO.", "I/O1 control", "I/O2 control", "I/O3 control", "I/O selection",
-        "IO activation methods", "RegisterInfo", "RegistrationReplyInfo", "HeartbeatPacket",
-        "HeartbeatPacketReplyInfo", "ActivationInterface", "DataFormat", "On-line data", "Offline data"};
+        "ActivationPhoneNO.",    "I/O1 control", "I/O2 control",          "I/O3 control",    "I/O selection",
+        "IO activation methods", "RegisterInfo", "RegistrationReplyInfo", "HeartbeatPacket", "HeartbeatPacketReplyInfo",
+        "ActivationInterface",   "DataFormat",   "On-line data",          "Offline data"};
     SetGroupVisible(ctx, "ActivateGroupBox", false);
     EXPECT_FALSE(InUse("SMSActivationNO."));
     SetGroupVisible(ctx, "ActivateGroupBox", true);
@@ -214,4 +215,4 @@ TEST_F(Groups, IoTabAvailabilityMovesRecordAndHeaderOnly)
     EXPECT_FALSE(tabs[TAB_IO].available);
 }
 
-} // namespace
+}  // namespace

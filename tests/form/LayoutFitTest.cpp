@@ -8,20 +8,20 @@ namespace {
 
 struct Step {
     std::string selector;
-    int index;          // used when text is null
-    const char* text;   // an item text (added to the list when the skin lacks it)
-    int rule;           // the rule the selection asks for
+    int index;         // used when text is null
+    const char* text;  // an item text (added to the list when the skin lacks it)
+    int rule;          // the rule the selection asks for
 };
 
 std::vector<Step> Walk()
 {
     std::vector<Step> steps = {
-        {"DeviceModel", 0, nullptr, 0}, {"RegistrationAndHeart", 1, nullptr, 0},
-        {"Protocolmodel", 0, "TRNS", 0}, {"RegistrationAndHeart", 0, nullptr, 0},
-        {"DeviceModel", 1, nullptr, 0}, {"Protocolmodel", 1, nullptr, 0},
-        {"DeviceModel", -1, nullptr, 0}, {"Protocolmodel", 0, "TRNS", 0},
+        {"DeviceModel", 0, nullptr, 0},   {"RegistrationAndHeart", 1, nullptr, 0},
+        {"Protocolmodel", 0, "TRNS", 0},  {"RegistrationAndHeart", 0, nullptr, 0},
+        {"DeviceModel", 1, nullptr, 0},   {"Protocolmodel", 1, nullptr, 0},
+        {"DeviceModel", -1, nullptr, 0},  {"Protocolmodel", 0, "TRNS", 0},
         {"Protocolmodel", 2, nullptr, 0}, {"DeviceModel", 0, nullptr, 0},
-        {"Protocolmodel", 0, "TRNS", 0}, {"RegistrationAndHeart", 1, nullptr, 0},
+        {"Protocolmodel", 0, "TRNS", 0},  {"RegistrationAndHeart", 1, nullptr, 0},
     };
     for (const char* method : {"SMSD", "CTRL", "MIXD"}) steps.push_back({"ActivateMethod", 0, method, 1});
     for (int i : {0, 1, 2, 3, -1}) steps.push_back({"ActivateMethod", i, nullptr, 1});
@@ -39,7 +39,8 @@ std::vector<Step> Walk()
     }
     for (const char* count : {"0", "1", "2", "3", "4", "5", "12", "1", "5"})
         steps.push_back({"ThePPPauthentication", 0, count, 3});
-    for (const auto& [selector, rule] : {std::pair{"LCP ECHO", 4}, {"EXFUN", 5},
+    for (const auto& [selector, rule] : {std::pair{"LCP ECHO", 4},
+                                         {"EXFUN", 5},
                                          {"dtu is connect to dtu manage platform", 6},
                                          {"DTU SMS configure fun", 14}}) {
         for (int index : {1, 0, -1, 1}) steps.push_back({selector, index, nullptr, rule});
@@ -103,9 +104,8 @@ TEST_P(LayoutFit, EveryBoxKeepsTheHeightOfItsVisibleRows)
     check("zero servers on 6350-L");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LayoutFit, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 0 ? "English" : "Chinese");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutFit, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
+    return std::string(info.param == 0 ? "English" : "Chinese");
+});
 
-} // namespace
+}  // namespace

@@ -20,10 +20,13 @@ public:
     explicit LayoutForm(int language) : lang(language), pm(BuildRealSkin(language))
     {
         table.BuildParameterTable();
-        for (int i = 0; i < kTabCount; ++i) tabs[static_cast<std::size_t>(i)] = {kTabNames[static_cast<std::size_t>(i)], true};
+        for (int i = 0; i < kTabCount; ++i)
+            tabs[static_cast<std::size_t>(i)] = {kTabNames[static_cast<std::size_t>(i)], true};
         pm->AddNotifier(this);
         ctx.postRule = [this](int rule, long channel) { posted.emplace_back(rule, channel); };
-        ctx.messageBox = [this](const std::string& text, const std::string& caption) { boxes.emplace_back(text, caption); };
+        ctx.messageBox = [this](const std::string& text, const std::string& caption) {
+            boxes.emplace_back(text, caption);
+        };
         ctx.langText = [this](const std::string& section, const std::string& key) {
             auto [it, added] = texts.try_emplace(section + "\n" + key);
             if (added) it->second = SkinLangText(lang, section, key);  // read once: the file is parsed per lookup
@@ -82,7 +85,7 @@ public:
         std::deque<std::pair<int, long>> queue;
         auto collect = [&] {
             static const std::map<std::string, int> kSelectorRule = {
-                {"ThePPPauthentication", 3}, {"DIO1 workmode", 7}, {"DIO2 workmode", 8},
+                {"ThePPPauthentication", 3}, {"DIO1 workmode", 7},  {"DIO2 workmode", 8},
                 {"DIO3 workmode", 9},        {"DIO4 workmode", 20}, {"DIO5 workmode", 21}};
             for (const auto& p : posted) queue.push_back(p);
             for (const std::string& s : selected)
@@ -161,7 +164,8 @@ private:
         if (!c) return;
         if (!c->GetName().empty()) {
             auto* combo = dynamic_cast<CComboUI*>(c);
-            s.controls[c->GetName()] = {c->IsShown(), c->GetFixedHeight(), c->GetText(), combo ? combo->GetCurSel() : -2};
+            s.controls[c->GetName()] = {c->IsShown(), c->GetFixedHeight(), c->GetText(),
+                                        combo ? combo->GetCurSel() : -2};
         }
         CContainerUI* box = c->AsContainer();
         if (!box || dynamic_cast<CComboUI*>(c)) return;

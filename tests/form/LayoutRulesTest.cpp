@@ -20,17 +20,37 @@ protected:
     LayoutForm f{GetParam()};
 };
 
-const std::vector<std::string> kModeRows = {
-    "ModeHorizontalLayout1", "ModeHorizontalLayout1.1", "ModeHorizontalLayout1.2", "ModeLayout1.1",
-    "ModeLayout1.2", "ModeHorizontalLayout2", "ModeHorizontalLayout3", "ModeHorizontalLayout4",
-    "ModeHorizontalLayout5", "ModeHorizontalLayout6", "ModeHorizontalLayout7", "ModeHorizontalLayout8",
-    "bindingCenterGroupBox", "bindingCenterGroupBox2", "bindingCenterGroupBox3", "ServiceGroupBox",
-    "DtumanageGroupBox", "ActivateGroupBox", "ServerTab", "WirelessTab", "GlobalTab"};
+const std::vector<std::string> kModeRows = {"ModeHorizontalLayout1",
+                                            "ModeHorizontalLayout1.1",
+                                            "ModeHorizontalLayout1.2",
+                                            "ModeLayout1.1",
+                                            "ModeLayout1.2",
+                                            "ModeHorizontalLayout2",
+                                            "ModeHorizontalLayout3",
+                                            "ModeHorizontalLayout4",
+                                            "ModeHorizontalLayout5",
+                                            "ModeHorizontalLayout6",
+                                            "ModeHorizontalLayout7",
+                                            "ModeHorizontalLayout8",
+                                            "bindingCenterGroupBox",
+                                            "bindingCenterGroupBox2",
+                                            "bindingCenterGroupBox3",
+                                            "ServiceGroupBox",
+                                            "DtumanageGroupBox",
+                                            "ActivateGroupBox",
+                                            "ServerTab",
+                                            "WirelessTab",
+                                            "GlobalTab"};
 
 TEST_P(LayoutRules, WorkModeRuleShowsTheRowsOfTheTransparentModeByDeviceModel)
 {
-    const std::set<std::string> always = {"ModeHorizontalLayout2", "ModeHorizontalLayout3", "DtumanageGroupBox",
-                                          "ActivateGroupBox", "ServerTab", "WirelessTab", "GlobalTab"};
+    const std::set<std::string> always = {"ModeHorizontalLayout2",
+                                          "ModeHorizontalLayout3",
+                                          "DtumanageGroupBox",
+                                          "ActivateGroupBox",
+                                          "ServerTab",
+                                          "WirelessTab",
+                                          "GlobalTab"};
     auto with = [&](std::set<std::string> more) {
         more.insert(always.begin(), always.end());
         return more;
@@ -82,13 +102,14 @@ TEST_P(LayoutRules, WorkModeRuleShowsTheRowsOfTheTransparentModeByDeviceModel)
 // The rows that only the other protocols use, hidden in the transparent mode.
 const std::vector<std::string> kOtherProtocolRows = {"ModeHorizontalLayout1", "ModeHorizontalLayout1.1",
                                                      "ModeHorizontalLayout1.2", "ModeLayout1.1", "ModeLayout1.2"};
-const char* const kOtherProtocolSettings[] = {"Modem'sID number", "PhoneNO.", "Deliver Recved Tcp Data Directly",
-                                              "sms Phone1 No", "sms Phone4 No", "Show Phone NO", "Encode Hex SMS"};
+const char* const kOtherProtocolSettings[] = {"Modem'sID number", "PhoneNO.",      "Deliver Recved Tcp Data Directly",
+                                              "sms Phone1 No",    "sms Phone4 No", "Show Phone NO",
+                                              "Encode Hex SMS"};
 
 TEST_P(LayoutRules, WorkModeRuleShowsTheOtherProtocolsRowsAndLeavesTheRest)
 {
-    for (int model : {0, 1}) {                 // after a client's or a server's transparent pass
-        for (int sel : {1, 2, -1}) {           // MODBUS, HTTP, nothing selected
+    for (int model : {0, 1}) {        // after a client's or a server's transparent pass
+        for (int sel : {1, 2, -1}) {  // MODBUS, HTTP, nothing selected
             SCOPED_TRACE(testing::Message() << "DeviceModel " << model << ", protocol item " << sel);
             f.SelectText("Protocolmodel", "TRNS");
             f.Select("DeviceModel", model);
@@ -122,14 +143,25 @@ TEST_P(LayoutRules, WorkModeRuleShowsTheOtherProtocolsRowsAndLeavesTheRest)
     EXPECT_EQ(fresh.Height("ModeGroupBox"), HeightOfRows(fresh.Find("ModeGroupBox"), 35));
 }
 
-const std::vector<std::string> kActivationRows = {
-    "ActivateHorizontalLayout1",     "ActivateHorizontalLayout1.2",   "ActivateHorizontalLayout2",
-    "ActivateHorizontalLayout3",     "ActivateHorizontalLayout4",     "ActivateHorizontalLayout5",
-    "ActivateHorizontalLayout6",     "ActivateHorizontalLayout6.1",   "ActivateHorizontalLayout6.1.1",
-    "ActivateHorizontalLayout6.1.2", "ActivateHorizontalLayout7",     "ActivateHorizontalLayout8",
-    "ActivateHorizontalLayout9",     "ActivateHorizontalLayout_ALARM", "IO1GroupBox",
-    "IO2GroupBox",                   "IO3GroupBox",                   "IO4GroupBox",
-    "IO5GroupBox"};
+const std::vector<std::string> kActivationRows = {"ActivateHorizontalLayout1",
+                                                  "ActivateHorizontalLayout1.2",
+                                                  "ActivateHorizontalLayout2",
+                                                  "ActivateHorizontalLayout3",
+                                                  "ActivateHorizontalLayout4",
+                                                  "ActivateHorizontalLayout5",
+                                                  "ActivateHorizontalLayout6",
+                                                  "ActivateHorizontalLayout6.1",
+                                                  "ActivateHorizontalLayout6.1.1",
+                                                  "ActivateHorizontalLayout6.1.2",
+                                                  "ActivateHorizontalLayout7",
+                                                  "ActivateHorizontalLayout8",
+                                                  "ActivateHorizontalLayout9",
+                                                  "ActivateHorizontalLayout_ALARM",
+                                                  "IO1GroupBox",
+                                                  "IO2GroupBox",
+                                                  "IO3GroupBox",
+                                                  "IO4GroupBox",
+                                                  "IO5GroupBox"};
 const std::set<std::string> kAllIo = {"IO1GroupBox", "IO2GroupBox", "IO3GroupBox", "IO4GroupBox", "IO5GroupBox"};
 
 std::set<std::string> Activation(std::initializer_list<const char*> suffixes, std::set<std::string> more = kAllIo)
@@ -143,9 +175,9 @@ TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
     struct Case {
         const char* chinese;
         const char* code;
-        int ioMethod;                  // "IO activation methods"
-        std::set<std::string> shown;   // from every row hidden
-        std::set<std::string> left;    // rows left as they were
+        int ioMethod;                 // "IO activation methods"
+        std::set<std::string> shown;  // from every row hidden
+        std::set<std::string> left;   // rows left as they were
         int height;
         Posted requests;
     };
@@ -161,8 +193,12 @@ TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
         {"短信激活", "SMSD", 0, Activation({"1", "6.1", "6.1.2", "8"}), {"ActivateHorizontalLayout1.2"}, 110, dio},
         {"电话激活", "CTRL", 0, Activation({"1", "7"}), {"ActivateHorizontalLayout1.2"}, 85, dio},
         {"串口激活", "DATA", 0, Activation({"2", "3"}), {"ActivateHorizontalLayout1.2"}, 110, dio},
-        {"混合激活", "MIXD", 0, Activation({"1", "2", "3", "6.1", "6.1.2", "7", "8", "9"}, {"IO3GroupBox"}),
-         {"ActivateHorizontalLayout1.2", "IO1GroupBox", "IO2GroupBox", "IO4GroupBox", "IO5GroupBox"}, 185,
+        {"混合激活",
+         "MIXD",
+         0,
+         Activation({"1", "2", "3", "6.1", "6.1.2", "7", "8", "9"}, {"IO3GroupBox"}),
+         {"ActivateHorizontalLayout1.2", "IO1GroupBox", "IO2GroupBox", "IO4GroupBox", "IO5GroupBox"},
+         185,
          Requests({9, 18})},
         {"I/O激活", "DIO", 0, Activation({"4", "5"}), {}, 110, plus({10, 10})},
         {"I/O激活", "DIO", 1, Activation({"4"}), {}, 85, plus({11, 12, 13})},
@@ -171,7 +207,8 @@ TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
     for (const Case& c : cases) {
         for (const char* text : {c.chinese, c.code}) {
             for (bool start : {false, true}) {
-                SCOPED_TRACE(testing::Message() << text << " io " << c.ioMethod << (start ? " from shown" : " from hidden"));
+                SCOPED_TRACE(testing::Message()
+                             << text << " io " << c.ioMethod << (start ? " from shown" : " from hidden"));
                 f.SetRows(kActivationRows, start);
                 f.SelectText("ActivateMethod", text);
                 f.Select("IO activation methods", c.ioMethod);
@@ -273,7 +310,8 @@ TEST_P(LayoutRules, PlatformRowHiddenStaysOutOfUseWhenTheWorkModeShowsItsBox)
     f.Run(0);
     EXPECT_EQ(f.Pump().front(), 6);
     EXPECT_FALSE(f.Find("EquimentLayout1")->IsShown());
-    for (const char* p : {"Dtu manage id", "dtu manage server's Ip", "Dtumanagetransferprotocol", "dtu manage server's Port"})
+    for (const char* p :
+         {"Dtu manage id", "dtu manage server's Ip", "Dtumanagetransferprotocol", "dtu manage server's Port"})
         EXPECT_FALSE(f.InUse(p)) << p;
     EXPECT_TRUE(f.InUse("dtu is connect to dtu manage platform"));
 }
@@ -304,7 +342,8 @@ TEST_P(LayoutRules, ServerRuleShowsOneRowPerServerWithTheTitlesOfItsCount)
             f.Run(3);
             EXPECT_EQ(f.Shown(kServerRows), RowSet("ServiceHorizontalLayout", c.shown));
             const std::string n = std::to_string(c.titles);
-            EXPECT_EQ(f.Find("ServerTitle")->GetText(), SkinLangText(GetParam(), "ModeTabItemChange", "ServerTitle" + n));
+            EXPECT_EQ(f.Find("ServerTitle")->GetText(),
+                      SkinLangText(GetParam(), "ModeTabItemChange", "ServerTitle" + n));
             EXPECT_EQ(f.Find("Server's Label")->GetText(),
                       SkinLangText(GetParam(), "ModeTabItemChange", "Server's Label" + n));
             EXPECT_EQ(f.Height("ServiceGroupBox"), c.box);
@@ -410,8 +449,8 @@ TEST_P(LayoutRules, MissingControlsEndTheRuleWhereItsTableSays)
     struct Case {
         unsigned rule;
         const char* missing;
-        bool closing;       // the closing step still ran
-        const char* row;    // a row the rule set before it ended ("" for none)
+        bool closing;     // the closing step still ran
+        const char* row;  // a row the rule set before it ended ("" for none)
     };
     const Case cases[] = {
         {0, "Protocolmodel", false, ""},
@@ -478,4 +517,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, LayoutRules, ::testing::Values(0, 1),
                              return std::string(info.param == 0 ? "English" : "Chinese");
                          });
 
-} // namespace
+}  // namespace

@@ -55,7 +55,9 @@ TEST_F(PageContainers, SkinWithPagesBuildsAndFindsAcrossPages)
   </TabLayout>
   <Button name="Load"/>
 </VerticalLayout></Window>)");
-    Write("WorkTab.xml", R"(<VerticalLayout name="WorkPage"><Combo name="mode"><ListLabelElement text="a"/></Combo></VerticalLayout>)");
+    Write(
+        "WorkTab.xml",
+        R"(<VerticalLayout name="WorkPage"><Combo name="mode"><ListLabelElement text="a"/></Combo></VerticalLayout>)");
     Write("Wireless.xml", R"(<VerticalLayout><Edit name="APN"/><WorkTab name="nested"/></VerticalLayout>)");
     Write("Equipment Management.xml", "<VerticalLayout><Edit name=\"Dtu manage id\"></VerticalLayout>");
     // "Lora.xml" is missing altogether.
@@ -84,4 +86,4 @@ TEST_F(PageContainers, SkinWithPagesBuildsAndFindsAcrossPages)
     EXPECT_NE(err.find("\"WorkTab\""), std::string::npos) << err;
 }
 
-} // namespace
+}  // namespace

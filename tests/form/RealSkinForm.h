@@ -59,12 +59,11 @@ struct SizedBox {
     int base;
 };
 inline const SizedBox kSizedBoxes[] = {
-    {"ModeGroupBox", 35},       {"ActivateGroupBox", 35},   {"ServiceGroupBox", 35},
-    {"ServiceGroupBox2", 35},   {"serialGroupbox", 35},     {"serial2Groupbox", 35},
-    {"serial3Groupbox", 35},    {"APNGroupBox", 35},        {"PPPGroupBox", 35},
-    {"ICMPGroupBox", 35},       {"DtumanageGroupBox", 35},  {"DtumanageGroupBox1", 35},
-    {"IO1GroupBox", 10},        {"IO2GroupBox", 10},        {"IO3GroupBox", 10},
-    {"IO4GroupBox", 10},        {"IO5GroupBox", 10},
+    {"ModeGroupBox", 35},   {"ActivateGroupBox", 35}, {"ServiceGroupBox", 35},   {"ServiceGroupBox2", 35},
+    {"serialGroupbox", 35}, {"serial2Groupbox", 35},  {"serial3Groupbox", 35},   {"APNGroupBox", 35},
+    {"PPPGroupBox", 35},    {"ICMPGroupBox", 35},     {"DtumanageGroupBox", 35}, {"DtumanageGroupBox1", 35},
+    {"IO1GroupBox", 10},    {"IO2GroupBox", 10},      {"IO3GroupBox", 10},       {"IO4GroupBox", 10},
+    {"IO5GroupBox", 10},
 };
 
 // The height the box's visible rows need.

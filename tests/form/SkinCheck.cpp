@@ -23,16 +23,21 @@
 
 namespace {
 
-std::string Folder(int lang) { return SkinFolder(lang); }
+std::string Folder(int lang)
+{
+    return SkinFolder(lang);
+}
 
 // One built form per language, shared by the tests (building reads a dozen files).
-CPaintManagerUI& Form(int lang) {
+CPaintManagerUI& Form(int lang)
+{
     static std::unique_ptr<CPaintManagerUI> forms[2];
     if (!forms[lang]) forms[lang] = BuildRealSkin(lang);
     return *forms[lang];
 }
 
-const CParameterTable& Table() {
+const CParameterTable& Table()
+{
     static const CParameterTable table = [] {
         CParameterTable t;
         t.BuildParameterTable();
@@ -41,11 +46,13 @@ const CParameterTable& Table() {
     return table;
 }
 
-CComboUI* Combo(int lang, const std::string& name) {
+CComboUI* Combo(int lang, const std::string& name)
+{
     return dynamic_cast<CComboUI*>(Form(lang).FindControl(name));
 }
 
-std::vector<std::string> Items(const CComboUI& combo) {
+std::vector<std::string> Items(const CComboUI& combo)
+{
     std::vector<std::string> out;
     for (int i = 0; i < combo.GetCount(); ++i) {
         out.push_back(combo.GetItemAt(i)->GetText());
@@ -54,7 +61,8 @@ std::vector<std::string> Items(const CComboUI& combo) {
 }
 
 // Names of the controls inside (and including) c.
-void CollectNames(CControlUI* c, std::set<std::string>& names) {
+void CollectNames(CControlUI* c, std::set<std::string>& names)
+{
     if (!c->GetName().empty()) {
         names.insert(c->GetName());
     }
@@ -65,7 +73,8 @@ void CollectNames(CControlUI* c, std::set<std::string>& names) {
     }
 }
 
-bool Contains(CControlUI* outer, CControlUI* inner) {
+bool Contains(CControlUI* outer, CControlUI* inner)
+{
     for (CControlUI* c = inner; c; c = c->GetParent()) {
         if (c == outer) return true;
     }
@@ -74,7 +83,8 @@ bool Contains(CControlUI* outer, CControlUI* inner) {
 
 enum class Kind { Button, Option, Text, Edit, Combo, RichEdit, TabLayout, Container };
 
-bool IsKind(CControlUI* c, Kind kind) {
+bool IsKind(CControlUI* c, Kind kind)
+{
     switch (kind) {
     case Kind::Button: return c->GetClass() == "ButtonUI";
     case Kind::Option: return c->GetClass() == "OptionUI";
@@ -88,13 +98,14 @@ bool IsKind(CControlUI* c, Kind kind) {
     return false;
 }
 
-const std::vector<std::string> kToggles = {
-    "Lora2COM", "COM2Lora", "Lora2GPRS", "GPRS2Lora", "Zigbee2COM", "COM2Zigbee",
-    "Zigbee2GPRS", "GPRS2Zigbee", "GPS2COM", "COM2GPS", "GPS2GPRS", "GPRS2GPS"};
+const std::vector<std::string> kToggles = {"Lora2COM",   "COM2Lora",   "Lora2GPRS",   "GPRS2Lora",
+                                           "Zigbee2COM", "COM2Zigbee", "Zigbee2GPRS", "GPRS2Zigbee",
+                                           "GPS2COM",    "COM2GPS",    "GPS2GPRS",    "GPRS2GPS"};
 
 class SkinCheck : public ::testing::TestWithParam<int> {};
 
-TEST_P(SkinCheck, EveryNameTheProgramUsesHasItsKind) {
+TEST_P(SkinCheck, EveryNameTheProgramUsesHasItsKind)
+{
     const int lang = GetParam();
     CPaintManagerUI& pm = Form(lang);
     ASSERT_NE(pm.GetRoot(), nullptr);
@@ -103,30 +114,44 @@ TEST_P(SkinCheck, EveryNameTheProgramUsesHasItsKind) {
     EXPECT_EQ(pm.GetCaptionRect().bottom, 36);
 
     std::vector<std::pair<std::string, Kind>> names = {
-        {"closebtn", Kind::Button}, {"maxbtn", Kind::Button}, {"restorebtn", Kind::Button},
-        {"minbtn", Kind::Button}, {"richedit", Kind::RichEdit}, {"HelpRichEdit", Kind::RichEdit},
-        {"helpGroupBox", Kind::Container}, {"DeviceState", Kind::Text}, {"Ver", Kind::Text},
-        {"VerDown", Kind::Text}, {"SerialPort", Kind::Combo}, {"BaudRate1", Kind::Combo},
-        {"Checkcode", Kind::Combo}, {"Open", Kind::Button}, {"FINDNETMODE", Kind::Edit},
-        {"Language", Kind::Combo}, {"switch", Kind::TabLayout},
-        {"HorizontalLayoutUI6", Kind::Container}, {"TabLeft", Kind::Button},
-        {"TabRight", Kind::Button}, {"ServerTitle", Kind::Text}, {"Server's Label", Kind::Text},
-        {"RS485 port binding center", Kind::Combo}, {"DTU sms exception reporting", Kind::Combo},
+        {"closebtn", Kind::Button},
+        {"maxbtn", Kind::Button},
+        {"restorebtn", Kind::Button},
+        {"minbtn", Kind::Button},
+        {"richedit", Kind::RichEdit},
+        {"HelpRichEdit", Kind::RichEdit},
+        {"helpGroupBox", Kind::Container},
+        {"DeviceState", Kind::Text},
+        {"Ver", Kind::Text},
+        {"VerDown", Kind::Text},
+        {"SerialPort", Kind::Combo},
+        {"BaudRate1", Kind::Combo},
+        {"Checkcode", Kind::Combo},
+        {"Open", Kind::Button},
+        {"FINDNETMODE", Kind::Edit},
+        {"Language", Kind::Combo},
+        {"switch", Kind::TabLayout},
+        {"HorizontalLayoutUI6", Kind::Container},
+        {"TabLeft", Kind::Button},
+        {"TabRight", Kind::Button},
+        {"ServerTitle", Kind::Text},
+        {"Server's Label", Kind::Text},
+        {"RS485 port binding center", Kind::Combo},
+        {"DTU sms exception reporting", Kind::Combo},
     };
-    for (const char* b : {"Load", "Save", "RestoreFactory", "LoadFromFile", "SaveToFile", "SetTime",
-                          "GetVer", "Login", "READFILELOG", "CPIN", "CSQ", "quit", "Clear"}) {
+    for (const char* b : {"Load", "Save", "RestoreFactory", "LoadFromFile", "SaveToFile", "SetTime", "GetVer", "Login",
+                          "READFILELOG", "CPIN", "CSQ", "quit", "Clear"}) {
         names.push_back({b, Kind::Button});
     }
     for (const std::string& t : kToggles) {
         names.push_back({t, Kind::Button});
     }
     // Groups and group boxes of the layout rules, beyond those of the group table.
-    for (const char* g : {"ModeGroupBox", "ActivateGroupBox", "ServiceGroupBox", "ServiceGroupBox2",
-                          "serialGroupbox", "serial2Groupbox", "serial3Groupbox", "APNGroupBox",
-                          "PPPGroupBox", "ICMPGroupBox", "DtumanageGroupBox1",
-                          "ModeHorizontalLayout3", "ActivateHorizontalLayout1",
-                          "ActivateHorizontalLayout1.2", "ActivateHorizontalLayout5",
-                          "ActivateHorizontalLayout6.1", "ServiceHorizontalLayout6"}) {
+    for (const char* g :
+         {"ModeGroupBox", "ActivateGroupBox", "ServiceGroupBox", "ServiceGroupBox2", "serialGroupbox",
+          "serial2Groupbox", "serial3Groupbox", "APNGroupBox", "PPPGroupBox", "ICMPGroupBox", "DtumanageGroupBox1",
+          "ModeHorizontalLayout3", "ActivateHorizontalLayout1", "ActivateHorizontalLayout1.2",
+          "ActivateHorizontalLayout5", "ActivateHorizontalLayout6.1", "ServiceHorizontalLayout6"}) {
         names.push_back({g, Kind::Container});
     }
     for (int n = 1; n <= 5; ++n) {
@@ -146,8 +171,8 @@ TEST_P(SkinCheck, EveryNameTheProgramUsesHasItsKind) {
         EXPECT_TRUE(IsKind(c, kind)) << name << " is " << c->GetClass();
     }
 
-    for (const char* secret : {"Password", "Sms Daemon Password", "DTU SMS configure password",
-                               "On-line data", "Offline data"}) {
+    for (const char* secret :
+         {"Password", "Sms Daemon Password", "DTU SMS configure password", "On-line data", "Offline data"}) {
         EXPECT_TRUE(static_cast<CEditUI*>(pm.FindControl(secret))->IsPassword()) << secret;
     }
     EXPECT_TRUE(static_cast<CRichEditUI*>(pm.FindControl("richedit"))->IsReadOnly());
@@ -165,7 +190,8 @@ TEST_P(SkinCheck, EveryNameTheProgramUsesHasItsKind) {
     EXPECT_TRUE(std::filesystem::exists(Folder(lang) + "image/icon.png"));
 }
 
-TEST_P(SkinCheck, TabPagesHeadersAndParametersStandWhereTheTablesSay) {
+TEST_P(SkinCheck, TabPagesHeadersAndParametersStandWhereTheTablesSay)
+{
     CPaintManagerUI& pm = Form(GetParam());
     auto* pages = static_cast<CTabLayoutUI*>(pm.FindControl("switch"));
     ASSERT_EQ(pages->GetCount(), kTabCount);
@@ -184,14 +210,14 @@ TEST_P(SkinCheck, TabPagesHeadersAndParametersStandWhereTheTablesSay) {
     // Save writes a row while its page is offered, so the control must sit on that page.
     for (const auto& [name, row] : Table()) {
         if (row.kind == "Line") continue;
-        EXPECT_TRUE(Contains(pages->GetItemAt(row.tab), pm.FindControl(name)))
-            << name << " is not on page " << row.tab;
+        EXPECT_TRUE(Contains(pages->GetItemAt(row.tab), pm.FindControl(name))) << name << " is not on page " << row.tab;
     }
     EXPECT_TRUE(Contains(pages->GetItemAt(TAB_OPERATION), pm.FindControl("helpGroupBox")));
     EXPECT_TRUE(Contains(pm.FindControl("helpGroupBox"), pm.FindControl("HelpRichEdit")));
 }
 
-TEST_P(SkinCheck, GroupsHoldExactlyTheirParameters) {
+TEST_P(SkinCheck, GroupsHoldExactlyTheirParameters)
+{
     CPaintManagerUI& pm = Form(GetParam());
     std::set<std::string> parameters;
     for (const auto& [name, row] : Table()) parameters.insert(name);
@@ -223,7 +249,8 @@ TEST_P(SkinCheck, GroupsHoldExactlyTheirParameters) {
     }
 }
 
-TEST_P(SkinCheck, GroupBoxesStartAtTheHeightOfTheirVisibleRows) {
+TEST_P(SkinCheck, GroupBoxesStartAtTheHeightOfTheirVisibleRows)
+{
     CPaintManagerUI& pm = Form(GetParam());
     for (const SizedBox& c : kSizedBoxes) {
         CControlUI* box = pm.FindControl(c.name);
@@ -233,7 +260,8 @@ TEST_P(SkinCheck, GroupBoxesStartAtTheHeightOfTheirVisibleRows) {
 }
 
 // The same tree in both languages: names, classes, item counts, sizes and visibility.
-void CompareTrees(CControlUI* a, CControlUI* b, const std::string& path) {
+void CompareTrees(CControlUI* a, CControlUI* b, const std::string& path)
+{
     ASSERT_EQ(a->GetClass(), b->GetClass()) << path;
     ASSERT_EQ(a->GetName(), b->GetName()) << path;
     const std::string here = path + "/" + (a->GetName().empty() ? a->GetClass() : a->GetName());
@@ -251,16 +279,19 @@ void CompareTrees(CControlUI* a, CControlUI* b, const std::string& path) {
     }
 }
 
-TEST(SkinLanguages, BothSkinsHaveTheSameTree) {
+TEST(SkinLanguages, BothSkinsHaveTheSameTree)
+{
     ASSERT_TRUE(Form(0).GetRoot() && Form(1).GetRoot());
     CompareTrees(Form(0).GetRoot(), Form(1).GetRoot(), "");
 }
 
-std::string LangIniText(int lang, const std::string& section, const std::string& key) {
+std::string LangIniText(int lang, const std::string& section, const std::string& key)
+{
     return SkinLangText(lang, section, key);
 }
 
-TEST_P(SkinCheck, ItemListsFollowTheRulesThatReadThem) {
+TEST_P(SkinCheck, ItemListsFollowTheRulesThatReadThem)
+{
     const int lang = GetParam();
     auto items = [&](const std::string& name) {
         CComboUI* c = Combo(lang, name);
@@ -273,8 +304,8 @@ TEST_P(SkinCheck, ItemListsFollowTheRulesThatReadThem) {
     EXPECT_EQ(items("LORA Rate"), rates);
     EXPECT_EQ(items("ThePPPauthentication"), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
     const std::vector<std::string> activate = lang == 0
-        ? std::vector<std::string>{"AUTO", "DATA", "DIO", "ALARM"}
-        : std::vector<std::string>{"自动", "串口激活", "I/O激活", "定时激活"};
+                                                  ? std::vector<std::string>{"AUTO", "DATA", "DIO", "ALARM"}
+                                                  : std::vector<std::string>{"自动", "串口激活", "I/O激活", "定时激活"};
     EXPECT_EQ(items("ActivateMethod"), activate);
     const auto models = items("Protocolmodel");
     EXPECT_NE(std::find(models.begin(), models.end(), "TRNS"), models.end());
@@ -301,13 +332,23 @@ TEST_P(SkinCheck, ItemListsFollowTheRulesThatReadThem) {
 }
 
 // Lists the fill selects by item text: the skin's item texts are the device values.
-const std::set<std::string> kByText = {
-    "DIO1 interface", "DIO2 interface", "DIO3 interface", "DIO4 interface", "DIO5 interface",
-    "Dtumanagetransferprotocol", "Serial 2 Baudrate", "Serial Baudrate", "Serial port commu mode",
-    "Serial 2 port commu mode", "The PPP authentication", "LORA Mode", "LORA Rate",
-    "ZigBee_RFchannel"};
+const std::set<std::string> kByText = {"DIO1 interface",
+                                       "DIO2 interface",
+                                       "DIO3 interface",
+                                       "DIO4 interface",
+                                       "DIO5 interface",
+                                       "Dtumanagetransferprotocol",
+                                       "Serial 2 Baudrate",
+                                       "Serial Baudrate",
+                                       "Serial port commu mode",
+                                       "Serial 2 port commu mode",
+                                       "The PPP authentication",
+                                       "LORA Mode",
+                                       "LORA Rate",
+                                       "ZigBee_RFchannel"};
 
-TEST_P(SkinCheck, EveryComboboxAgreesWithItsValueDomain) {
+TEST_P(SkinCheck, EveryComboboxAgreesWithItsValueDomain)
+{
     const int lang = GetParam();
     for (const auto& [name, row] : Table()) {
         const ValueDomain* d = FindValueDomain(name);
@@ -327,7 +368,8 @@ TEST_P(SkinCheck, EveryComboboxAgreesWithItsValueDomain) {
 
 // The fill applied to each item's device value selects that item again. Works on a fresh
 // build of the page, since the fill changes the selection.
-TEST_P(SkinCheck, FillSelectsTheItemOfEachDeviceValue) {
+TEST_P(SkinCheck, FillSelectsTheItemOfEachDeviceValue)
+{
     const int lang = GetParam();
     for (const ValueDomain& d : AllValueDomains()) {
         if (d.check != ValueCheck::OneOf) continue;
@@ -348,9 +390,8 @@ TEST_P(SkinCheck, FillSelectsTheItemOfEachDeviceValue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SkinCheck, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 0 ? "English" : "Chinese");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, SkinCheck, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
+    return std::string(info.param == 0 ? "English" : "Chinese");
+});
 
 }  // namespace

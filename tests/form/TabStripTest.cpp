@@ -40,9 +40,10 @@ protected:
         pm.AttachDialog(root);
     }
 
-    void Available(const std::string& flags) // '1' or '0' per tab
+    void Available(const std::string& flags)  // '1' or '0' per tab
     {
-        for (int i = 0; i < kTabCount; ++i) tabs[static_cast<std::size_t>(i)].available = flags[static_cast<std::size_t>(i)] == '1';
+        for (int i = 0; i < kTabCount; ++i)
+            tabs[static_cast<std::size_t>(i)].available = flags[static_cast<std::size_t>(i)] == '1';
     }
     void Shown(const std::string& flags)
     {
@@ -168,10 +169,10 @@ TEST_F(TabStrip, ScrollLeftRevealsTheNearestAvailableHeader)
     };
     const Case cases[] = {
         {"1111111111", "0011111111", "0111111111"},
-        {"1011111111", "0001111111", "0011111111"}, // tab 1 not offered: stays hidden, tab 2 shows
-        {"1111111111", "1111111111", "1111111111"}, // leftmost already shown
-        {"0011111111", "0011111111", "0011111111"}, // first visible is the leftmost available
-        {"1111111111", "0000000000", "0000000010"}, // none visible: from tab 9 leftwards
+        {"1011111111", "0001111111", "0011111111"},  // tab 1 not offered: stays hidden, tab 2 shows
+        {"1111111111", "1111111111", "1111111111"},  // leftmost already shown
+        {"0011111111", "0011111111", "0011111111"},  // first visible is the leftmost available
+        {"1111111111", "0000000000", "0000000010"},  // none visible: from tab 9 leftwards
     };
     for (const Case& c : cases) {
         Available(c.available);
@@ -194,4 +195,4 @@ TEST_F(TabStrip, RightThenLeftShowsTheRightmostHiddenHeaderAgain)
     EXPECT_EQ(pages->GetCurSel(), 0);
 }
 
-} // namespace
+}  // namespace

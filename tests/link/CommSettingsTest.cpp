@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(CommSettings, ReadsTheSettingsTextAndRefusesWhatTheLineCannotDo) {
+TEST(CommSettings, ReadsTheSettingsTextAndRefusesWhatTheLineCannotDo)
+{
     EXPECT_EQ(FormatCommSettings(9600, 'N', 8, 1), "baud=9600 parity=N data=8 stop=1");
 
     struct Case {
@@ -48,7 +49,8 @@ TEST(CommSettings, ReadsTheSettingsTextAndRefusesWhatTheLineCannotDo) {
     }
 }
 
-TEST(CommSettings, TermiosFormCarriesEveryField) {
+TEST(CommSettings, TermiosFormCarriesEveryField)
+{
     struct Case {
         char parity;
         int data;

@@ -31,7 +31,12 @@ protected:
     int timerStarts = 0;
     int timerStops = 0;
     CDeviceDialog dialog{DeviceDialogContext{
-        rx, pending, event, jobs, port, loggedIn,
+        rx,
+        pending,
+        event,
+        jobs,
+        port,
+        loggedIn,
         [this](const std::string& text) { log.Add(text); },
         [this](bool on, long group) {
             states.push_back({on, group});
@@ -47,8 +52,7 @@ protected:
     {
         std::vector<CommandJob> out;
         CommandJob job;
-        while (jobs.PopJob(job))
-            out.push_back(job);
+        while (jobs.PopJob(job)) out.push_back(job);
         return out;
     }
 };
@@ -158,17 +162,32 @@ TEST_F(DeviceDialogTest, RepliesCompleteByPendingKind)
         {"read: CDMA label", KIND_READ_CONFIG, {"Whether module using CDMA mode: 0\r\nOK\r\n"}, true, true, {}},
         {"read: OK alone is not enough", KIND_READ_CONFIG, {"OK\r\n"}, false, false, {}},
         {"read: error is not an end", KIND_READ_CONFIG, {"ERROR\r\n"}, false, false, {}},
-        {"factory OK queues one read", KIND_FACTORY, {"OK\r\n"}, true, true, std::pair{KIND_READ_CONFIG, std::string("\r\nAT+SHOW\r\n")}},
+        {"factory OK queues one read",
+         KIND_FACTORY,
+         {"OK\r\n"},
+         true,
+         true,
+         std::pair{KIND_READ_CONFIG, std::string("\r\nAT+SHOW\r\n")}},
         {"factory refused", KIND_FACTORY, {"ERROR\r\n"}, true, true, {}},
         {"factory: OK waits for its line end", KIND_FACTORY, {"\r\nOK"}, false, false, {}},
         {"read for save", KIND_READ_FOR_SAVE, {"Access Point Name: a\r\n", "OK\r\n"}, true, true, {}},
         {"read for load: label without OK waits", KIND_READ_FOR_LOAD, {"Access Point Name: a\r\n"}, false, false, {}},
         {"read for a file ending in error times out", KIND_READ_FOR_LOAD, {"ERROR\r\n"}, false, true, {}},
-        {"read for save: error after the label waits", KIND_READ_FOR_SAVE, {"Access Point Name: a\r\nERROR\r\n"}, false, false, {}},
+        {"read for save: error after the label waits",
+         KIND_READ_FOR_SAVE,
+         {"Access Point Name: a\r\nERROR\r\n"},
+         false,
+         false,
+         {}},
         {"quit logs out", KIND_QUIT, {"OK\r\n"}, true, true, {}, {{false, 0}}},
         {"net mode", KIND_NET_MODE, {"+FINDNETMODE: 2\r\nOK\r\n"}, true, true, {}},
         {"signal", KIND_SIGNAL, {"+CSQ: 20,99\r\nOK\r\n"}, true, true, {}},
-        {"signal error retries once", KIND_SIGNAL, {"ERROR\r\n"}, true, true, std::pair{KIND_SIGNAL_RETRY, std::string("At+CSQ\r\n")}},
+        {"signal error retries once",
+         KIND_SIGNAL,
+         {"ERROR\r\n"},
+         true,
+         true,
+         std::pair{KIND_SIGNAL_RETRY, std::string("At+CSQ\r\n")}},
         {"retry error does not retry", KIND_SIGNAL_RETRY, {"ERROR\r\n"}, true, true, {}},
         {"log file", KIND_READ_LOG, {"line\r\nOK\r\n"}, true, true, {}},
         {"unused kind", 14, {"OK\r\nERROR\r\n"}, false, false, {}},
@@ -180,8 +199,7 @@ TEST_F(DeviceDialogTest, RepliesCompleteByPendingKind)
         event.Reset();
         states.clear();
         pending = c.kind;
-        for (const std::string& block : c.blocks)
-            Receive(block);
+        for (const std::string& block : c.blocks) Receive(block);
         if (c.done) {
             // A finished reply is not matched again.
             Receive("OK\r\nERROR\r\n");
@@ -275,12 +293,9 @@ TEST(NetMode, TextBetweenTheMarkAndTheLineEnd)
     const std::string longLine = "\r\n+FINDNETMODE:" + std::string(50, 'x') + "\r\nOK\r\n";
     const std::string over100 = "\r\n+FINDNETMODE: 2\r\nOK\r\n" + std::string(80, ' ');
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"+FINDNETMODE: 2\r\nOK\r\n", " 2"},
-        {"AT+FINDNETMODE\r\n\r\n+FINDNETMODE:3\r\n", "3"},
-        {longLine, std::string(39, 'x')},
-        {over100, std::nullopt},
-        {"+FINDNETMODE: 2", std::nullopt},
-        {"NETMODE: 2\r\nOK\r\n", std::nullopt},
+        {"+FINDNETMODE: 2\r\nOK\r\n", " 2"}, {"AT+FINDNETMODE\r\n\r\n+FINDNETMODE:3\r\n", "3"},
+        {longLine, std::string(39, 'x')},    {over100, std::nullopt},
+        {"+FINDNETMODE: 2", std::nullopt},   {"NETMODE: 2\r\nOK\r\n", std::nullopt},
     };
     for (const auto& [reply, expected] : cases) {
         SCOPED_TRACE(reply);
@@ -314,4 +329,4 @@ TEST(NetMode, ShowNetModeSetsTheControlAndKeepsItOnALongReply)
     ShowNetMode(empty, rx);  // no such control: nothing happens
 }
 
-} // namespace
+}  // namespace

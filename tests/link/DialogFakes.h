@@ -20,8 +20,7 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -32,8 +31,7 @@ class FakeLinkTexts : public ILinkTexts {
 public:
     std::string Text(LinkText text) const override
     {
-        if (text == LinkText::Send)
-            return "send";
+        if (text == LinkText::Send) return "send";
         return std::string("[") + LinkTextName(text) + "]";
     }
 };
@@ -47,15 +45,13 @@ public:
 
     int Write(const char* data, int count) override
     {
-        if (!open.load() || count <= 0)
-            return 0;
+        if (!open.load() || count <= 0) return 0;
         std::string text(data, static_cast<std::size_t>(count));
         {
             std::lock_guard lock(m_mutex);
             m_writes.push_back(text);
         }
-        if (onWrite)
-            onWrite(text);
+        if (onWrite) onWrite(text);
         return count;
     }
     bool IsOpen() const override { return open.load(); }
@@ -87,15 +83,13 @@ public:
     std::string All() const
     {
         std::string all;
-        for (const std::string& line : Lines())
-            all += line;
+        for (const std::string& line : Lines()) all += line;
         return all;
     }
     bool Has(const std::string& text) const
     {
         for (const std::string& line : Lines())
-            if (line == text)
-                return true;
+            if (line == text) return true;
         return false;
     }
 
@@ -125,8 +119,7 @@ public:
 
     LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
-        if (std::this_thread::get_id() == m_thread.get_id())
-            return Handle({msg, wParam, lParam, true});
+        if (std::this_thread::get_id() == m_thread.get_id()) return Handle({msg, wParam, lParam, true});
         auto done = std::make_shared<bool>(false);
         auto result = std::make_shared<LRESULT>(0);
         if (!Enqueue([this, msg, wParam, lParam, done, result] {
@@ -155,14 +148,12 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            if (m_stopped)
-                return;
+            if (m_stopped) return;
             m_stopped = true;
         }
         m_cv.notify_all();
         m_doneCv.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
 
     bool IsMainThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
@@ -176,15 +167,13 @@ public:
     int Count(UINT msg, WPARAM wParam, LPARAM lParam) const
     {
         int n = 0;
-        for (const Message& m : Messages())
-            n += m.msg == msg && m.wParam == wParam && m.lParam == lParam;
+        for (const Message& m : Messages()) n += m.msg == msg && m.wParam == wParam && m.lParam == lParam;
         return n;
     }
     int Count(UINT msg) const
     {
         int n = 0;
-        for (const Message& m : Messages())
-            n += m.msg == msg;
+        for (const Message& m : Messages()) n += m.msg == msg;
         return n;
     }
 
@@ -193,8 +182,7 @@ private:
     {
         {
             std::lock_guard lock(m_mutex);
-            if (m_stopped)
-                return false;
+            if (m_stopped) return false;
             m_tasks.push_back(std::move(task));
         }
         m_cv.notify_all();
@@ -204,10 +192,8 @@ private:
     LRESULT Handle(const Message& message)
     {
         if (message.msg == UM_RUN_ON_MAIN) {
-            if (message.wParam)
-                (*reinterpret_cast<std::function<void()>*>(message.wParam))();
-            if (message.lParam == 0)
-                Record(message);
+            if (message.wParam) (*reinterpret_cast<std::function<void()>*>(message.wParam))();
+            if (message.lParam == 0) Record(message);
             return 1;
         }
         Record(message);
@@ -227,8 +213,7 @@ private:
             {
                 std::unique_lock lock(m_mutex);
                 m_cv.wait(lock, [this] { return m_stopped || !m_tasks.empty(); });
-                if (m_stopped)
-                    return;
+                if (m_stopped) return;
                 task = std::move(m_tasks.front());
                 m_tasks.pop_front();
             }

@@ -28,8 +28,7 @@ TEST(LogMask, SecretTermsComeFromTheSecretRowsOfTheTable)
         EXPECT_NE(std::find(terms.commands.begin(), terms.commands.end(), command), terms.commands.end()) << command;
     EXPECT_EQ(terms.commands.size(), 5u);
     EXPECT_NE(std::find(terms.labels.begin(), terms.labels.end(), "PPP Authentication Password:"), terms.labels.end());
-    for (const std::string& label : terms.labels)
-        EXPECT_NE(label.front(), '\r');
+    for (const std::string& label : terms.labels) EXPECT_NE(label.front(), '\r');
 }
 
 TEST(LogMask, MaskCommandHidesOnlySecretValues)
@@ -48,21 +47,18 @@ TEST(LogMask, MaskCommandHidesOnlySecretValues)
         {"at+smscpw=1234\r\n", "at+smscpw=******\r\n"},
         {"AT+VER\rat+donpswd=pw\nAT+APN=x\r\n", "AT+VER\rat+donpswd=******\nAT+APN=x\r\n"},
     };
-    for (const auto& [command, shown] : cases)
-        EXPECT_EQ(MaskCommand(command, terms), shown);
+    for (const auto& [command, shown] : cases) EXPECT_EQ(MaskCommand(command, terms), shown);
 }
 
 TEST(LogMask, MaskerHidesValuesSplitAnywhereAcrossBlocks)
 {
     const SecretTerms terms = DeviceSecrets();
-    const std::string reply =
-        "\r\nAT+SHOW\r\nAccess Point Name: cmnet\r\nPPP Authentication Password: s3cr3t\r\n"
-        "User Id: card\r\nData Daemon PPP On Password:onpw\r\nOK\r\n";
+    const std::string reply = "\r\nAT+SHOW\r\nAccess Point Name: cmnet\r\nPPP Authentication Password: s3cr3t\r\n"
+                              "User Id: card\r\nData Daemon PPP On Password:onpw\r\nOK\r\n";
     LogMasker whole(terms);
     const std::string expected = whole.Feed(reply);
-    EXPECT_EQ(expected,
-              "\r\nAT+SHOW\r\nAccess Point Name: cmnet\r\nPPP Authentication Password: ******\r\n"
-              "User Id: card\r\nData Daemon PPP On Password:******\r\nOK\r\n");
+    EXPECT_EQ(expected, "\r\nAT+SHOW\r\nAccess Point Name: cmnet\r\nPPP Authentication Password: ******\r\n"
+                        "User Id: card\r\nData Daemon PPP On Password:******\r\nOK\r\n");
     // Every cut point, inside labels, values and line ends, gives the same text.
     for (std::size_t cut = 1; cut < reply.size(); ++cut) {
         LogMasker masker(terms);
@@ -90,10 +86,9 @@ std::string LogOfBlocks(const SecretTerms& terms, const std::vector<std::string>
     std::atomic<bool> loggedIn{true};
     std::string log;
     CDeviceDialog dialog{DeviceDialogContext{rx, pending, event, jobs, port, loggedIn,
-                                             [&log](const std::string& text) { log += text; },
-                                             [](bool, long) {}, [] {}, [] {}, &kFakeTexts, &terms}};
-    for (const std::string& block : blocks)
-        dialog.OnReceive(block.data(), static_cast<int>(block.size()));
+                                             [&log](const std::string& text) { log += text; }, [](bool, long) {}, [] {},
+                                             [] {}, &kFakeTexts, &terms}};
+    for (const std::string& block : blocks) dialog.OnReceive(block.data(), static_cast<int>(block.size()));
     return log;
 }
 
@@ -109,8 +104,7 @@ TEST(LogMask, NoSecretTheParserStoresShowsInTheLog)
     const std::string start = "\r\nAccess Point Name: cmnet";
     int secretsStored = 0;
     for (const auto& [name, row] : table) {
-        if (!IsSecretParameter(name))
-            continue;
+        if (!IsSecretParameter(name)) continue;
         SCOPED_TRACE(name);
         // The parser on this row alone finds what it finds in the whole table.
         CParameterTable secretRow;
@@ -121,8 +115,7 @@ TEST(LogMask, NoSecretTheParserStoresShowsInTheLog)
             lines.push_back(line.substr(0, p) + std::string(1, '\0') + line.substr(p));
             lines.push_back(line.substr(0, p) + "\r" + line.substr(p));
             lines.push_back(line.substr(0, p) + "\n" + line.substr(p));
-            if (p < line.size())
-                lines.push_back(line.substr(0, p) + std::string(1, '\0') + line.substr(p + 1));
+            if (p < line.size()) lines.push_back(line.substr(0, p) + std::string(1, '\0') + line.substr(p + 1));
         }
         for (const std::string& variant : lines) {
             const std::string reply = start + variant + "\r\nOK\r\n";
@@ -132,9 +125,10 @@ TEST(LogMask, NoSecretTheParserStoresShowsInTheLog)
                 const std::string log = LogOfBlocks(terms, {reply.substr(0, cut), reply.substr(cut)}, rx);
                 bool bg36 = false;
                 secretRow.ParameterAt(name).value.clear();
-                rx.WithText([&](const char* text, std::size_t length) { return ParseShowReply(text, length, secretRow, bg36); });
-                if (secretRow.ParameterAt(name).value.empty())
-                    continue;
+                rx.WithText([&](const char* text, std::size_t length) {
+                    return ParseShowReply(text, length, secretRow, bg36);
+                });
+                if (secretRow.ParameterAt(name).value.empty()) continue;
                 ++secretsStored;
                 for (std::size_t i = 0; i + 3 <= value.size(); ++i)
                     ASSERT_EQ(log.find(value.substr(i, 3)), std::string::npos)
@@ -155,12 +149,12 @@ TEST(LogMask, ReceiveSideLogsMaskedTextButKeepsTheRealBytes)
     FakePort port;
     std::atomic<bool> loggedIn{true};
     LogSink log;
-    CDeviceDialog dialog{DeviceDialogContext{
-        rx, pending, event, jobs, port, loggedIn, [&log](const std::string& text) { log.Add(text); },
-        [](bool, long) {}, [] {}, [] {}, &kFakeTexts, &terms}};
+    CDeviceDialog dialog{DeviceDialogContext{rx, pending, event, jobs, port, loggedIn,
+                                             [&log](const std::string& text) { log.Add(text); }, [](bool, long) {},
+                                             [] {}, [] {}, &kFakeTexts, &terms}};
 
-    for (const std::string block : {"\r\nAccess Point Name: cmnet\r\nPPP Authentication Pa",
-                                    "ssword: top", "secret\r\nOK\r\n"})
+    for (const std::string block :
+         {"\r\nAccess Point Name: cmnet\r\nPPP Authentication Pa", "ssword: top", "secret\r\nOK\r\n"})
         dialog.OnReceive(block.data(), static_cast<int>(block.size()));
     EXPECT_TRUE(event.IsSet());
     EXPECT_EQ(log.All().find("secret"), std::string::npos);
@@ -173,4 +167,4 @@ TEST(LogMask, ReceiveSideLogsMaskedTextButKeepsTheRealBytes)
     EXPECT_EQ(log.Lines().back(), "send:AT+PASSWORD=******\r\n\r\n");
 }
 
-} // namespace
+}  // namespace

@@ -12,19 +12,19 @@
 class PipePortEvents : public IPortEventSource {
 public:
     // The writing end stays with the test; the source owns the reading end.
-    static std::unique_ptr<PipePortEvents> Make(int& writeFd) {
+    static std::unique_ptr<PipePortEvents> Make(int& writeFd)
+    {
         int fds[2];
-        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-            return nullptr;
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
         writeFd = fds[1];
         return std::unique_ptr<PipePortEvents>(new PipePortEvents(fds[0]));
     }
     ~PipePortEvents() override { ::close(m_fd); }
     int Fd() const override { return m_fd; }
-    bool TakeEvent(bool& portChanged) override {
+    bool TakeEvent(bool& portChanged) override
+    {
         char c = 0;
-        if (::read(m_fd, &c, 1) != 1)
-            return false;
+        if (::read(m_fd, &c, 1) != 1) return false;
         portChanged = c == 'a' || c == 'r';
         return true;
     }

@@ -19,16 +19,17 @@ namespace {
 // its open descriptors.
 class FakeProc : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_root.ok());
         m_device = m_root.Write("dev/ttyUSB0", "");
         fs::create_directories(m_root.Path("proc/self"));
     }
-    void Process(int pid, const char* name, const char* holds) {
+    void Process(int pid, const char* name, const char* holds)
+    {
         const std::string dir = "proc/" + std::to_string(pid);
         m_root.Write(dir + "/comm", std::string(name) + "\n");
-        if (!holds)
-            return;  // another user's process: no fd folder to read
+        if (!holds) return;  // another user's process: no fd folder to read
         fs::create_directories(m_root.Path(dir + "/fd"));
         fs::create_symlink("/dev/null", m_root.Path(dir + "/fd/0"));
         fs::create_symlink(holds, m_root.Path(dir + "/fd/5"));
@@ -39,7 +40,8 @@ protected:
     std::string m_device;
 };
 
-TEST_F(FakeProc, BusyPortNamesItsHolderWhereTheSystemTells) {
+TEST_F(FakeProc, BusyPortNamesItsHolderWhereTheSystemTells)
+{
     Process(300, "bash", "/dev/pts/1");
     EXPECT_EQ(Diagnose(EBUSY).kind, PortOpenProblem::Busy);
     EXPECT_TRUE(Diagnose(EBUSY).holders.empty());
@@ -66,7 +68,8 @@ TEST_F(FakeProc, BusyPortNamesItsHolderWhereTheSystemTells) {
     EXPECT_TRUE(p.modemManager);
 }
 
-TEST_F(FakeProc, OtherFailuresByTheirError) {
+TEST_F(FakeProc, OtherFailuresByTheirError)
+{
     EXPECT_EQ(DiagnosePortOpen(m_root.Path("dev/ttyUSB9"), ENOENT, m_root.Path("proc")).kind, PortOpenProblem::Missing);
     EXPECT_EQ(Diagnose(EIO).kind, PortOpenProblem::Unknown);
 
@@ -78,7 +81,8 @@ TEST_F(FakeProc, OtherFailuresByTheirError) {
     }
 }
 
-TEST(PortAccess, ProbeOpensAndLocksAsThePortDoes) {
+TEST(PortAccess, ProbeOpensAndLocksAsThePortDoes)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     EXPECT_EQ(ProbePortOpen(pty.slavePath), 0);

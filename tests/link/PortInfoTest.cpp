@@ -15,24 +15,23 @@ struct UdevFixture {
     std::map<std::string, std::string> attributes;
 };
 
-UdevFixture ReadFixture(const std::string& name) {
+UdevFixture ReadFixture(const std::string& name)
+{
     UdevFixture fixture;
     std::ifstream in(std::string(DTU_SOURCE_DIR) + "/tests/link/udev/" + name);
     EXPECT_TRUE(in) << name;
     for (std::string line; std::getline(in, line);) {
         const std::size_t eq = line.find('=');
-        if (line.empty() || line[0] == '#' || eq == std::string::npos)
-            continue;
+        if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key.rfind("ATTRS{", 0) == 0 && key.back() == '}')
-            fixture.attributes[key.substr(6, key.size() - 7)] = value;
-        else
-            fixture.properties[key] = value;
+        if (key.rfind("ATTRS{", 0) == 0 && key.back() == '}') fixture.attributes[key.substr(6, key.size() - 7)] = value;
+        else fixture.properties[key] = value;
     }
     return fixture;
 }
 
-PortInfo InfoOf(const std::string& name) {
+PortInfo InfoOf(const std::string& name)
+{
     const UdevFixture f = ReadFixture(name);
     auto lookup = [](const std::map<std::string, std::string>& map) {
         return [&map](const std::string& key) {
@@ -43,7 +42,8 @@ PortInfo InfoOf(const std::string& name) {
     return PortInfoFromUdev(f.properties.at("DEVNAME"), lookup(f.properties), lookup(f.attributes));
 }
 
-TEST(PortInfo, UdevFactsNameTheAdapter) {
+TEST(PortInfo, UdevFactsNameTheAdapter)
+{
     struct Case {
         const char* fixture;
         PortInfo expected;
@@ -57,10 +57,12 @@ TEST(PortInfo, UdevFactsNameTheAdapter) {
          "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)"},
         // The vendor string is only its id: the database's name instead.
         {"ch340.udev",
-         {"/dev/ttyUSB1", "USB Serial", "QinHeng Electronics", "", "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", ""},
+         {"/dev/ttyUSB1", "USB Serial", "QinHeng Electronics", "", "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0",
+          ""},
          "COM3 /dev/ttyUSB1 (USB Serial, QinHeng Electronics, /dev/serial/by-id/usb-1a86_USB_Serial-if00-port0)"},
         // No udev data: the USB device's own attributes, trimmed.
-        {"no-udev-data.udev", {"/dev/ttyACM0", "DTU Console", "Acme Devices", "0042", "", ""},
+        {"no-udev-data.udev",
+         {"/dev/ttyACM0", "DTU Console", "Acme Devices", "0042", "", ""},
          "COM3 /dev/ttyACM0 (DTU Console, Acme Devices, serial 0042)"},
         // Only a by-path link: nothing to add.
         {"onboard.udev", {"/dev/ttyS0", "", "", "", "", ""}, "COM3 /dev/ttyS0"},
@@ -77,7 +79,8 @@ TEST(PortInfo, UdevFactsNameTheAdapter) {
     }
 }
 
-TEST(PortInfo, DescriptionLeavesOutWhatRepeatsAndKeepsToOneLine) {
+TEST(PortInfo, DescriptionLeavesOutWhatRepeatsAndKeepsToOneLine)
+{
     PortInfo info;
     info.path = "/dev/ttyUSB0";
     info.product = "FTDI FT232R";
@@ -85,7 +88,9 @@ TEST(PortInfo, DescriptionLeavesOutWhatRepeatsAndKeepsToOneLine) {
     EXPECT_EQ(DescribePort(info), "FTDI FT232R");
 
     // A device string with a line break cannot break the list item.
-    auto property = [](const std::string& key) { return key == "ID_MODEL_ENC" ? std::string("Bad\\x0aName") : std::string(); };
+    auto property = [](const std::string& key) {
+        return key == "ID_MODEL_ENC" ? std::string("Bad\\x0aName") : std::string();
+    };
     auto none = [](const std::string&) { return std::string(); };
     EXPECT_EQ(PortInfoFromUdev("/dev/ttyUSB9", property, none).product, "Bad Name");
 

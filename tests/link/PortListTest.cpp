@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TtyRecord Tty(const char* name, bool device, const char* uartType) {
+TtyRecord Tty(const char* name, bool device, const char* uartType)
+{
     TtyRecord r;
     r.sysname = name;
     r.devnode = std::string("/dev/") + name;
@@ -24,7 +25,8 @@ TtyRecord Tty(const char* name, bool device, const char* uartType) {
 }
 
 // What udev lists under "tty": serial ports, a legacy port without a chip, virtual consoles.
-std::vector<PortInfo> FoundPorts() {
+std::vector<PortInfo> FoundPorts()
+{
     return SerialPortsOf({
         Tty("ttyS0", true, "4"),
         Tty("ttyS1", true, "0"),  // legacy port without a chip
@@ -37,11 +39,12 @@ std::vector<PortInfo> FoundPorts() {
     });
 }
 
-TEST(PortList, ListsRealPortsInNaturalOrderAfterTheExtraOnes) {
+TEST(PortList, ListsRealPortsInNaturalOrderAfterTheExtraOnes)
+{
     const auto items = ListSerialPortsFrom(FoundPorts(), "/tmp/simA:/tmp/simB::/dev/ttyS0");
     const std::vector<std::string> expected = {
-        "COM1 /tmp/simA",     "COM2 /tmp/simB",  "COM3 /dev/ttyS0", "COM4 /dev/ttyACM1",
-        "COM5 /dev/ttyS2",    "COM6 /dev/ttyS10", "COM7 /dev/ttyUSB0",
+        "COM1 /tmp/simA",  "COM2 /tmp/simB",   "COM3 /dev/ttyS0",   "COM4 /dev/ttyACM1",
+        "COM5 /dev/ttyS2", "COM6 /dev/ttyS10", "COM7 /dev/ttyUSB0",
     };
     EXPECT_EQ(items, expected);
     // The number after the first three characters names the port.
@@ -59,7 +62,8 @@ TEST(PortList, ListsRealPortsInNaturalOrderAfterTheExtraOnes) {
 
 // An extra port that is another name of a listed device (as a /dev/serial/by-id link is) takes
 // its place with its description; a pseudo-terminal says so.
-TEST(PortList, ExtraPortThatNamesAListedDeviceTakesItsPlace) {
+TEST(PortList, ExtraPortThatNamesAListedDeviceTakesItsPlace)
+{
     PtyPair adapter, sim;
     ASSERT_TRUE(adapter.ok() && sim.ok());
     const fs::path link = fs::temp_directory_path() / ("dtu-by-id-" + std::to_string(::getpid()));
@@ -87,7 +91,8 @@ TEST(PortList, ExtraPortThatNamesAListedDeviceTakesItsPlace) {
     EXPECT_EQ(ListedPorts()[1].serial, "A50285BI");
 }
 
-TEST(PortList, NaturalOrder) {
+TEST(PortList, NaturalOrder)
+{
     EXPECT_TRUE(NaturalLess("ttyS2", "ttyS10"));
     EXPECT_FALSE(NaturalLess("ttyS10", "ttyS2"));
     EXPECT_TRUE(NaturalLess("ttyACM0", "ttyS0"));
@@ -96,7 +101,8 @@ TEST(PortList, NaturalOrder) {
 }
 
 // The list the application uses: DTU_EXTRA_PORTS first, and Open by number reaches the device.
-TEST(PortList, ExtraPortsComeFirstAndOpenByNumber) {
+TEST(PortList, ExtraPortsComeFirstAndOpenByNumber)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     ::setenv("DTU_EXTRA_PORTS", pty.slavePath.c_str(), 1);

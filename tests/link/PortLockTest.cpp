@@ -76,8 +76,8 @@ TEST(PortLock, UucpLockFileNamesARunningHolder)
     };
     const Case cases[] = {
         {"the pid as text", "var/LCK..ttyUSB0", "      " + std::to_string(running) + "\n", running},
-        {"the pid as a binary int", "run/LCK..ttyUSB0", std::string(reinterpret_cast<const char*>(&binary), sizeof binary),
-         digitLeading.Pid()},
+        {"the pid as a binary int", "run/LCK..ttyUSB0",
+         std::string(reinterpret_cast<const char*>(&binary), sizeof binary), digitLeading.Pid()},
         {"a holder that has ended", "var/LCK..ttyUSB0", std::to_string(EndedPid()) + "\n", 0},
         {"this program's own lock", "var/LCK..ttyUSB0", std::to_string(::getpid()) + "\n", 0},
         {"another device's lock", "var/LCK..ttyUSB1", std::to_string(running) + "\n", 0},

@@ -10,17 +10,18 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& pred) {
+bool WaitFor(const std::function<bool()>& pred)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+        if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
 
-TEST(PortWatch, CallsBackWhenAPortComesOrGoesAndNotAfterStop) {
+TEST(PortWatch, CallsBackWhenAPortComesOrGoesAndNotAfterStop)
+{
     int writer = -1;
     auto source = PipePortEvents::Make(writer);
     ASSERT_TRUE(source);
@@ -40,7 +41,8 @@ TEST(PortWatch, CallsBackWhenAPortComesOrGoesAndNotAfterStop) {
     ::close(writer);
 }
 
-TEST(PortWatch, EndsWhenItsSourceCloses) {
+TEST(PortWatch, EndsWhenItsSourceCloses)
+{
     int writer = -1;
     auto source = PipePortEvents::Make(writer);
     ASSERT_TRUE(source);

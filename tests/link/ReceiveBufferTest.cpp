@@ -8,8 +8,7 @@ TEST(ReceiveBuffer, KeepsTheNewestBytesAtCapacity)
 {
     CReceiveBuffer rx;
     std::string held;
-    for (std::size_t i = 0; i < 15995; ++i)
-        held += static_cast<char>('a' + i % 26);
+    for (std::size_t i = 0; i < 15995; ++i) held += static_cast<char>('a' + i % 26);
     rx.AppendReceived(static_cast<int>(held.size()), held.data());
     rx.AppendReceived(10, "0123456789");
     ASSERT_EQ(rx.Length(), CReceiveBuffer::kCapacity);
@@ -37,7 +36,6 @@ TEST(ReceiveBuffer, ZeroBytesBecomeBlanksAndClearEmptiesIt)
     EXPECT_EQ(rx.Length(), 0u);
     EXPECT_FALSE(rx.Contains("a"));
     rx.WithText([](const char* data, std::size_t) { EXPECT_EQ(data[0], '\0'); });
-
 }
 
 TEST(ReceiveBuffer, AssignTakesAFileTextUpToItsFirstZeroByte)

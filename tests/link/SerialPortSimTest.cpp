@@ -17,7 +17,8 @@ namespace {
 class Collector : public IMessageTarget {
 public:
     bool PostMessage(UINT, WPARAM, LPARAM) override { return true; }
-    LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
         if (msg == UM_COMM_RXDATA) {
             std::lock_guard<std::mutex> lock(m_mu);
             m_text.append(reinterpret_cast<const char*>(wParam), static_cast<std::size_t>(lParam));
@@ -26,17 +27,20 @@ public:
         }
         return 0;
     }
-    bool Await(const std::string& text) {
+    bool Await(const std::string& text)
+    {
         std::unique_lock<std::mutex> lock(m_mu);
         return m_cv.wait_for(lock, 20s, [&] { return m_text.find(text) != std::string::npos; });
     }
-    std::string Take() {
+    std::string Take()
+    {
         std::lock_guard<std::mutex> lock(m_mu);
         std::string s;
         s.swap(m_text);
         return s;
     }
-    int Blocks() {
+    int Blocks()
+    {
         std::lock_guard<std::mutex> lock(m_mu);
         return m_blocks;
     }
@@ -48,7 +52,8 @@ private:
     int m_blocks = 0;
 };
 
-TEST(SerialPortSim, ReadsAThrottledReplyAndNoticesTheDeviceGoing) {
+TEST(SerialPortSim, ReadsAThrottledReplyAndNoticesTheDeviceGoing)
+{
     SimOptions o;
     o.promptSeconds = 30;
     o.baud = 115200;
@@ -75,8 +80,7 @@ TEST(SerialPortSim, ReadsAThrottledReplyAndNoticesTheDeviceGoing) {
     EXPECT_NE(reply.find("Access Point Name:"), std::string::npos);
 
     device.Hangup();
-    for (int i = 0; i < 500 && lost == 0; ++i)
-        std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 500 && lost == 0; ++i) std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(lost.load(), 1);
     port.Close();

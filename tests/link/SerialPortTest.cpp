@@ -26,9 +26,9 @@ namespace {
 class RecordingOwner : public IMessageTarget {
 public:
     bool PostMessage(UINT, WPARAM, LPARAM) override { return true; }
-    LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg != UM_COMM_RXDATA)
-            return 0;
+    LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg != UM_COMM_RXDATA) return 0;
         char* bytes = reinterpret_cast<char*>(wParam);
         bytes[lParam] = '\0';  // the block must have room for the terminator
         std::unique_lock<std::mutex> lock(m_mu);
@@ -41,37 +41,43 @@ public:
         return 0;
     }
 
-    void Hold(bool hold) {
+    void Hold(bool hold)
+    {
         std::lock_guard<std::mutex> lock(m_mu);
         m_hold = hold;
         m_cv.notify_all();
     }
-    bool InHandler() {
+    bool InHandler()
+    {
         std::lock_guard<std::mutex> lock(m_mu);
         return m_inHandler > 0;
     }
-    bool WaitInHandler() {
+    bool WaitInHandler()
+    {
         std::unique_lock<std::mutex> lock(m_mu);
         return m_cv.wait_for(lock, 10s, [&] { return m_inHandler > 0; });
     }
-    bool WaitBytes(std::size_t count) {
+    bool WaitBytes(std::size_t count)
+    {
         std::unique_lock<std::mutex> lock(m_mu);
         return m_cv.wait_for(lock, 10s, [&] { return TotalLocked() >= count; });
     }
-    std::vector<std::string> Blocks() {
+    std::vector<std::string> Blocks()
+    {
         std::lock_guard<std::mutex> lock(m_mu);
         return m_blocks;
     }
-    std::string All() {
+    std::string All()
+    {
         std::lock_guard<std::mutex> lock(m_mu);
         return std::accumulate(m_blocks.begin(), m_blocks.end(), std::string());
     }
 
 private:
-    std::size_t TotalLocked() const {
+    std::size_t TotalLocked() const
+    {
         std::size_t total = 0;
-        for (const auto& b : m_blocks)
-            total += b.size();
+        for (const auto& b : m_blocks) total += b.size();
         return total;
     }
     std::mutex m_mu;
@@ -84,7 +90,8 @@ private:
 struct Boxes {
     std::mutex mu;
     std::vector<std::pair<std::string, std::string>> shown;
-    CSerialPort::BoxShower Shower() {
+    CSerialPort::BoxShower Shower()
+    {
         return [this](const std::string& text, const std::string& caption) {
             std::lock_guard<std::mutex> lock(mu);
             shown.emplace_back(text, caption);
@@ -92,16 +99,17 @@ struct Boxes {
     }
 };
 
-std::string Pattern(std::size_t n) {
+std::string Pattern(std::size_t n)
+{
     std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-        s[i] = static_cast<char>('A' + i % 26);
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + i % 26);
     return s;
 }
 
 // A pseudo-terminal keeps 8 data bits without parity whatever it is told (CommSettingsTest
 // covers those bits); speed, stop bits and raw mode show on it.
-TEST(SerialPort, AppliesLineSettingsInRawMode) {
+TEST(SerialPort, AppliesLineSettingsInRawMode)
+{
     struct Case {
         int baud;
         char parity;
@@ -130,8 +138,7 @@ TEST(SerialPort, AppliesLineSettingsInRawMode) {
         CSerialPort port;
         port.SetBoxShower(boxes.Shower());
         RecordingOwner owner;
-        ASSERT_TRUE(port.OpenPath(&owner, pty.slavePath, c.baud, c.parity, c.data, c.stop,
-                                  EV_RXCHAR | EV_CTS));
+        ASSERT_TRUE(port.OpenPath(&owner, pty.slavePath, c.baud, c.parity, c.data, c.stop, EV_RXCHAR | EV_CTS));
         EXPECT_TRUE(port.IsOpen());
         EXPECT_TRUE(boxes.shown.empty());
         const termios tio = pty.SlaveSettings();
@@ -147,7 +154,8 @@ TEST(SerialPort, AppliesLineSettingsInRawMode) {
     }
 }
 
-TEST(SerialPort, RefusedSettingsShowTheBoxAndKeepThePortOpenUnchanged) {
+TEST(SerialPort, RefusedSettingsShowTheBoxAndKeepThePortOpenUnchanged)
+{
     struct Case {
         int baud;
         char parity;
@@ -182,7 +190,8 @@ TEST(SerialPort, RefusedSettingsShowTheBoxAndKeepThePortOpenUnchanged) {
     }
 }
 
-TEST(SerialPort, OpenFailsQuietlyForAMissingOrBusyDevice) {
+TEST(SerialPort, OpenFailsQuietlyForAMissingOrBusyDevice)
+{
     Boxes boxes;
     RecordingOwner owner;
     CSerialPort port;
@@ -201,7 +210,8 @@ TEST(SerialPort, OpenFailsQuietlyForAMissingOrBusyDevice) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST(SerialPort, DeliversBlocksWholeAndInOrder) {
+TEST(SerialPort, DeliversBlocksWholeAndInOrder)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     RecordingOwner owner;
@@ -226,12 +236,12 @@ TEST(SerialPort, DeliversBlocksWholeAndInOrder) {
     ASSERT_TRUE(owner.WaitBytes(6 + 1 + 6000));
     const auto blocks = owner.Blocks();
     EXPECT_GE(blocks.size(), 4u);
-    for (const auto& b : blocks)
-        EXPECT_LE(b.size(), 4095u);
+    for (const auto& b : blocks) EXPECT_LE(b.size(), 4095u);
     EXPECT_EQ(owner.All(), "\r\nOK\r\nx" + burst);
 }
 
-TEST(SerialPort, WriteSendsEverythingAndNothingWhenClosed) {
+TEST(SerialPort, WriteSendsEverythingAndNothingWhenClosed)
+{
     CSerialPort port;
     EXPECT_EQ(port.Write("AT\r\n", 4), 0);
 
@@ -245,8 +255,12 @@ TEST(SerialPort, WriteSendsEverythingAndNothingWhenClosed) {
 
     // Writers on several threads: each write arrives whole.
     const std::string a(300, 'a'), b(300, 'b');
-    std::thread t1([&] { for (int i = 0; i < 5; ++i) port.Write(a.data(), 300); });
-    std::thread t2([&] { for (int i = 0; i < 5; ++i) port.Write(b.data(), 300); });
+    std::thread t1([&] {
+        for (int i = 0; i < 5; ++i) port.Write(a.data(), 300);
+    });
+    std::thread t2([&] {
+        for (int i = 0; i < 5; ++i) port.Write(b.data(), 300);
+    });
     const std::string mixed = pty.Receive(3000);
     t1.join();
     t2.join();
@@ -259,7 +273,8 @@ TEST(SerialPort, WriteSendsEverythingAndNothingWhenClosed) {
     EXPECT_EQ(pty.Receive(1, 200), "");
 }
 
-TEST(SerialPort, CloseDuringAHandOverNeitherWaitsNorDeliversAgain) {
+TEST(SerialPort, CloseDuringAHandOverNeitherWaitsNorDeliversAgain)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     RecordingOwner owner;
@@ -285,7 +300,8 @@ TEST(SerialPort, CloseDuringAHandOverNeitherWaitsNorDeliversAgain) {
     EXPECT_EQ(owner.Blocks(), std::vector<std::string>{"first"});
 }
 
-TEST(SerialPort, CloseAndWaitForReaderReturnsOnlyOnceTheHandOverIsOver) {
+TEST(SerialPort, CloseAndWaitForReaderReturnsOnlyOnceTheHandOverIsOver)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     RecordingOwner owner;
@@ -307,7 +323,8 @@ TEST(SerialPort, CloseAndWaitForReaderReturnsOnlyOnceTheHandOverIsOver) {
 
 // Teardown waits also for a reader that an earlier Close left inside its hand-over: it must be
 // out of the owner before the owner may go.
-TEST(SerialPort, CloseAndWaitForReaderAlsoWaitsForAReaderLeftBehind) {
+TEST(SerialPort, CloseAndWaitForReaderAlsoWaitsForAReaderLeftBehind)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     RecordingOwner owner;
@@ -331,7 +348,8 @@ TEST(SerialPort, CloseAndWaitForReaderAlsoWaitsForAReaderLeftBehind) {
 }
 
 // Another program that took no lock but put the terminal in exclusive mode holds the port.
-TEST(SerialPort, APortInExclusiveModeIsInUse) {
+TEST(SerialPort, APortInExclusiveModeIsInUse)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     ASSERT_EQ(::ioctl(pty.slaveHeld, TIOCEXCL), 0);
@@ -352,7 +370,8 @@ TEST(SerialPort, APortInExclusiveModeIsInUse) {
 
 // The port as the application uses it: the owner is a window of the real message loop, the
 // reader's sends are handled on the loop's thread, and that thread opens and closes the port.
-TEST(SerialPort, OpenCloseLoopsWhileDataFlows) {
+TEST(SerialPort, OpenCloseLoopsWhileDataFlows)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     CMessageLoop loop;
@@ -362,8 +381,7 @@ TEST(SerialPort, OpenCloseLoopsWhileDataFlows) {
         if (msg == UM_COMM_RXDATA) {
             reinterpret_cast<char*>(wParam)[lParam] = '\0';
             received += static_cast<std::size_t>(lParam);
-            if (onData)
-                onData();
+            if (onData) onData();
         }
         return 0;
     });
@@ -390,10 +408,8 @@ TEST(SerialPort, OpenCloseLoopsWhileDataFlows) {
     int cycles = 0;
     std::function<void()> cycle;
     auto next = [&] {
-        if (++cycles == 60)
-            loop.PostQuit(0);
-        else
-            loop.PostTask(cycle);
+        if (++cycles == 60) loop.PostQuit(0);
+        else loop.PostTask(cycle);
     };
     cycle = [&] {
         if (port.IsOpen()) {
@@ -405,8 +421,7 @@ TEST(SerialPort, OpenCloseLoopsWhileDataFlows) {
         EXPECT_TRUE(port.StartReader());
     };
     onData = [&] {
-        if (!port.IsOpen())
-            return;
+        if (!port.IsOpen()) return;
         if (cycles % 2 == 0) {
             port.Close();
             next();
@@ -423,7 +438,8 @@ TEST(SerialPort, OpenCloseLoopsWhileDataFlows) {
     EXPECT_GT(received.load(), 0u);
 }
 
-TEST(SerialPort, ADeviceThatGoesAwayIsReportedOnce) {
+TEST(SerialPort, ADeviceThatGoesAwayIsReportedOnce)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     RecordingOwner owner;
@@ -438,8 +454,7 @@ TEST(SerialPort, ADeviceThatGoesAwayIsReportedOnce) {
     ASSERT_TRUE(owner.WaitBytes(3));
 
     pty.CloseMaster();
-    for (int i = 0; i < 200 && lost == 0; ++i)
-        std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 200 && lost == 0; ++i) std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(200ms);  // a spinning reader would report again meanwhile
     EXPECT_EQ(lost.load(), 1);
     EXPECT_TRUE(boxes.shown.empty());
@@ -450,7 +465,8 @@ TEST(SerialPort, ADeviceThatGoesAwayIsReportedOnce) {
     EXPECT_EQ(lost.load(), 1);
 }
 
-TEST(SerialPort, ErrorTextIsComposedInFull) {
+TEST(SerialPort, ErrorTextIsComposedInFull)
+{
     Boxes boxes;
     CSerialPort port;
     port.SetBoxShower(boxes.Shower());

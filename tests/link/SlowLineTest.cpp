@@ -20,7 +20,8 @@ public:
     LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
         if (msg == UM_COMM_RXDATA && m_dialog)
-            m_main.RunAndWait([&] { m_dialog->OnReceive(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam)); });
+            m_main.RunAndWait(
+                [&] { m_dialog->OnReceive(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam)); });
         return 0;
     }
 
@@ -53,16 +54,17 @@ TEST(SlowLine, AnswersAreJudgedOnceTheirLineHasEnded)
     ASSERT_TRUE(port.OpenPath(&owner, device.SlavePath(), 1200, 'N', 8, 1, EV_RXCHAR));
     ASSERT_TRUE(port.StartReader());
 
-    CDeviceDialog dialog(DeviceDialogContext{rx, pending, event, jobs, port, loggedIn,
-                                             [&](const std::string& t) { log.Add(t); }, {}, {}, {}, &kFakeTexts});
+    CDeviceDialog dialog(DeviceDialogContext{
+        rx, pending, event, jobs, port, loggedIn, [&](const std::string& t) { log.Add(t); }, {}, {}, {}, &kFakeTexts});
     dialogPtr = &dialog;
     main.RunAndWait([&] { dialog.OnLogin(); });
     ASSERT_TRUE(WaitUntil([&] { return device.InSettingMode() && pending.load() == KIND_NONE; }));
 
     std::mutex acceptedMutex;
     std::vector<std::pair<std::string, std::string>> accepted;
-    WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main,
-                          [&](const std::string& t) { log.Add(t); }, [] {}, &kFakeTexts};
+    WorkerContext context{
+        jobs,  port,       rx, pending, event, multiplier, loggedIn, main, [&](const std::string& t) { log.Add(t); },
+        [] {}, &kFakeTexts};
     context.recordAccepted = [&](const std::string& name, const std::string& value) {
         std::lock_guard lock(acceptedMutex);
         accepted.emplace_back(name, value);
@@ -79,9 +81,7 @@ TEST(SlowLine, AnswersAreJudgedOnceTheirLineHasEnded)
     std::vector<std::string> results;
     for (const std::string& line : log.Lines())
         if (line.empty() || line.rfind("[", 0) == 0) results.push_back(line);
-    EXPECT_EQ(results, (std::vector<std::string>{"[SaveSuccess]\r\n",
-                                                 "[SaveSuccess]\r\n",
-                                                 "[FactorySuccess]\r\n"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"[SaveSuccess]\r\n", "[SaveSuccess]\r\n", "[FactorySuccess]\r\n"}));
     {
         std::lock_guard lock(acceptedMutex);
         EXPECT_EQ(accepted, (std::vector<std::pair<std::string, std::string>>{{"LORA ID", "7"}}));

@@ -55,17 +55,16 @@ protected:
         CParameterTable table;
         table.BuildParameterTable();
         secrets = SecretTermsFromTable(table);
-        dialog = std::make_unique<CDeviceDialog>(DeviceDialogContext{
-            rx, pending, event, jobs, port, loggedIn, [this](const std::string& t) { log.Add(t); },
-            [this](bool on, long group) { main.PostMessage(UM_UI_STATE, on ? 1 : 0, group); },
-            [] {}, [] {}, &kFakeTexts, &secrets});
+        dialog = std::make_unique<CDeviceDialog>(
+            DeviceDialogContext{rx, pending, event, jobs, port, loggedIn, [this](const std::string& t) { log.Add(t); },
+                                [this](bool on, long group) { main.PostMessage(UM_UI_STATE, on ? 1 : 0, group); },
+                                [] {}, [] {}, &kFakeTexts, &secrets});
         port.onWrite = [this](const std::string& command) {
             std::vector<std::string> blocks;
             {
                 std::lock_guard lock(deviceMutex);
                 auto it = replies.find(command);
-                if (it == replies.end())
-                    return;
+                if (it == replies.end()) return;
                 blocks = it->second;
             }
             for (const std::string& block : blocks)
@@ -75,8 +74,7 @@ protected:
 
     void TearDown() override
     {
-        if (worker)
-            worker->Stop();
+        if (worker) worker->Stop();
         main.Stop();
     }
 
@@ -100,12 +98,20 @@ protected:
 
     void StartWorker(int timeoutScalePercent = 100)
     {
-        WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main,
+        WorkerContext context{jobs,
+                              port,
+                              rx,
+                              pending,
+                              event,
+                              multiplier,
+                              loggedIn,
+                              main,
                               [this](const std::string& t) {
                                   log.Add(t);
                                   if (onLog) onLog(t);
                               },
-                              [] {}, &kFakeTexts};
+                              [] {},
+                              &kFakeTexts};
         context.recordAccepted = [this](const std::string& name, const std::string& value) {
             {
                 std::lock_guard lock(handMutex);
@@ -219,8 +225,8 @@ TEST_F(WorkerTest, WriteResultsAndTheValueUpdate)
         EXPECT_EQ(lines[before], "send:" + command);
         EXPECT_EQ(lines[before + 2], c.logged);
         std::lock_guard lock(handMutex);
-        const bool updated = !accepted.empty() && accepted.back().first == "Access Point Name" &&
-                             accepted.back().second == value;
+        const bool updated =
+            !accepted.empty() && accepted.back().first == "Access Point Name" && accepted.back().second == value;
         EXPECT_EQ(updated, c.updates);
     }
     EXPECT_TRUE(AllOnMain());
@@ -289,8 +295,7 @@ TEST_F(WorkerTest, UnansweredJobsTimeOut)
     ASSERT_TRUE(WaitUntil([&] { return jobs.size() == 0; }));
     EXPECT_TRUE(WaitUntil([&] {
         const auto lines = log.Lines();
-        return lines.size() >= 2 && lines[lines.size() - 2] == "send:At+VER\r\n" &&
-               lines.back() == "[OutTime]\r\n";
+        return lines.size() >= 2 && lines[lines.size() - 2] == "send:At+VER\r\n" && lines.back() == "[OutTime]\r\n";
     }));
     EXPECT_EQ(port.Writes().size(), writes);
     // Late bytes are still matched against the timed-out kind.
@@ -358,9 +363,7 @@ TEST_F(WorkerTest, AnAnswerJustAfterTheTimeOutIsNotTakenForTheNextCommand)
     std::vector<std::string> results;
     for (const std::string& line : log.Lines())
         if (line.rfind("[Save", 0) == 0 || line == "[OutTime]\r\n") results.push_back(line);
-    EXPECT_EQ(results, (std::vector<std::string>{"[OutTime]\r\n",
-                                                 "[SaveError]\r\n",
-                                                 "[SaveSuccess]\r\n"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"[OutTime]\r\n", "[SaveError]\r\n", "[SaveSuccess]\r\n"}));
     std::lock_guard lock(handMutex);
     EXPECT_EQ(accepted, (std::vector<std::pair<std::string, std::string>>{{"LORA TAddr", "3"}}));
     EXPECT_EQ(pending.load(), KIND_NONE);
@@ -408,7 +411,7 @@ TEST_F(WorkerTest, SecretWriteIsMaskedInTheLog)
     EXPECT_EQ(accepted, (std::vector<std::pair<std::string, std::string>>{{"Password", "s3cr3t"}}));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -416,8 +419,7 @@ TEST_F(WorkerTest, AJobThatThrowsEndsOnlyThatJob)
 {
     WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main, {}, [] {}, &kFakeTexts};
     context.postLog = [this](const std::string& t) {
-        if (t.find("At+VER") != std::string::npos)
-            throw std::runtime_error("log broke");
+        if (t.find("At+VER") != std::string::npos) throw std::runtime_error("log broke");
         log.Add(t);
     };
     context.jobDone = [this](const CommandJob& job, JobOutcome outcome) { RecordDone(job, outcome); };
@@ -435,4 +437,4 @@ TEST_F(WorkerTest, AJobThatThrowsEndsOnlyThatJob)
     EXPECT_EQ(ends[1].outcome, JobOutcome::Answered);
 }
 
-} // namespace
+}  // namespace

@@ -46,14 +46,16 @@ TEST(ConfigFile, ReadingTranslatesCrLfAndStopsWhereTextModeStops)
     std::string expectedLong;
     for (int i = 0; i < 4096; ++i) expectedLong += "x\n";
     const std::pair<std::string, std::string> cases[] = {
-        {"a\r\r\nb\r\r\n", "a\r\nb\r\n"},         // as saved: the reply again
-        {"a\r\nb\r\n", "a\nb\n"},                 // plain CR LF lines come back as LF only
+        {"a\r\r\nb\r\r\n", "a\r\nb\r\n"},  // as saved: the reply again
+        {"a\r\nb\r\n", "a\nb\n"},          // plain CR LF lines come back as LF only
         {"a\nb", "a\nb"},
-        {"a\rb\r", "a\rb\r"},                     // a lone CR stays
-        {"ab\x1a" "cd", "ab"},                    // the text-mode end of file
+        {"a\rb\r", "a\rb\r"},  // a lone CR stays
+        {"ab\x1a"
+         "cd",
+         "ab"},  // the text-mode end of file
         {std::string("ab\0cd", 5), "ab"},
         {std::string(10000, 'x'), std::string(8192, 'x')},
-        {longCrLf, expectedLong},                 // the limit counts the text, not the bytes
+        {longCrLf, expectedLong},  // the limit counts the text, not the bytes
     };
     for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(bytes.substr(0, 20));

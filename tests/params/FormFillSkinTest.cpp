@@ -13,13 +13,15 @@
 
 namespace {
 
-std::unique_ptr<CPaintManagerUI> BuildSkin(const char* folder) {
+std::unique_ptr<CPaintManagerUI> BuildSkin(const char* folder)
+{
     return BuildRealSkin(std::string(folder) == "ConifgRes" ? 1 : 0);
 }
 
 }  // namespace
 
-TEST(FormFillSkin, EveryReportedValueSelectsItsItem) {
+TEST(FormFillSkin, EveryReportedValueSelectsItsItem)
+{
     CParameterTable table;
     table.BuildParameterTable();
     for (const char* folder : {"ConifgENRes", "ConifgRes"}) {
@@ -47,7 +49,8 @@ TEST(FormFillSkin, EveryReportedValueSelectsItsItem) {
     }
 }
 
-TEST(FormFillSkin, FactoryDefaultsFillTheWholeForm) {
+TEST(FormFillSkin, FactoryDefaultsFillTheWholeForm)
+{
     CParameterTable table;
     table.BuildParameterTable();
     for (auto& [name, row] : table)
@@ -57,8 +60,8 @@ TEST(FormFillSkin, FactoryDefaultsFillTheWholeForm) {
     bool bg36 = true;
     int ioModel = 0;
     std::vector<std::pair<WPARAM, LPARAM>> rules;
-    FormFillContext ctx{*form, table, tabs, bg36, ioModel, {}, {}, {},
-                        [&](WPARAM r, LPARAM l) { rules.emplace_back(r, l); }};
+    FormFillContext ctx{
+        *form, table, tabs, bg36, ioModel, {}, {}, {}, [&](WPARAM r, LPARAM l) { rules.emplace_back(r, l); }};
     FillFormFromTable(ctx);
     for (const auto& [name, row] : table) {
         CControlUI* control = form->FindControl(name);

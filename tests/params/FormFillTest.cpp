@@ -9,11 +9,11 @@
 
 namespace {
 
-const char* const kNames[kTabCount] = {"WorkModeTab", "ServerTab", "SerialTab", "IOTab",
-                                       "WirelessTab", "GlobalTab", "LoraTab", "ZigbeeTab",
-                                       "GPSTab", "OperationTab"};
+const char* const kNames[kTabCount] = {"WorkModeTab", "ServerTab", "SerialTab", "IOTab",  "WirelessTab",
+                                       "GlobalTab",   "LoraTab",   "ZigbeeTab", "GPSTab", "OperationTab"};
 
-std::vector<std::string> Numbered(int count, int first = 0) {
+std::vector<std::string> Numbered(int count, int first = 0)
+{
     std::vector<std::string> items;
     for (int i = 0; i < count; ++i) items.push_back(std::to_string(first + i));
     return items;
@@ -27,28 +27,29 @@ struct FillFixture : INotifyUI {
     TabTable tabs{};
     bool bg36 = false;
     int ioModel = -1;
-    std::vector<std::string> calls;   // frame calls, notifications and rule requests in order
-    FormFillContext ctx{form, table, tabs, bg36, ioModel,
-                        [this] { calls.push_back("InitValue"); },
-                        [this](int mode) { calls.push_back("RefreshTabStrip " + std::to_string(mode)); },
-                        [this](const std::string& g, bool shown) {
-                            calls.push_back("SetGroupVisible " + g + (shown ? " 1" : " 0"));
-                        },
-                        [this](WPARAM rule, LPARAM l) {
-                            calls.push_back("rule " + std::to_string(rule) + "," + std::to_string(l));
-                        }};
+    std::vector<std::string> calls;  // frame calls, notifications and rule requests in order
+    FormFillContext ctx{
+        form,
+        table,
+        tabs,
+        bg36,
+        ioModel,
+        [this] { calls.push_back("InitValue"); },
+        [this](int mode) { calls.push_back("RefreshTabStrip " + std::to_string(mode)); },
+        [this](const std::string& g, bool shown) { calls.push_back("SetGroupVisible " + g + (shown ? " 1" : " 0")); },
+        [this](WPARAM rule, LPARAM l) { calls.push_back("rule " + std::to_string(rule) + "," + std::to_string(l)); }};
 
-    FillFixture() {
+    FillFixture()
+    {
         for (int i = 0; i < kTabCount; ++i) tabs[i].name = kNames[i];
         form.AttachDialog(root);
         form.AddNotifier(this);
     }
 
-    void Notify(TNotifyUI& msg) override {
-        calls.push_back(msg.sType + " " + msg.pSender->GetName());
-    }
+    void Notify(TNotifyUI& msg) override { calls.push_back(msg.sType + " " + msg.pSender->GetName()); }
 
-    CComboUI* Combo(const std::string& name, const std::vector<std::string>& items, int sel = -1) {
+    CComboUI* Combo(const std::string& name, const std::vector<std::string>& items, int sel = -1)
+    {
         auto* combo = new CComboUI;
         combo->SetName(name);
         for (const std::string& text : items) {
@@ -61,19 +62,22 @@ struct FillFixture : INotifyUI {
         return combo;
     }
 
-    CEditUI* Edit(const std::string& name) {
+    CEditUI* Edit(const std::string& name)
+    {
         auto* edit = new CEditUI;
         edit->SetName(name);
         root->Add(edit);
         return edit;
     }
 
-    void Row(const std::string& name, const std::string& kind, const std::string& value) {
+    void Row(const std::string& name, const std::string& kind, const std::string& value)
+    {
         table.AddParameter(0, kind, name, name + ":", "AT+X");
         table.ParameterAt(name).value = value;
     }
 
-    std::vector<std::string> Items(CComboUI* combo) {
+    std::vector<std::string> Items(CComboUI* combo)
+    {
         std::vector<std::string> texts;
         for (int i = 0; i < combo->GetCount(); ++i) texts.push_back(combo->GetItemAt(i)->GetText());
         return texts;
@@ -90,15 +94,25 @@ struct SelectionCase {
 
 }  // namespace
 
-TEST(ParseLeadingInt, ReadsLikeTheDevice) {
+TEST(ParseLeadingInt, ReadsLikeTheDevice)
+{
     const std::pair<const char*, int> cases[] = {
-        {"42", 42}, {"  7x", 7}, {"-3", -3}, {"+12", 12}, {"", 0}, {"abc", 0}, {"- 5", 0},
-        {"\t 0015", 15}, {"99999999999999", 2147483647}, {"-99999999999999", -2147483647 - 1},
+        {"42", 42},
+        {"  7x", 7},
+        {"-3", -3},
+        {"+12", 12},
+        {"", 0},
+        {"abc", 0},
+        {"- 5", 0},
+        {"\t 0015", 15},
+        {"99999999999999", 2147483647},
+        {"-99999999999999", -2147483647 - 1},
     };
     for (const auto& [text, n] : cases) EXPECT_EQ(ParseLeadingInt(text), n) << '"' << text << '"';
 }
 
-TEST(FormFill, ComboboxSelectionRules) {
+TEST(FormFill, ComboboxSelectionRules)
+{
     const std::vector<std::string> proto = {"TCP", "trns", "UDP"};
     const std::vector<std::string> ten = Numbered(10);
     const SelectionCase cases[] = {
@@ -129,12 +143,12 @@ TEST(FormFill, ComboboxSelectionRules) {
         {"A serial 2 port binding center", "255", ten, 0, 6},
         {"A serial port binding center", "3", ten, 1, 1},
         {"DIO1 workmode", "5", Numbered(7), 0, 5},
-        {"DIO1 workmode", "6", Numbered(7), 0, 6},   // mode 6 keeps its own item
-        {"DIO2 workmode", "6", Numbered(6), 0, 5},   // a six-item list shows it as item 5
+        {"DIO1 workmode", "6", Numbered(7), 0, 6},  // mode 6 keeps its own item
+        {"DIO2 workmode", "6", Numbered(6), 0, 5},  // a six-item list shows it as item 5
         {"DIO5 workmode", "2", ten, 0, 2},
         {"ZigBee_RFchannel", "11", Numbered(16, 11), 3, 0},
         {"ZigBee_RFchannel", "26", Numbered(16, 11), 3, 15},
-        {"ZigBee_RFchannel", "5", Numbered(16, 11), 3, 3},   // index -6: SelectItem refuses it
+        {"ZigBee_RFchannel", "5", Numbered(16, 11), 3, 3},  // index -6: SelectItem refuses it
         {"LORA Rate", "0", Numbered(6, 1), 3, -1},
         {"LORA Rate", "3", Numbered(6, 1), 0, 2},
         {"Debugging  port", "2", ten, 0, 1},
@@ -157,16 +171,17 @@ TEST(FormFill, ComboboxSelectionRules) {
     }
 }
 
-TEST(FormFill, IoSelectionFollowsTheFirstChannelInModeFour) {
+TEST(FormFill, IoSelectionFollowsTheFirstChannelInModeFour)
+{
     struct Case {
-        std::vector<std::string> modes;   // DIO1.. workmode values
+        std::vector<std::string> modes;  // DIO1.. workmode values
         int expected;
     };
     const Case cases[] = {
         {{"4", "4", "0", "0", "0"}, 0},
         {{"1", "0", "4", "0", "4"}, 2},
-        {{"04", " 4", "0", "0", "4"}, 4},   // exactly "4"
-        {{"0", "1", "2", "3", "5"}, -1},    // none: nothing chosen, so a Save writes no channel
+        {{"04", " 4", "0", "0", "4"}, 4},  // exactly "4"
+        {{"0", "1", "2", "3", "5"}, -1},   // none: nothing chosen, so a Save writes no channel
     };
     for (const Case& c : cases) {
         FillFixture f;
@@ -178,7 +193,8 @@ TEST(FormFill, IoSelectionFollowsTheFirstChannelInModeFour) {
     }
 }
 
-TEST(FormFill, TransferProtocolItemsFollowTheBg36Flag) {
+TEST(FormFill, TransferProtocolItemsFollowTheBg36Flag)
+{
     struct Case {
         bool bg36;
         const char* value;
@@ -202,7 +218,8 @@ TEST(FormFill, TransferProtocolItemsFollowTheBg36Flag) {
     }
 }
 
-TEST(FormFill, EditsGetTheValueOtherKindsAndMissingControlsAreLeft) {
+TEST(FormFill, EditsGetTheValueOtherKindsAndMissingControlsAreLeft)
+{
     FillFixture f;
     CEditUI* apn = f.Edit("APN");
     CEditUI* line = f.Edit("Device Type");
@@ -217,24 +234,22 @@ TEST(FormFill, EditsGetTheValueOtherKindsAndMissingControlsAreLeft) {
     EXPECT_EQ(line->GetText(), "untouched");
 }
 
-TEST(FormFill, DeviceTypeDecidesTabsAndIoModel) {
+TEST(FormFill, DeviceTypeDecidesTabsAndIoModel)
+{
     struct Case {
         const char* type;
         bool lora, zigbee, gps;
         int ioModel;
     };
     const Case cases[] = {
-        {"DTU6350_E-L", true, false, false, 1},   // "-L" is found first and decides
-        {"6350_E-Z", false, true, false, 1},
-        {"BG-M5r20-6350_E", false, false, true, 1},
-        {"DTU6350_E", false, false, false, 0},
-        {"DTU6350", false, false, false, 1},
-        {"", false, false, false, 1},
-        {"x-l", false, false, false, 1},           // case-sensitive
+        {"DTU6350_E-L", true, false, false, 1},  // "-L" is found first and decides
+        {"6350_E-Z", false, true, false, 1},    {"BG-M5r20-6350_E", false, false, true, 1},
+        {"DTU6350_E", false, false, false, 0},  {"DTU6350", false, false, false, 1},
+        {"", false, false, false, 1},           {"x-l", false, false, false, 1},  // case-sensitive
     };
     for (const Case& c : cases) {
         FillFixture f;
-        for (TabRecord& t : f.tabs) t.available = t.name != "WirelessTab";   // the fill sets them anew
+        for (TabRecord& t : f.tabs) t.available = t.name != "WirelessTab";  // the fill sets them anew
         f.Row("Device Type", "Line", c.type);
         FillFormFromTable(f.ctx);
         EXPECT_EQ(f.tabs[TAB_LORA].available, c.lora) << c.type;
@@ -246,7 +261,8 @@ TEST(FormFill, DeviceTypeDecidesTabsAndIoModel) {
     }
 }
 
-TEST(FormFill, ApnGroupFollowsTheBg36Flag) {
+TEST(FormFill, ApnGroupFollowsTheBg36Flag)
+{
     for (bool bg36 : {true, false}) {
         FillFixture f;
         f.bg36 = bg36;
@@ -265,7 +281,8 @@ TEST(FormFill, ApnGroupFollowsTheBg36Flag) {
     for (const std::string& call : without.calls) EXPECT_EQ(call.find("SetGroupVisible"), std::string::npos) << call;
 }
 
-TEST(FormFill, OrderOfFrameCallsSelectionsAndClosingRules) {
+TEST(FormFill, OrderOfFrameCallsSelectionsAndClosingRules)
+{
     FillFixture f;
     f.bg36 = true;
     auto* box = new CGroupBoxUI;
@@ -276,15 +293,11 @@ TEST(FormFill, OrderOfFrameCallsSelectionsAndClosingRules) {
     f.Combo("Debug Level", Numbered(3), 1);
     f.Row("EXFUN", "Combobox", "3");
     f.Row("LORA Mode", "Combobox", "B");
-    f.Row("Debug Level", "Combobox", "1");   // unchanged: no notification
+    f.Row("Debug Level", "Combobox", "1");  // unchanged: no notification
     FillFormFromTable(f.ctx);
     const std::vector<std::string> expected = {
-        "InitValue",
-        "RefreshTabStrip 0",
-        "SetGroupVisible UserPwdVLayout 1",
-        "itemselect EXFUN",
-        "itemselect LORA Mode",
-        "rule 1,0",
+        "InitValue",        "RefreshTabStrip 0",    "SetGroupVisible UserPwdVLayout 1",
+        "itemselect EXFUN", "itemselect LORA Mode", "rule 1,0",
         "rule 17,0",
     };
     EXPECT_EQ(f.calls, expected);

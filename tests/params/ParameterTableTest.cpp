@@ -130,13 +130,12 @@ TEST(ParameterTable, ParameterAtMakesAnEmptyRowForAMissingName)
 TEST(Secrets, OnlyPasswordRowsAreSecret)
 {
     const CParameterTable table = BuiltTable();
-    for (const char* name : {"Password", "Sms Daemon Password", "DTU SMS configure password",
-                             "On-line data", "Offline data"}) {
+    for (const char* name :
+         {"Password", "Sms Daemon Password", "DTU SMS configure password", "On-line data", "Offline data"}) {
         EXPECT_TRUE(IsSecretParameter(name)) << name;
         EXPECT_NE(table.FindParameter(name), nullptr) << name;
     }
-    for (const char* name : {"password", "User Id", "Dtu manage id", ""})
-        EXPECT_FALSE(IsSecretParameter(name)) << name;
+    for (const char* name : {"password", "User Id", "Dtu manage id", ""}) EXPECT_FALSE(IsSecretParameter(name)) << name;
 }
 
 }  // namespace

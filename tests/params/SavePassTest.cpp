@@ -23,10 +23,10 @@ struct Change {
 
 struct SaveCase {
     const char* what;
-    Values device;                  // over the factory defaults
+    Values device;  // over the factory defaults
     std::vector<Change> changes;
     std::vector<std::string> commands;
-    const char* logKey = nullptr;   // "Notify/NBBandError" or "SaveChanges/ControlCharacter"
+    const char* logKey = nullptr;  // "Notify/NBBandError" or "SaveChanges/ControlCharacter"
     std::vector<std::string> notInUse = {};
 };
 
@@ -132,17 +132,26 @@ TEST_P(SavePass, ChangedControlsQueueTheDeviceValueByTheirRule)
         {"transfer protocol by its text", {}, {{"Transferprotocol", 1}}, {"AT+TRNPRO=COAP\r\n"}},
         {"other lists by index", {}, {{"GPS work mode", 3}, {"Debug Level", 2}}, {"AT+DEBUG=2\r\n"}},
         {"a page that is not offered", {}, {{"ZigBee_RFchannel", 3}}, {}},
-        {"a row not in use", {}, {{"LORA ID", std::string("7")}, {"LORA Power", std::string("9")}},
-         {"AT+LPR=9\r\n"}, nullptr, {"LORA ID"}},
+        {"a row not in use",
+         {},
+         {{"LORA ID", std::string("7")}, {"LORA Power", std::string("9")}},
+         {"AT+LPR=9\r\n"},
+         nullptr,
+         {"LORA ID"}},
         {"NBBand 0 ends the pass after the rows before it",
          {},
-         {{"DIO1 SMS number", std::string("123")}, {"LORA ID", std::string("7")}, {"NBBand", std::string("0")},
-          {"Password", std::string("x")}, {"sms Phone1 No", std::string("555")}},
+         {{"DIO1 SMS number", std::string("123")},
+          {"LORA ID", std::string("7")},
+          {"NBBand", std::string("0")},
+          {"Password", std::string("x")},
+          {"sms Phone1 No", std::string("555")}},
          {"AT+DIOSMSNO1=123\r\n", "AT+LID=7\r\n"},
          "Notify/NBBandError"},
-        {"NBBand 70000 likewise", {}, {{"LORA ID", std::string("7")}, {"NBBand", std::string("70000")},
-                                       {"Password", std::string("x")}},
-         {"AT+LID=7\r\n"}, "Notify/NBBandError"},
+        {"NBBand 70000 likewise",
+         {},
+         {{"LORA ID", std::string("7")}, {"NBBand", std::string("70000")}, {"Password", std::string("x")}},
+         {"AT+LID=7\r\n"},
+         "Notify/NBBandError"},
         {"a line break is not sent, the other rows are",
          {},
          {{"Access Point Name", std::string("cmnet\r\nAT+FACTORY")}, {"LORA ID", std::string("7")}},
@@ -159,7 +168,8 @@ TEST_P(SavePass, ChangedControlsQueueTheDeviceValueByTheirRule)
         if (c.logKey) {
             const std::string key = c.logKey;
             std::string line = GetLangText(key.substr(0, key.find('/')), key.substr(key.find('/') + 1), "\r\n");
-            if (const std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, "Access Point Name");
+            if (const std::size_t at = line.find("%s"); at != std::string::npos)
+                line.replace(at, 2, "Access Point Name");
             ASSERT_FALSE(line.empty()) << key;
             EXPECT_EQ(log, std::vector<std::string>{line});
         } else {
@@ -186,16 +196,16 @@ TEST_P(SavePass, AJobNamesItsRowAndCarriesTheValueAndTheRowWaitsForTheDevice)
 TEST(SendableValue, ControlCharactersAreRefusedAndOtherBytesKept)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"", true}, {"cmnet", true}, {"a b", true}, {"中文", true}, {"\xb0\xa1", true},
-        {"a\rb", false}, {"a\nb", false}, {"a\tb", false}, {std::string("a\0b", 3), false}, {"\x1b[2J", false},
-        {"\x7f", false},
+        {"", true},         {"cmnet", true},    {"a b", true},
+        {"中文", true},     {"\xb0\xa1", true}, {"a\rb", false},
+        {"a\nb", false},    {"a\tb", false},    {std::string("a\0b", 3), false},
+        {"\x1b[2J", false}, {"\x7f", false},
     };
     for (const auto& [value, sendable] : cases) EXPECT_EQ(IsSendableValue(value), sendable) << value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SavePass, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 0 ? "English" : "Chinese");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, SavePass, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
+    return std::string(info.param == 0 ? "English" : "Chinese");
+});
 
 }  // namespace

@@ -14,8 +14,7 @@ CParameterTable TableWithOldValues()
 {
     CParameterTable table;
     table.BuildParameterTable();
-    for (auto& entry : table)
-        entry.second.value = kOld;
+    for (auto& entry : table) entry.second.value = kOld;
     return table;
 }
 
@@ -39,22 +38,25 @@ TEST(ShowReply, ValueOfOneRow)
         {"nothing before CR LF", start + "\r\nsms Phone1 No.:\r\n", "sms Phone1 No", ""},
         {"only blanks before CR LF", start + "\r\nsms Phone1 No.:    \r\n", "sms Phone1 No", ""},
         {"stray CR at the end dropped", start + "\r\nsms Phone1 No.: 5\r \r\r\n", "sms Phone1 No", "5"},
-        {"99 characters stored", start + "\r\nCustom Register Info:" + std::string(99, 'x') + "\r\n",
-         "RegisterInfo", std::string(99, 'x')},
-        {"100 characters skipped", start + "\r\nCustom Register Info:" + std::string(100, 'x') + "\r\n", "RegisterInfo", kOld},
-        {"100 with trailing blanks counts 100", start + "\r\nCustom Register Info:  " + std::string(100, 'x') + "  \r\n",
-         "RegisterInfo", kOld},
+        {"99 characters stored", start + "\r\nCustom Register Info:" + std::string(99, 'x') + "\r\n", "RegisterInfo",
+         std::string(99, 'x')},
+        {"100 characters skipped", start + "\r\nCustom Register Info:" + std::string(100, 'x') + "\r\n", "RegisterInfo",
+         kOld},
+        {"100 with trailing blanks counts 100",
+         start + "\r\nCustom Register Info:  " + std::string(100, 'x') + "  \r\n", "RegisterInfo", kOld},
         {"line without CR LF", start + "\r\nsms Phone1 No.: 123", "sms Phone1 No", kOld},
         {"label absent", start + "\r\nsms Phone2 No.: 2\r\n", "sms Phone1 No", kOld},
         {"start label row itself", "Access Point Name: cmiot \r\n", "Access Point Name", "cmiot"},
-        {"text before the start label not read", "\r\nDevice Type:M5r20\r\nAccess Point Name:x\r\n", "Device Type", kOld},
+        {"text before the start label not read", "\r\nDevice Type:M5r20\r\nAccess Point Name:x\r\n", "Device Type",
+         kOld},
         {"device type after the start label", start + "\r\nDevice Type: M5r20\r\n", "Device Type", "M5r20"},
         {"CDMA start label", "Whether module using CDMA mode: 0\r\nDevice Type:D1\r\n", "Device Type", "D1"},
         {"CDMA start leaves Access Point Name", "Whether module using CDMA mode: 0\r\n", "Access Point Name", kOld},
         {"server numbering", start + "\r\nServer1's Ip: 10.0.0.2\r\n", "Server2's Ip", "10.0.0.2"},
         {"label tied to the start of a line", start + "\r\nSecondary Server's Ip: 10.0.0.9\r\n", "Server's Ip", kOld},
         {"label without CR LF found mid-line", start + "xxDIO1 workmode: 3\r\n", "DIO1 workmode", "3"},
-        {"bytes that are not UTF-8 kept", start + "\r\nCustom Register Info: \xff\xfe\x80z\r\n", "RegisterInfo", "\xff\xfe\x80z"},
+        {"bytes that are not UTF-8 kept", start + "\r\nCustom Register Info: \xff\xfe\x80z\r\n", "RegisterInfo",
+         "\xff\xfe\x80z"},
         {"zero byte ends the text", start + std::string("\r\nsms Phone1 No.: 1\r\n\0\r\nsms Phone2 No.: 2\r\n", 40),
          "sms Phone2 No", kOld},
     };
@@ -87,8 +89,7 @@ TEST(ShowReply, WithoutStartLabelNothingChanges)
     bool bg36 = true;
     EXPECT_FALSE(Parse("\r\nDevice Type:M5r20\r\nRF MODEL: EC20\r\n\r\nLORA ID: 1\r\nOK\r\n", table, bg36));
     EXPECT_TRUE(bg36);
-    for (const auto& [name, row] : table)
-        EXPECT_EQ(row.value, row.kind.empty() ? "" : kOld) << name;
+    for (const auto& [name, row] : table) EXPECT_EQ(row.value, row.kind.empty() ? "" : kOld) << name;
     EXPECT_FALSE(ParseShowReply(nullptr, 0, table, bg36));
     EXPECT_FALSE(Parse("", table, bg36));
 }

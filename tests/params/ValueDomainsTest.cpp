@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(ValueDomains, OneDomainPerRowInTableOrderWithAnAcceptedDefault) {
+TEST(ValueDomains, OneDomainPerRowInTableOrderWithAnAcceptedDefault)
+{
     CParameterTable table;
     table.BuildParameterTable();
     ASSERT_EQ(AllValueDomains().size(), table.size());
@@ -26,7 +27,8 @@ TEST(ValueDomains, OneDomainPerRowInTableOrderWithAnAcceptedDefault) {
 }
 
 // A parameter that shares its command with another row must report the same default.
-TEST(ValueDomains, MirrorRowsShareTheirDefault) {
+TEST(ValueDomains, MirrorRowsShareTheirDefault)
+{
     for (int n = 1; n <= 3; ++n) {
         const std::string dio = "DIO" + std::to_string(n);
         const std::string io = "I/O" + std::to_string(n);
@@ -39,7 +41,8 @@ TEST(ValueDomains, MirrorRowsShareTheirDefault) {
     }
 }
 
-TEST(ValueDomains, ChecksAcceptWhatTheDeviceTakesAndNothingElse) {
+TEST(ValueDomains, ChecksAcceptWhatTheDeviceTakesAndNothingElse)
+{
     struct Case {
         const char* name;
         std::string value;
@@ -47,12 +50,12 @@ TEST(ValueDomains, ChecksAcceptWhatTheDeviceTakesAndNothingElse) {
     };
     const Case cases[] = {
         {"A serial port binding center", "16", true},
-        {"A serial port binding center", "3", false},   // not a single center bit
+        {"A serial port binding center", "3", false},  // not a single center bit
         {"Protocolmodel", "CUST", true},
-        {"Protocolmodel", "TRNS", false},               // shown as TRNS, written as CUST
+        {"Protocolmodel", "TRNS", false},  // shown as TRNS, written as CUST
         {"I/O1 Mode", "5", true},
         {"I/O1 Mode", "6", false},
-        {"I/O selection", "0", false},                  // written through the work-mode rows
+        {"I/O selection", "0", false},  // written through the work-mode rows
         {"NBBand", "1", true},
         {"NBBand", "65535", true},
         {"NBBand", "0", false},
@@ -75,7 +78,7 @@ TEST(ValueDomains, ChecksAcceptWhatTheDeviceTakesAndNothingElse) {
         {"sms Phone1 No", "138-0013", false},
         {"Modem'sID number", "00000001", true},
         {"Modem'sID number", "", false},
-        {"Modem'sID number", "123456789012", false},    // longer than the device keeps
+        {"Modem'sID number", "123456789012", false},  // longer than the device keeps
         {"ZigBee_NetworkID", "fFe0", true},
         {"ZigBee_NetworkID", "12345", false},
         {"ZigBee_NetworkID", "12G4", false},
@@ -90,7 +93,8 @@ TEST(ValueDomains, ChecksAcceptWhatTheDeviceTakesAndNothingElse) {
     }
 }
 
-TEST(ValueDomains, ItemIndexIsThePositionOfTheDeviceValue) {
+TEST(ValueDomains, ItemIndexIsThePositionOfTheDeviceValue)
+{
     const ValueDomain& binding = *FindValueDomain("A serial port binding center");
     EXPECT_EQ(ItemIndexOfValue(binding, "0"), 0);
     EXPECT_EQ(ItemIndexOfValue(binding, "255"), 6);

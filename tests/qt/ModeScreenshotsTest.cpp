@@ -31,22 +31,27 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 
 struct Mode {
     const char* name;
-    Values values;                    // over the factory defaults
-    std::vector<const char*> pages;   // header options of the pages to write
+    Values values;                   // over the factory defaults
+    std::vector<const char*> pages;  // header options of the pages to write
 };
 
 const Mode kModes[] = {
     {"modbus-first", {{"Protocolmodel", "MODBUS"}}, {"WorkMode"}},
-    {"client-heartbeat", {{"Device Type", "6350-L"}, {"DeviceModel", "CLI"}, {"RegistrationAndHeart", "1"}},
+    {"client-heartbeat",
+     {{"Device Type", "6350-L"}, {"DeviceModel", "CLI"}, {"RegistrationAndHeart", "1"}},
      {"WorkMode", "Serial"}},
     {"server", {{"DeviceModel", "SVR"}}, {"WorkMode", "Serial", "Server"}},
     {"modbus-after-trns", {{"Protocolmodel", "MODBUS"}}, {"WorkMode"}},
     {"sms-data", {{"ActivateMethod", "DATA"}, {"LCP ECHO", "0"}, {"EXFUN", "3"}}, {"WorkMode", "Global"}},
-    {"io-trigger", {{"ActivateMethod", "DIO"}, {"IO activation methods", "0"}, {"DIO2 workmode", "4"},
-                    {"dtu is connect to dtu manage platform", "1"}, {"DTU SMS configure fun", "1"}},
+    {"io-trigger",
+     {{"ActivateMethod", "DIO"},
+      {"IO activation methods", "0"},
+      {"DIO2 workmode", "4"},
+      {"dtu is connect to dtu manage platform", "1"},
+      {"DTU SMS configure fun", "1"}},
      {"WorkMode", "IO", "Global"}},
-    {"io-control", {{"ActivateMethod", "DIO"}, {"IO activation methods", "1"}, {"I/O1 control", "2"},
-                    {"I/O3 control", "0"}},
+    {"io-control",
+     {{"ActivateMethod", "DIO"}, {"IO activation methods", "1"}, {"I/O1 control", "2"}, {"I/O3 control", "0"}},
      {"WorkMode", "IO"}},
     {"alarm", {{"ActivateMethod", "ALARM"}}, {"WorkMode"}},
     {"servers-1", {{"ThePPPauthentication", "1"}}, {"Server"}},
@@ -54,13 +59,26 @@ const Mode kModes[] = {
     {"servers-3", {{"ThePPPauthentication", "3"}}, {"Server"}},
     {"servers-4", {{"ThePPPauthentication", "4"}}, {"Server"}},
     {"servers-5", {{"ThePPPauthentication", "5"}}, {"Server"}},
-    {"dio-protocol-1", {{"DIO1 workmode", "1"}, {"DIO1 protocol", "1"}, {"DIO1 interface", "SMS"},
-                        {"DIO1 reported methods", "1"}, {"DIO2 workmode", "2"}, {"DIO2 protocol", "1"},
-                        {"DIO3 workmode", "3"}, {"DIO4 workmode", "6"}, {"DIO5 workmode", "0"}},
+    {"dio-protocol-1",
+     {{"DIO1 workmode", "1"},
+      {"DIO1 protocol", "1"},
+      {"DIO1 interface", "SMS"},
+      {"DIO1 reported methods", "1"},
+      {"DIO2 workmode", "2"},
+      {"DIO2 protocol", "1"},
+      {"DIO3 workmode", "3"},
+      {"DIO4 workmode", "6"},
+      {"DIO5 workmode", "0"}},
      {"IO"}},
-    {"dio-protocol-0", {{"DIO1 workmode", "1"}, {"DIO1 protocol", "0"}, {"DIO2 workmode", "2"},
-                        {"DIO2 protocol", "0"}, {"DIO2 interface", "SMS"}, {"DIO3 workmode", "4"},
-                        {"DIO4 workmode", "5"}, {"DIO5 workmode", "3"}},
+    {"dio-protocol-0",
+     {{"DIO1 workmode", "1"},
+      {"DIO1 protocol", "0"},
+      {"DIO2 workmode", "2"},
+      {"DIO2 protocol", "0"},
+      {"DIO2 interface", "SMS"},
+      {"DIO3 workmode", "4"},
+      {"DIO4 workmode", "5"},
+      {"DIO5 workmode", "3"}},
      {"IO"}},
     {"zigbee", {{"Device Type", "6350-Z"}}, {"WorkMode", "Zigbee"}},
     {"gps-zero-servers", {{"Device Type", "6350-M5r20"}, {"ThePPPauthentication", "0"}}, {"Server", "GPS"}},
@@ -74,7 +92,8 @@ struct Language {
 
 class ModeScreenshotsTest : public ::testing::TestWithParam<Language> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_folder.ok());
         m_folder.Write("config.ini", "[Set]\nLanguage=" + std::to_string(GetParam().value) + "\n");
         m_folder.LoadSettingsFromHere();
@@ -88,7 +107,8 @@ protected:
         Settle();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         if (m_frame) {
             m_loop.PostQuit(0);
             m_loop.DrainOnce();
@@ -100,7 +120,8 @@ protected:
     }
 
     // Lets the posted layout rules run and Qt lay the window out.
-    void Settle() {
+    void Settle()
+    {
         for (int i = 0; i < 50 && m_loop.PendingPostCount() > 0; ++i) m_loop.DrainOnce();
         for (int i = 0; i < 3; ++i) {
             m_loop.DrainOnce();
@@ -109,7 +130,8 @@ protected:
     }
 
     // As a read-back of a device with these values fills the form.
-    void Fill(const Values& values) {
+    void Fill(const Values& values)
+    {
         for (auto& [name, row] : m_frame->Parameters())
             if (const ValueDomain* d = FindValueDomain(name)) row.value = d->factoryDefault;
         for (const auto& [name, value] : values) m_frame->Parameters().ParameterAt(name).value = value;
@@ -118,13 +140,15 @@ protected:
     }
 
     CControlUI* Find(const std::string& name) { return m_frame->PaintManager().FindControl(name); }
-    QWidget* WidgetOf(const CControlUI* c) {
+    QWidget* WidgetOf(const CControlUI* c)
+    {
         QtRenderer* renderer = m_host.RendererFor(m_frame.get());
         return renderer ? renderer->WidgetFor(c) : nullptr;
     }
 
     // Every field and label shown inside a shown group box of the page on view lies inside it.
-    void ExpectNothingCut(const std::string& where) {
+    void ExpectNothingCut(const std::string& where)
+    {
         std::function<void(CControlUI*, QWidget*)> walk = [&](CControlUI* c, QWidget* box) {
             CContainerUI* inner = c->AsContainer();
             if (inner && !dynamic_cast<CComboUI*>(c)) {
@@ -139,8 +163,8 @@ protected:
             QWidget* w = WidgetOf(c);
             if (!box || !w || !w->isVisible()) return;
             const QRect r(w->mapTo(box, QPoint(0, 0)), w->size());
-            EXPECT_LE(r.bottom(), box->height()) << where << ": \"" << c->GetName() << "\" (" << c->GetText()
-                                                 << ") reaches past its box";
+            EXPECT_LE(r.bottom(), box->height())
+                << where << ": \"" << c->GetName() << "\" (" << c->GetText() << ") reaches past its box";
         };
         walk(m_frame->PaintManager().GetRoot(), nullptr);
     }
@@ -152,7 +176,8 @@ protected:
     std::unique_ptr<CK7T40FrameWnd> m_frame;
 };
 
-TEST_P(ModeScreenshotsTest, EachModeFitsItsBoxesOnScreen) {
+TEST_P(ModeScreenshotsTest, EachModeFitsItsBoxesOnScreen)
+{
     const fs::path folder = fs::path(DTU_BUILD_DIR) / "screenshots" / "modes";
     fs::create_directories(folder);
     auto* pages = dynamic_cast<CTabLayoutUI*>(Find("switch"));
@@ -177,8 +202,7 @@ TEST_P(ModeScreenshotsTest, EachModeFitsItsBoxesOnScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSkins, ModeScreenshotsTest,
-                         ::testing::Values(Language{"en", 0}, Language{"zh", 1}),
+INSTANTIATE_TEST_SUITE_P(BothSkins, ModeScreenshotsTest, ::testing::Values(Language{"en", 0}, Language{"zh", 1}),
                          [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.tag); });
 
 }  // namespace

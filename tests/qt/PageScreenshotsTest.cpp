@@ -45,7 +45,8 @@ struct Language {
 
 class PageScreenshotsTest : public ::testing::TestWithParam<Language> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_folder.ok());
         fs::create_symlink(std::string(DTU_BUILD_DIR) + "/Help.txt", m_folder.Path("Help.txt"));
         m_folder.Write("config.ini", "[Set]\nLanguage=" + std::to_string(GetParam().value) + "\n");
@@ -71,7 +72,8 @@ protected:
         }
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         if (m_frame) {
             m_loop.PostQuit(0);
             m_loop.DrainOnce();
@@ -88,14 +90,16 @@ protected:
     }
 
     // Lets posted layout rules run and Qt lay the window out.
-    void Settle() {
+    void Settle()
+    {
         for (int i = 0; i < 5; ++i) {
             m_loop.DrainOnce();
             QApplication::processEvents();
         }
     }
 
-    bool PumpUntil(const std::function<bool()>& pred) {
+    bool PumpUntil(const std::function<bool()>& pred)
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!pred()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -108,7 +112,8 @@ protected:
     }
 
     // Opens the device's port, logs in and reads it, as a user would.
-    void ReadDevice(const std::string& deviceType) {
+    void ReadDevice(const std::string& deviceType)
+    {
         if (!m_device) {
             SimOptions options;
             options.promptSeconds = 0;
@@ -125,8 +130,8 @@ protected:
         m_device->SetValue("Device Type", deviceType);
         ASSERT_TRUE(ClickOnScreen("Load"));
         ASSERT_TRUE(PumpUntil([&] {
-            return m_frame->Parameters().ParameterAt("Device Type").value == deviceType && WidgetOf("Load")->isEnabled() &&
-                   m_loop.PendingPostCount() == 0;
+            return m_frame->Parameters().ParameterAt("Device Type").value == deviceType &&
+                   WidgetOf("Load")->isEnabled() && m_loop.PendingPostCount() == 0;
         }));
     }
 
@@ -134,7 +139,8 @@ protected:
     // 12 px from it; no shown control reaches past the right of its row; in rows that start with
     // a standard title, the second column starts at one x; no empty band between one group box
     // and the next.
-    void ExpectRowsLaidOut(CControlUI* page, const std::string& where) {
+    void ExpectRowsLaidOut(CControlUI* page, const std::string& where)
+    {
         QWidget* pageWidget = WidgetOf(page);
         ASSERT_NE(pageWidget, nullptr);
         std::set<int> secondColumns;
@@ -171,24 +177,27 @@ protected:
                 secondColumns.insert(shown[2].second->mapTo(pageWidget, QPoint(0, 0)).x());
         };
         walk(page);
-        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.first.top() < b.first.top(); });
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const auto& a, const auto& b) { return a.first.top() < b.first.top(); });
         for (std::size_t i = 1; i < boxes.size(); ++i) {
             const int band = boxes[i].first.top() - boxes[i - 1].first.bottom() - 1;
             EXPECT_LE(band, 16) << where << ": " << band << " px empty between \"" << boxes[i - 1].second << "\" and \""
                                 << boxes[i].second << "\"";
         }
-        EXPECT_LE(secondColumns.size(), 1u) << where << ": the second column starts at " << secondColumns.size()
-                                            << " different places";
+        EXPECT_LE(secondColumns.size(), 1u)
+            << where << ": the second column starts at " << secondColumns.size() << " different places";
     }
 
     CControlUI* Find(const std::string& name) { return m_frame->PaintManager().FindControl(name); }
-    QWidget* WidgetOf(const CControlUI* control) {
+    QWidget* WidgetOf(const CControlUI* control)
+    {
         QtRenderer* renderer = m_host.RendererFor(m_frame.get());
         return renderer && control ? renderer->WidgetFor(control) : nullptr;
     }
     QWidget* WidgetOf(const std::string& name) { return WidgetOf(Find(name)); }
     // Clicks the on-screen widget, as the mouse would.
-    bool ClickOnScreen(const std::string& name) {
+    bool ClickOnScreen(const std::string& name)
+    {
         auto* button = qobject_cast<QAbstractButton*>(WidgetOf(name));
         if (!button || !button->isVisible()) return false;
         button->click();
@@ -205,7 +214,8 @@ protected:
     std::unique_ptr<CSimDevice> m_device;
 };
 
-TEST_P(PageScreenshotsTest, EveryPageAfterAReadIsLaidOutAndWritten) {
+TEST_P(PageScreenshotsTest, EveryPageAfterAReadIsLaidOutAndWritten)
+{
     ASSERT_NE(m_host.WidgetFor(m_frame.get()), nullptr);
     TabTable& tabs = m_frame->Tabs();
     const fs::path folder = fs::path(DTU_BUILD_DIR) / "screenshots";
@@ -240,8 +250,7 @@ TEST_P(PageScreenshotsTest, EveryPageAfterAReadIsLaidOutAndWritten) {
     EXPECT_EQ(written.size(), static_cast<std::size_t>(kTabCount)) << "a page was never offered";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSkins, PageScreenshotsTest,
-                         ::testing::Values(Language{"en", 0}, Language{"zh", 1}),
+INSTANTIATE_TEST_SUITE_P(BothSkins, PageScreenshotsTest, ::testing::Values(Language{"en", 0}, Language{"zh", 1}),
                          [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.tag); });
 
 }  // namespace

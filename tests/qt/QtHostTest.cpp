@@ -35,7 +35,8 @@ const char* const kSkin = R"(<Window size="300,200" caption="0,0,0,30">
 class CFormWnd : public CWindowWnd {
 public:
     explicit CFormWnd(CMessageLoop& loop) { SetMessageLoop(&loop); }
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
         if (msg == WM_CREATE) {
             static const std::string dir = WriteFixture("skin.xml", kSkin);
             CPaintManagerUI::SetResourcePath(dir);
@@ -68,7 +69,8 @@ public:
 
 struct QtHostTest : ::testing::Test {
     void SetUp() override { SetWindowHost(&host); }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetWindowHost(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -76,7 +78,8 @@ struct QtHostTest : ::testing::Test {
     CMessageLoop loop;
 };
 
-TEST_F(QtHostTest, FramelessWindowShowsTheFormAndAnswersTheCaptionHitTest) {
+TEST_F(QtHostTest, FramelessWindowShowsTheFormAndAnswersTheCaptionHitTest)
+{
     CFormWnd wnd(loop);
     ASSERT_NE(wnd.Create(nullptr, "6350", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 300, 200), 0u);
     auto* frame = static_cast<QtFrameWidget*>(host.WidgetFor(&wnd));
@@ -104,7 +107,8 @@ TEST_F(QtHostTest, FramelessWindowShowsTheFormAndAnswersTheCaptionHitTest) {
 // The caption as a desktop user expects it: a close button that turns red under the mouse, a
 // thin border, the window dragged by the band (by the window itself where the window system
 // moves nothing) and maximised by a double click there.
-TEST_F(QtHostTest, CaptionBandDragsMaximisesAndShowsItsButtonsAsADesktopDoes) {
+TEST_F(QtHostTest, CaptionBandDragsMaximisesAndShowsItsButtonsAsADesktopDoes)
+{
     CFormWnd wnd(loop);
     ASSERT_NE(wnd.Create(nullptr, "6350", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 300, 200), 0u);
     auto* frame = static_cast<QtFrameWidget*>(host.WidgetFor(&wnd));
@@ -142,7 +146,8 @@ TEST_F(QtHostTest, CaptionBandDragsMaximisesAndShowsItsButtonsAsADesktopDoes) {
 
 // A round of our loop leaves the window laid out: a control hidden by a message leaves no hole
 // for a paint to show before Qt gets round to the layout.
-TEST_F(QtHostTest, ARoundOfTheLoopLeavesTheWindowLaidOut) {
+TEST_F(QtHostTest, ARoundOfTheLoopLeavesTheWindowLaidOut)
+{
     CFormWnd wnd(loop);
     ASSERT_NE(wnd.Create(nullptr, "6350", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 300, 200), 0u);
     QtLoopDriver driver(loop);
@@ -154,7 +159,8 @@ TEST_F(QtHostTest, ARoundOfTheLoopLeavesTheWindowLaidOut) {
     EXPECT_LT(body->y(), below) << "the text below the band moved up in the same round";
 }
 
-TEST_F(QtHostTest, WindowManagerCloseEndsTheRunAndLeavesTheWindow) {
+TEST_F(QtHostTest, WindowManagerCloseEndsTheRunAndLeavesTheWindow)
+{
     CFormWnd wnd(loop);
     wnd.Create(nullptr, "6350", WS_VISIBLE, 0, 0, 0, 300, 200);
     QWidget* frame = host.WidgetFor(&wnd);
@@ -165,7 +171,8 @@ TEST_F(QtHostTest, WindowManagerCloseEndsTheRunAndLeavesTheWindow) {
     EXPECT_TRUE(wnd.IsWindow());
 }
 
-TEST_F(QtHostTest, OurLoopRunsInsideQtWithSendsTimersAndQuit) {
+TEST_F(QtHostTest, OurLoopRunsInsideQtWithSendsTimersAndQuit)
+{
     CFormWnd wnd(loop);
     wnd.Create(nullptr, "", 0, 0, 0, 0, 100, 100);
     QtLoopDriver driver(loop);
@@ -177,7 +184,8 @@ TEST_F(QtHostTest, OurLoopRunsInsideQtWithSendsTimersAndQuit) {
     EXPECT_TRUE(loop.HasEnded());
 }
 
-TEST_F(QtHostTest, ScreenshotOfTheWindowIsAPng) {
+TEST_F(QtHostTest, ScreenshotOfTheWindowIsAPng)
+{
     CFormWnd wnd(loop);
     wnd.Create(nullptr, "6350", WS_VISIBLE, 0, 0, 0, 300, 200);
     QApplication::processEvents();
@@ -189,7 +197,8 @@ TEST_F(QtHostTest, ScreenshotOfTheWindowIsAPng) {
     EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 0);
 }
 
-TEST(ScreenshotRequest, ParsesPathAndDelay) {
+TEST(ScreenshotRequest, ParsesPathAndDelay)
+{
     struct Case {
         const char* value;
         std::string path;
@@ -207,7 +216,8 @@ TEST(ScreenshotRequest, ParsesPathAndDelay) {
     }
 }
 
-TEST(QtDialogsFilter, BuildsQtFilterLines) {
+TEST(QtDialogsFilter, BuildsQtFilterLines)
+{
     EXPECT_EQ(ToQtFilter({{"cfg(*.cfg)", "*.cfg"}, {" All File(*.*)", "*.*"}}), "cfg(*.cfg);;All File(*.*)");
     EXPECT_EQ(ToQtFilter({{"Logs", "*.txt;*.log"}}), "Logs (*.txt *.log)");
     EXPECT_TRUE(StartPath("D:\\Program Files", "6350.cfg").endsWith("/6350.cfg"));

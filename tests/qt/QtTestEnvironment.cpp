@@ -8,14 +8,16 @@
 
 namespace {
 
-std::vector<std::unique_ptr<TempFolder>>& FixtureDirs() {
+std::vector<std::unique_ptr<TempFolder>>& FixtureDirs()
+{
     static std::vector<std::unique_ptr<TempFolder>> dirs;
     return dirs;
 }
 
 class QtEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
         static char name[] = "test_qt";
@@ -23,7 +25,8 @@ public:
         m_app = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_app.reset();
         FixtureDirs().clear();
@@ -37,7 +40,8 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment)
 
 }  // namespace
 
-std::string WriteFixture(const std::string& name, const std::string& content) {
+std::string WriteFixture(const std::string& name, const std::string& content)
+{
     auto dir = std::make_unique<TempFolder>("dtu_qt");
     if (!dir->ok()) return {};
     dir->Write(name, content);

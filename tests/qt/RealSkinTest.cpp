@@ -17,7 +17,8 @@
 namespace {
 
 struct RealSkinTest : ::testing::Test {
-    void SetUp() override {
+    void SetUp() override
+    {
         CPaintManagerUI::SetResourcePath(DTU_SOURCE_DIR "/skin/ConifgENRes/");
         CDialogBuilderCallbackEx callback;
         CControlUI* root = CDialogBuilder().Create("skin.xml", &callback, &pm);
@@ -30,7 +31,8 @@ struct RealSkinTest : ::testing::Test {
         host->show();
         QApplication::processEvents();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         renderer.reset();
         host.reset();
     }
@@ -41,7 +43,8 @@ struct RealSkinTest : ::testing::Test {
     std::unique_ptr<QtRenderer> renderer;
 };
 
-TEST_F(RealSkinTest, TheWholeEnglishFormGetsWidgetsThatFollowIt) {
+TEST_F(RealSkinTest, TheWholeEnglishFormGetsWidgetsThatFollowIt)
+{
     auto* log = qobject_cast<QPlainTextEdit*>(renderer->WidgetFor(pm.FindControl("richedit")));
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->isReadOnly());

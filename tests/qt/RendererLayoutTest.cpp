@@ -48,7 +48,8 @@ const char* const kSkin = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 struct RendererLayoutTest : ::testing::Test {
-    void SetUp() override {
+    void SetUp() override
+    {
         static const std::string dir = WriteFixture("layout.xml", kSkin);
         CPaintManagerUI::SetResourcePath(dir);
         CDialogBuilder builder;
@@ -61,11 +62,13 @@ struct RendererLayoutTest : ::testing::Test {
         host->show();
         Settle();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         renderer.reset();
         host.reset();
     }
-    void Settle() {
+    void Settle()
+    {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
     QWidget* W(const char* name) { return renderer->WidgetFor(pm.FindControl(name)); }
@@ -77,7 +80,8 @@ struct RendererLayoutTest : ::testing::Test {
     std::unique_ptr<QtRenderer> renderer;
 };
 
-TEST_F(RendererLayoutTest, GroupBoxesHoldTheirRowsAtTheSkinsHeights) {
+TEST_F(RendererLayoutTest, GroupBoxesHoldTheirRowsAtTheSkinsHeights)
+{
     // 35 px for the frame and its title, 25 per row: the rows sit below the title, inside the box.
     ASSERT_EQ(W("titled")->height(), 85);
     const int titleBottom = W("titled")->fontMetrics().height();
@@ -100,7 +104,8 @@ TEST_F(RendererLayoutTest, GroupBoxesHoldTheirRowsAtTheSkinsHeights) {
     EXPECT_LT(In("p1").bottom(), 60 - 1);
 }
 
-TEST_F(RendererLayoutTest, PaddingIsRoomAroundTheChildAndGivesWayWhenTooTight) {
+TEST_F(RendererLayoutTest, PaddingIsRoomAroundTheChildAndGivesWayWhenTooTight)
+{
     EXPECT_EQ(In("b1"), QRect(4, 4, 60, 28));
     EXPECT_EQ(In("b2").left(), In("b1").right() + 1 + 4 + 4);
     EXPECT_EQ(In("b2").top(), 4);
@@ -115,7 +120,8 @@ TEST_F(RendererLayoutTest, PaddingIsRoomAroundTheChildAndGivesWayWhenTooTight) {
     EXPECT_EQ(In("b2").left(), In("b1").right() + 1 + 4);
 }
 
-TEST_F(RendererLayoutTest, ContainersInAScrollingPageTakeTheHeightOfTheirRows) {
+TEST_F(RendererLayoutTest, ContainersInAScrollingPageTakeTheHeightOfTheirRows)
+{
     EXPECT_EQ(In("block1").height(), 25);
     EXPECT_EQ(In("block2").height(), 50);
     EXPECT_EQ(In("commands").height(), 40);
@@ -124,7 +130,8 @@ TEST_F(RendererLayoutTest, ContainersInAScrollingPageTakeTheHeightOfTheirRows) {
     EXPECT_GT(In("help").height(), 200);
 }
 
-TEST_F(RendererLayoutTest, RichEditsKeepTheirPlaceOnlyEndDownScrollsToTheEnd) {
+TEST_F(RendererLayoutTest, RichEditsKeepTheirPlaceOnlyEndDownScrollsToTheEnd)
+{
     std::string many;
     for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\r\n";
     auto* help = static_cast<CRichEditUI*>(pm.FindControl("help"));

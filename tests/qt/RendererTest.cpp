@@ -57,7 +57,8 @@ const char* const kSkin = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 struct RendererTest : ::testing::Test {
-    void SetUp() override {
+    void SetUp() override
+    {
         static const std::string dir = WriteFixture("skin.xml", kSkin);
         CPaintManagerUI::SetResourcePath(dir);
         CDialogBuilder builder;
@@ -70,17 +71,20 @@ struct RendererTest : ::testing::Test {
         renderer = std::make_unique<QtRenderer>(pm, host.get());
         host->show();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         renderer.reset();
         host.reset();
     }
 
     CControlUI* C(const char* name) { return pm.FindControl(name); }
     template <typename W>
-    W* Widget(const char* name) {
+    W* Widget(const char* name)
+    {
         return qobject_cast<W*>(renderer->WidgetFor(C(name)));
     }
-    void Type(QWidget* w, const QString& text) {
+    void Type(QWidget* w, const QString& text)
+    {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
         QApplication::sendEvent(w, &press);
     }
@@ -91,7 +95,8 @@ struct RendererTest : ::testing::Test {
     std::unique_ptr<QtRenderer> renderer;
 };
 
-TEST_F(RendererTest, ModelChangesShowOnTheWidgets) {
+TEST_F(RendererTest, ModelChangesShowOnTheWidgets)
+{
     C("title")->SetText("Hello \xE4\xB8\xAD");
     EXPECT_EQ(Widget<QLabel>("title")->text(), QString::fromUtf8("Hello \xE4\xB8\xAD"));
 
@@ -135,7 +140,8 @@ TEST_F(RendererTest, ModelChangesShowOnTheWidgets) {
     EXPECT_EQ(Widget<QPushButton>("toggle")->text(), "toggle_disable");
 }
 
-TEST_F(RendererTest, InvalidUtf8FromTheModelIsShownWithoutTouchingTheModel) {
+TEST_F(RendererTest, InvalidUtf8FromTheModelIsShownWithoutTouchingTheModel)
+{
     const std::string deviceBytes = "APN \xB0\xA1\xFF";
     C("edit")->SetText(deviceBytes);
     C("title")->SetText(deviceBytes);
@@ -147,7 +153,8 @@ TEST_F(RendererTest, InvalidUtf8FromTheModelIsShownWithoutTouchingTheModel) {
 
 // The bar shows its value and the model's text as it stands: a '%' is a percent sign, and
 // what the toolkit would read as its placeholders stays text.
-TEST_F(RendererTest, ProgressBarShowsTheModelsValueAndText) {
+TEST_F(RendererTest, ProgressBarShowsTheModelsValueAndText)
+{
     auto* progress = static_cast<CProgressUI*>(C("bar"));
     auto* bar = Widget<QProgressBar>("bar");
     ASSERT_NE(bar, nullptr);
@@ -160,11 +167,12 @@ TEST_F(RendererTest, ProgressBarShowsTheModelsValueAndText) {
     }
 }
 
-TEST_F(RendererTest, ClicksReachTheNotifierAndDisabledControlsStaySilent) {
+TEST_F(RendererTest, ClicksReachTheNotifierAndDisabledControlsStaySilent)
+{
     Widget<QPushButton>("btn")->click();
     Widget<QPushButton>("opt2")->click();
-    EXPECT_EQ(notifier.seen, (std::vector<std::pair<std::string, std::string>>{{"click", "btn"},
-                                                                                {"selectchanged", "opt2"}}));
+    EXPECT_EQ(notifier.seen,
+              (std::vector<std::pair<std::string, std::string>>{{"click", "btn"}, {"selectchanged", "opt2"}}));
     EXPECT_TRUE(static_cast<COptionUI*>(C("opt2"))->IsSelected());
     EXPECT_TRUE(Widget<QPushButton>("opt2")->isChecked());
 
@@ -174,7 +182,8 @@ TEST_F(RendererTest, ClicksReachTheNotifierAndDisabledControlsStaySilent) {
     EXPECT_TRUE(notifier.seen.empty());
 }
 
-TEST_F(RendererTest, UserEditsReachTheModelProgramTextDoesNotEcho) {
+TEST_F(RendererTest, UserEditsReachTheModelProgramTextDoesNotEcho)
+{
     auto* edit = Widget<QLineEdit>("edit");
     C("edit")->SetText("program");
     EXPECT_EQ(edit->text(), "program");
@@ -188,20 +197,21 @@ TEST_F(RendererTest, UserEditsReachTheModelProgramTextDoesNotEcho) {
     QApplication::sendEvent(edit, &in);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(edit, &out);
-    EXPECT_EQ(notifier.seen, (std::vector<std::pair<std::string, std::string>>{{"setfocus", "edit"},
-                                                                                {"killfocus", "edit"}}));
+    EXPECT_EQ(notifier.seen,
+              (std::vector<std::pair<std::string, std::string>>{{"setfocus", "edit"}, {"killfocus", "edit"}}));
 }
 
 // Only the user's own focus changes are notifications; the focus that Qt hands on when the
 // program disables the focused widget is not, and it lands on no field.
-TEST_F(RendererTest, FocusChangesTheUserDidNotMakeAreNoNotifications) {
+TEST_F(RendererTest, FocusChangesTheUserDidNotMakeAreNoNotifications)
+{
     auto* edit = Widget<QLineEdit>("edit");
     const struct {
         Qt::FocusReason reason;
         bool notified;
     } reasons[] = {
-        {Qt::MouseFocusReason, true},        {Qt::TabFocusReason, true},   {Qt::BacktabFocusReason, true},
-        {Qt::ShortcutFocusReason, true},     {Qt::OtherFocusReason, false}, {Qt::ActiveWindowFocusReason, false},
+        {Qt::MouseFocusReason, true},    {Qt::TabFocusReason, true},    {Qt::BacktabFocusReason, true},
+        {Qt::ShortcutFocusReason, true}, {Qt::OtherFocusReason, false}, {Qt::ActiveWindowFocusReason, false},
         {Qt::PopupFocusReason, false},
     };
     for (const auto& r : reasons) {
@@ -223,7 +233,8 @@ TEST_F(RendererTest, FocusChangesTheUserDidNotMakeAreNoNotifications) {
     EXPECT_EQ(notifier.seen, (std::vector<std::pair<std::string, std::string>>{{"setfocus", "edit"}}));
 }
 
-TEST_F(RendererTest, ComboUserChoiceAndDropDownRaiseNotificationsOnce) {
+TEST_F(RendererTest, ComboUserChoiceAndDropDownRaiseNotificationsOnce)
+{
     auto* box = Widget<QComboBox>("combo");
     auto* combo = static_cast<CComboUI*>(C("combo"));
     combo->SelectItem(0);  // the program's own selection: one notification, from the model
@@ -235,8 +246,8 @@ TEST_F(RendererTest, ComboUserChoiceAndDropDownRaiseNotificationsOnce) {
     EXPECT_EQ(combo->GetCurSel(), 1);
     box->showPopup();
     box->hidePopup();
-    EXPECT_EQ(notifier.seen, (std::vector<std::pair<std::string, std::string>>{{"itemselect", "combo"},
-                                                                                {"dropdown", "combo"}}));
+    EXPECT_EQ(notifier.seen,
+              (std::vector<std::pair<std::string, std::string>>{{"itemselect", "combo"}, {"dropdown", "combo"}}));
 
     // A disabled combobox refuses the choice and the widget goes back to the model's selection.
     notifier.seen.clear();
@@ -248,7 +259,8 @@ TEST_F(RendererTest, ComboUserChoiceAndDropDownRaiseNotificationsOnce) {
     EXPECT_TRUE(notifier.seen.empty());
 }
 
-TEST_F(RendererTest, LogPaneAppendsOnlyTheNewTail) {
+TEST_F(RendererTest, LogPaneAppendsOnlyTheNewTail)
+{
     auto* log = static_cast<CRichEditUI*>(C("log"));
     log->SetLimitText(300000);
     auto* pane = Widget<QPlainTextEdit>("log");
@@ -256,8 +268,9 @@ TEST_F(RendererTest, LogPaneAppendsOnlyTheNewTail) {
         int position, removed, added;
     };
     std::vector<Change> changes;
-    QObject::connect(pane->document(), &QTextDocument::contentsChange,
-                     [&](int p, int r, int a) { changes.push_back({p, r, a}); });
+    QObject::connect(pane->document(), &QTextDocument::contentsChange, [&](int p, int r, int a) {
+        changes.push_back({p, r, a});
+    });
 
     log->AppendText("AT+SHOW\r\n");
     log->AppendText("line \xE4\xB8");  // a character cut in two by the end of a block
@@ -272,7 +285,8 @@ TEST_F(RendererTest, LogPaneAppendsOnlyTheNewTail) {
     EXPECT_EQ(pane->toPlainText(), "again");
 }
 
-TEST_F(RendererTest, LayoutWhoseChildrenAreAllHiddenTakesNoRoom) {
+TEST_F(RendererTest, LayoutWhoseChildrenAreAllHiddenTakesNoRoom)
+{
     C("rowTitle")->SetVisible(false);
     C("edit")->SetVisible(false);
     EXPECT_FALSE(Widget<QWidget>("row")->isHidden());
@@ -287,7 +301,8 @@ TEST_F(RendererTest, LayoutWhoseChildrenAreAllHiddenTakesNoRoom) {
     EXPECT_FALSE(Widget<QGroupBox>("group")->isHidden());
 }
 
-TEST_F(RendererTest, ControlAtFindsTheControlUnderAPoint) {
+TEST_F(RendererTest, ControlAtFindsTheControlUnderAPoint)
+{
     host->resize(400, 400);
     QApplication::processEvents();
     const QPoint onButton = Widget<QWidget>("btn")->mapTo(host.get(), QPoint(5, 5));
@@ -298,7 +313,8 @@ TEST_F(RendererTest, ControlAtFindsTheControlUnderAPoint) {
     EXPECT_EQ(renderer->ControlAt(onGap)->GetName(), "gap");
 }
 
-TEST_F(RendererTest, ChildrenAddedAndRemovedLaterFollowTheModel) {
+TEST_F(RendererTest, ChildrenAddedAndRemovedLaterFollowTheModel)
+{
     auto* page = static_cast<CContainerUI*>(C("p1"));
     auto* label = new CTextUI;
     label->SetName("late");
@@ -310,7 +326,8 @@ TEST_F(RendererTest, ChildrenAddedAndRemovedLaterFollowTheModel) {
     EXPECT_EQ(renderer->WidgetFor(label), nullptr);
 }
 
-TEST(ModelTextToQt, DropsCarriageReturnsAndSurvivesBadBytes) {
+TEST(ModelTextToQt, DropsCarriageReturnsAndSurvivesBadBytes)
+{
     EXPECT_EQ(ModelTextToQt("a\r\nb"), "a\nb");
     EXPECT_FALSE(ModelTextToQt(std::string("\xC0\x80\xFF", 3)).isEmpty());
 }

@@ -44,26 +44,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kCommandControls[] = {"Save", "Load", "RestoreFactory", "LoadFromFile", "SaveToFile", "SetTime",
-                                        "GetVer", "READFILELOG", "CPIN", "CSQ", "quit"};
+const char* const kCommandControls[] = {"Save",    "Load",   "RestoreFactory", "LoadFromFile", "SaveToFile",
+                                        "SetTime", "GetVer", "READFILELOG",    "CPIN",         "CSQ",
+                                        "quit"};
 const char* const kPortSettings[] = {"SerialPort", "BaudRate1", "Checkcode"};
 
 // Every enable change a widget goes through, as it happens (a busy spell may be too short to be
 // seen between two looks).
 class EnableRecorder : public QObject {
 public:
-    void Watch(QWidget* widget, const std::string& name) {
+    void Watch(QWidget* widget, const std::string& name)
+    {
         m_names[widget] = name;
         widget->installEventFilter(this);
     }
-    bool WentOff(const std::string& name) const {
+    bool WentOff(const std::string& name) const
+    {
         for (const auto& [who, enabled] : m_changes)
             if (who == name && !enabled) return true;
         return false;
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (event->type() == QEvent::EnabledChange) {
             auto it = m_names.find(watched);
             if (it != m_names.end()) m_changes.emplace_back(it->second, static_cast<QWidget*>(watched)->isEnabled());
@@ -80,7 +84,8 @@ class WindowSessionTest : public ::testing::Test {
 protected:
     // A program folder of its own whose skin is the build's; the Qt window host as the program
     // installs it. Message boxes are recorded, not shown: a modal box would stall the test.
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_folder.ok());
         m_folder.LoadSettingsFromHere();
         SetDialogs(&m_dialogs);
@@ -88,7 +93,8 @@ protected:
         m_driver = std::make_unique<QtLoopDriver>(m_loop);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         EndRun();
         m_driver.reset();
         m_device.reset();
@@ -98,7 +104,8 @@ protected:
         unsetenv("DTU_EXTRA_PORTS");
     }
 
-    void StartDevice(SimOptions options) {
+    void StartDevice(SimOptions options)
+    {
         // Switched on just before the window opens: its start-up prompt lasts however slowly a
         // loaded machine builds the form, so "Open" always finds it and logs in with its key.
         options.promptSeconds = std::max(options.promptSeconds, 120.0);
@@ -109,7 +116,8 @@ protected:
     }
 
     // The window as start-up makes it: created, worker started, centred and shown.
-    void CreateFrame() {
+    void CreateFrame()
+    {
         m_frame = std::make_unique<CK7T40FrameWnd>();
         m_frame->SetMessageLoop(&m_loop);
         m_frame->SetLanguageValue(GetLanguageValue());
@@ -124,7 +132,8 @@ protected:
     }
 
     // The loop has ended: the worker and the frame go, as at the end of start-up.
-    void EndRun() {
+    void EndRun()
+    {
         if (!m_frame) return;
         m_loop.PostQuit(0);
         m_loop.DrainOnce();
@@ -133,7 +142,8 @@ protected:
     }
 
     // Runs Qt's event loop (which drains ours) until pred holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s) {
+    bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s)
+    {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!pred()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -142,20 +152,26 @@ protected:
         }
         return true;
     }
-    void Pump(std::chrono::milliseconds time) { PumpUntil([] { return false; }, time); }
+    void Pump(std::chrono::milliseconds time)
+    {
+        PumpUntil([] { return false; }, time);
+    }
 
     CControlUI* Find(const std::string& name) { return m_frame->PaintManager().FindControl(name); }
-    QWidget* WidgetOf(const std::string& name) {
+    QWidget* WidgetOf(const std::string& name)
+    {
         CControlUI* control = Find(name);
         QtRenderer* renderer = m_host.RendererFor(m_frame.get());
         return control && renderer ? renderer->WidgetFor(control) : nullptr;
     }
     template <typename W>
-    W* As(const std::string& name) {
+    W* As(const std::string& name)
+    {
         return qobject_cast<W*>(WidgetOf(name));
     }
     // Opens the device's port in the form and waits until the commands can be used.
-    void LogIn() {
+    void LogIn()
+    {
         Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath() + " (pseudo-terminal)"));
         ClickWidget("Open");
         ASSERT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn() && CommandsEnabled(true); })) << LogText();
@@ -163,7 +179,8 @@ protected:
     std::string LogText() { return Find("richedit") ? Find("richedit")->GetText() : std::string(); }
     QString Lang(const char* section, const char* key) { return QString::fromStdString(GetLangText(section, key)); }
 
-    void ClickWidget(const std::string& name) {
+    void ClickWidget(const std::string& name)
+    {
         auto* button = As<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->isVisible()) << name;
@@ -171,7 +188,8 @@ protected:
     }
 
     // Picks an item with the keyboard, as a user would: each step is an activation.
-    void Choose(const std::string& name, const QString& text) {
+    void Choose(const std::string& name, const QString& text)
+    {
         auto* combo = As<QComboBox>(name);
         ASSERT_NE(combo, nullptr) << name;
         const int target = combo->findText(text);
@@ -184,20 +202,23 @@ protected:
         EXPECT_EQ(dynamic_cast<CComboUI*>(Find(name))->GetCurSel(), target) << name;
     }
 
-    bool WidgetsEnabled(const char* const* first, const char* const* last, bool enabled) {
+    bool WidgetsEnabled(const char* const* first, const char* const* last, bool enabled)
+    {
         for (const char* const* n = first; n != last; ++n) {
             QWidget* w = WidgetOf(*n);
             if (!w || w->isEnabled() != enabled) return false;
         }
         return true;
     }
-    bool CommandsEnabled(bool enabled) {
+    bool CommandsEnabled(bool enabled)
+    {
         return WidgetsEnabled(std::begin(kCommandControls), std::end(kCommandControls), enabled);
     }
 
     // Runs the Qt event loop as the program does until the run ends; action starts once it runs.
     // False when the run did not end within a generous wait.
-    bool RunUntilEnded(const std::function<void()>& action) {
+    bool RunUntilEnded(const std::function<void()>& action)
+    {
         bool stuck = false;
         QTimer::singleShot(0, m_driver.get(), action);
         QTimer guard;
@@ -222,7 +243,8 @@ protected:
     QPointer<QWidget> m_top;
 };
 
-TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) {
+TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets)
+{
     SimOptions options;
     options.deviceType = "6350-L";
     options.initialValues = {{"LORA ID", "4711"},
@@ -262,7 +284,8 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) 
     ClickWidget("Load");
     ASSERT_TRUE(PumpUntil([&] { return loraId->text() == "4711"; }, 30s)) << LogText();
     ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; }));
-    for (const char* name : kCommandControls) EXPECT_TRUE(recorder.WentOff(name)) << name << " stayed on during the read";
+    for (const char* name : kCommandControls)
+        EXPECT_TRUE(recorder.WentOff(name)) << name << " stayed on during the read";
     EXPECT_TRUE(between) << "the bar never showed the read between its ends";
     EXPECT_TRUE(busyForm);
     // Idle again once the worker says so, which comes after the read's own end.
@@ -289,7 +312,8 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) 
         ASSERT_NE(w, nullptr) << s.control;
         EXPECT_TRUE(PumpUntil([&] { return w->isVisible(); })) << s.control << " not shown on " << s.page;
         if (auto* edit = qobject_cast<QLineEdit*>(w)) EXPECT_EQ(edit->text().toStdString(), s.text) << s.control;
-        else if (auto* combo = qobject_cast<QComboBox*>(w)) EXPECT_EQ(combo->currentText().toStdString(), s.text) << s.control;
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            EXPECT_EQ(combo->currentText().toStdString(), s.text) << s.control;
         else ADD_FAILURE() << s.control << " is neither an edit nor a combo box";
     }
 
@@ -317,7 +341,8 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets) 
 
 // A query button sends its command and nothing else: the busy state that takes the focus away
 // from the pressed button is no focus change of the user's.
-TEST_F(WindowSessionTest, EachQueryButtonSendsExactlyItsCommand) {
+TEST_F(WindowSessionTest, EachQueryButtonSendsExactlyItsCommand)
+{
     StartDevice(SimOptions{});
     CreateFrame();
     LogIn();
@@ -326,7 +351,10 @@ TEST_F(WindowSessionTest, EachQueryButtonSendsExactlyItsCommand) {
         const char* button;
         const char* command;
     } const queries[] = {
-        {"GetVer", "At+VER"}, {"CPIN", "At+CIMI"}, {"CSQ", "At+CSQ"}, {"READFILELOG", "at+READFILELOG"},
+        {"GetVer", "At+VER"},
+        {"CPIN", "At+CIMI"},
+        {"CSQ", "At+CSQ"},
+        {"READFILELOG", "at+READFILELOG"},
     };
     for (const Query& q : queries) {
         const std::size_t before = m_device->Transcript().size();
@@ -353,7 +381,8 @@ TEST_F(WindowSessionTest, EachQueryButtonSendsExactlyItsCommand) {
 class WindowReadWriteTest : public WindowSessionTest {
 protected:
     void ReadDevice(int language, std::vector<std::pair<std::string, std::string>> values,
-                    const std::function<bool()>& filled) {
+                    const std::function<bool()>& filled)
+    {
         if (language != 0) {
             UseLanguageValue(language);
             CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
@@ -369,7 +398,8 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; }));
         m_readEnd = m_device->Transcript().size();
     }
-    std::vector<std::string> SentSinceRead() {
+    std::vector<std::string> SentSinceRead()
+    {
         const std::vector<std::string> transcript = m_device->Transcript();
         return {transcript.begin() + static_cast<long>(m_readEnd), transcript.end()};
     }
@@ -380,7 +410,8 @@ protected:
 // list shows the language's texts, the device wants their number).
 class WindowWriteTest : public WindowReadWriteTest {
 public:
-    void Run(int language) {
+    void Run(int language)
+    {
         ReadDevice(language, {{"LORA ID", "4711"}}, [&] { return As<QLineEdit>("LORA ID")->text() == "4711"; });
         if (HasFatalFailure()) return;
         auto* loraId = As<QLineEdit>("LORA ID");
@@ -410,14 +441,21 @@ public:
     }
 };
 
-TEST_F(WindowWriteTest, TypedAndChosenValuesAreWrittenInEnglish) { Run(0); }
-TEST_F(WindowWriteTest, TypedAndChosenValuesAreWrittenInChinese) { Run(1); }
+TEST_F(WindowWriteTest, TypedAndChosenValuesAreWrittenInEnglish)
+{
+    Run(0);
+}
+TEST_F(WindowWriteTest, TypedAndChosenValuesAreWrittenInChinese)
+{
+    Run(1);
+}
 
 // The trigger channel switched to another mode on the I/O page is written once; the trigger
 // choice on the work-mode page then names no channel, and the Saves after it send nothing.
 class WindowTriggerChannelTest : public WindowReadWriteTest {
 public:
-    void Run(int language) {
+    void Run(int language)
+    {
         ReadDevice(language, {{"ActivateMethod", "DIO"}, {"IO activation methods", "0"}, {"DIO3 workmode", "4"}},
                    [&] { return As<QComboBox>("I/O selection")->currentText() == "DIO3"; });
         if (HasFatalFailure()) return;
@@ -448,11 +486,18 @@ public:
     }
 };
 
-TEST_F(WindowTriggerChannelTest, WrittenOnceInEnglish) { Run(0); }
-TEST_F(WindowTriggerChannelTest, WrittenOnceInChinese) { Run(1); }
+TEST_F(WindowTriggerChannelTest, WrittenOnceInEnglish)
+{
+    Run(0);
+}
+TEST_F(WindowTriggerChannelTest, WrittenOnceInChinese)
+{
+    Run(1);
+}
 
 // The separator left of the log: dragged to the left, the log widens, and the width is kept.
-TEST_F(WindowSessionTest, DraggingTheSeparatorWidensTheLogAndRemembersIt) {
+TEST_F(WindowSessionTest, DraggingTheSeparatorWidensTheLogAndRemembersIt)
+{
     CreateFrame();
     const QList<SplitHandle*> handles = m_top->findChildren<SplitHandle*>();
     ASSERT_EQ(handles.size(), 1);
@@ -477,7 +522,8 @@ TEST_F(WindowSessionTest, DraggingTheSeparatorWidensTheLogAndRemembersIt) {
 
 // Both ways out end the run and leave the frame to start-up; a close request that arrives
 // after the frame is gone reaches nothing.
-TEST_F(WindowSessionTest, CloseButtonEndsTheRun) {
+TEST_F(WindowSessionTest, CloseButtonEndsTheRun)
+{
     CreateFrame();
     ASSERT_TRUE(RunUntilEnded([&] { ClickWidget("closebtn"); }));
     EXPECT_TRUE(m_frame->IsWindow());
@@ -487,7 +533,8 @@ TEST_F(WindowSessionTest, CloseButtonEndsTheRun) {
     EXPECT_TRUE(m_top.isNull());
 }
 
-TEST_F(WindowSessionTest, WindowManagerCloseEndsTheRunTheSameWay) {
+TEST_F(WindowSessionTest, WindowManagerCloseEndsTheRunTheSameWay)
+{
     CreateFrame();
     ASSERT_TRUE(RunUntilEnded([&] { EXPECT_FALSE(m_top->close()); }));
     EXPECT_TRUE(m_frame->IsWindow());

@@ -10,26 +10,25 @@
 namespace {
 
 // A file that uses every rule at once: BOM, both line ends, comments, blanks, duplicates.
-const std::string kSample =
-    "\xEF\xBB\xBF"
-    "; leading comment\r\n"
-    "orphan=before any section\r\n"
-    "[Set]\r\n"
-    "Language=1\n"
-    "  Padded Key  =   padded value   \r\n"
-    "# hash comment=not a key\r\n"
-    ";Language=commented out\r\n"
-    "Equals=a=b==c\r\n"
-    "Quoted=\"in quotes\"\r\n"
-    "Empty=\r\n"
-    "no equals sign here\r\n"
-    "language=second of its name\r\n"
-    "\r\n"
-    "  [  Other Section  ]  \r\n"
-    "Key=other\r\n"
-    "[set]\r\n"
-    "Late=in a later section of the same name\r\n"
-    "Language=third";
+const std::string kSample = "\xEF\xBB\xBF"
+                            "; leading comment\r\n"
+                            "orphan=before any section\r\n"
+                            "[Set]\r\n"
+                            "Language=1\n"
+                            "  Padded Key  =   padded value   \r\n"
+                            "# hash comment=not a key\r\n"
+                            ";Language=commented out\r\n"
+                            "Equals=a=b==c\r\n"
+                            "Quoted=\"in quotes\"\r\n"
+                            "Empty=\r\n"
+                            "no equals sign here\r\n"
+                            "language=second of its name\r\n"
+                            "\r\n"
+                            "  [  Other Section  ]  \r\n"
+                            "Key=other\r\n"
+                            "[set]\r\n"
+                            "Late=in a later section of the same name\r\n"
+                            "Language=third";
 
 TEST(Profile, ReadFollowsTheIniRules)
 {
@@ -71,7 +70,8 @@ TEST(Profile, ReadCutsToTheBufferWithoutSplittingACharacter)
     TempFolder dir;
     ASSERT_TRUE(dir.ok());
     // "ab", then U+4E2D (3 bytes), then "c"
-    const std::string path = dir.Write("cut.ini", "[s]\nk=ab\xE4\xB8\xAD" "c\nbad=\x80\x80\x80\x80\x80\n");
+    const std::string path = dir.Write("cut.ini", "[s]\nk=ab\xE4\xB8\xAD"
+                                                  "c\nbad=\x80\x80\x80\x80\x80\n");
 
     struct Case {
         const char* key;
@@ -85,9 +85,13 @@ TEST(Profile, ReadCutsToTheBufferWithoutSplittingACharacter)
         {"k", 4, "ab"},
         {"k", 5, "ab"},
         {"k", 6, "ab\xE4\xB8\xAD"},
-        {"k", 7, "ab\xE4\xB8\xAD" "c"},
-        {"k", 50, "ab\xE4\xB8\xAD" "c"},
-        {"missing", 4, "ab"},   // the default is cut the same way
+        {"k", 7,
+         "ab\xE4\xB8\xAD"
+         "c"},
+        {"k", 50,
+         "ab\xE4\xB8\xAD"
+         "c"},
+        {"missing", 4, "ab"},        // the default is cut the same way
         {"bad", 4, "\x80\x80\x80"},  // not UTF-8: cut at the size
     };
     for (const Case& c : cases) {

@@ -50,8 +50,7 @@ TEST(Settings, StoredLanguageChoosesTheResourceFolder)
         SCOPED_TRACE(c.what);
         TempFolder dir;
         ASSERT_TRUE(dir.ok());
-        if (c.configIni != nullptr)
-            dir.Write("config.ini", c.configIni);
+        if (c.configIni != nullptr) dir.Write("config.ini", c.configIni);
         LoadSettingsFrom(dir.Folder());
         EXPECT_EQ(GetLanguageValue(), c.value);
         EXPECT_EQ(GetSettingsPath(), dir.Folder() + "config.ini");
@@ -75,19 +74,14 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : m_name(name)
     {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
     }
     ~ScopedEnv()
     {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
+        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+        else ::unsetenv(m_name);
     }
 
 private:
@@ -171,7 +165,8 @@ const std::vector<std::pair<const char*, MakeOddFile>>& OddFiles()
         {"a folder", [](const std::string& path) { std::filesystem::create_directories(path); }},
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
         {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
-        {"over 1 MiB", [](const std::string& path) {
+        {"over 1 MiB",
+         [](const std::string& path) {
              std::ofstream(path, std::ios::binary) << "[Set]\nLanguage=1\n[OnStartCom]\nOpen=Open\n"
                                                    << std::string(1 << 20, ';');
          }},
@@ -230,10 +225,7 @@ protected:
         ASSERT_TRUE(m_dir.ok());
         LoadSettingsFrom(m_dir.Folder());  // no config.ini: English folder
     }
-    void WriteLanguageIni(const std::string& content)
-    {
-        m_dir.Write("skin/ConifgENRes/Language.ini", content);
-    }
+    void WriteLanguageIni(const std::string& content) { m_dir.Write("skin/ConifgENRes/Language.ini", content); }
     TempFolder m_dir;
 };
 
@@ -241,8 +233,8 @@ TEST_F(LangTextTest, TextWithAndWithoutSuffix)
 {
     const std::string longText(250, 'L');
     const std::string chinese = "\xE4\xB8\xAD";  // 3 bytes
-    WriteLanguageIni("[OnStartCom]\nOpen=Open\n[Long]\nText=" + longText + "\nCut=" + std::string(197, 'a') +
-                     chinese + "\n");
+    WriteLanguageIni("[OnStartCom]\nOpen=Open\n[Long]\nText=" + longText + "\nCut=" + std::string(197, 'a') + chinese +
+                     "\n");
 
     struct Case {
         const char* section;
@@ -284,8 +276,8 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
         {"ComSend", {"send"}},
         {"WorkerJobThreadProc", {"SaveSuccess", "SaveError", "FactorySuccess", "FactoryError", "OutTime"}},
         {"OnStartCom",
-         {"Open", "Close", "OpenNotice", "CloseNotice", "OpenError", "DeviceLost", "ReaderError", "NoSuchPort", "NoAccess",
-          "NoAccessRelogin", "NoAccessOther", "InUseBy", "InUse", "ModemManager"}},
+         {"Open", "Close", "OpenNotice", "CloseNotice", "OpenError", "DeviceLost", "ReaderError", "NoSuchPort",
+          "NoAccess", "NoAccessRelogin", "NoAccessOther", "InUseBy", "InUse", "ModemManager"}},
         {"SetDeviceState", {"szLoginOn", "szLoginOff"}},
         {"Notify", {"IpNotice", "ServerCount", "NBBandError"}},
         {"DIO workmode", {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"}},
@@ -307,7 +299,7 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
     }
 
     const std::vector<std::pair<const char*, const char*>> workModes = {
-        {"Disabled", "禁用"},           {"Digital input", "数字输入"}, {"Digital output", "数字输出"},
+        {"Disabled", "禁用"},           {"Digital input", "数字输入"},     {"Digital output", "数字输出"},
         {"Center mapping", "中心映射"}, {"I/O activation", "I/O激活触发"}, {"Online control", "上线控制"},
         {"Analog input", "模拟输入"},
     };

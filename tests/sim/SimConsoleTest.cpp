@@ -16,7 +16,8 @@ namespace {
 
 const Clock::time_point t0 = Clock::time_point{} + 1000h;
 
-SimOptions Quick() {
+SimOptions Quick()
+{
     SimOptions o;
     o.promptSeconds = 3;
     o.idleTimeoutSeconds = 20;
@@ -25,11 +26,13 @@ SimOptions Quick() {
 
 // A console already in setting mode; Send feeds a line and returns the answer.
 struct Logged {
-    explicit Logged(SimOptions o = Quick()) : console(o, t0) {
+    explicit Logged(SimOptions o = Quick()) : console(o, t0)
+    {
         console.Feed("s", 1, t0);
         console.TakeOutput();
     }
-    std::string Send(const std::string& line) {
+    std::string Send(const std::string& line)
+    {
         const std::string bytes = line + "\r\n";
         console.Feed(bytes.data(), bytes.size(), t0 + 1s);
         return console.TakeOutput();
@@ -37,7 +40,8 @@ struct Logged {
     CSimConsole console;
 };
 
-TEST(SimConsole, LoginByStartUpPrompt) {
+TEST(SimConsole, LoginByStartUpPrompt)
+{
     CSimConsole c(Quick(), t0);
     EXPECT_EQ(c.GetMode(), Mode::Booting);
     c.Tick(t0);
@@ -57,7 +61,8 @@ TEST(SimConsole, LoginByStartUpPrompt) {
     EXPECT_EQ(c.Transcript(), (std::vector<std::string>{"s", "AT+CSQ"}));
 }
 
-TEST(SimConsole, LoginByEscapeAfterThePromptWindowAndLeavingTheMode) {
+TEST(SimConsole, LoginByEscapeAfterThePromptWindowAndLeavingTheMode)
+{
     CSimConsole c(Quick(), t0);
     c.Tick(t0 + 3s);  // the prompt window is over
     EXPECT_EQ(c.GetMode(), Mode::Normal);
@@ -93,7 +98,8 @@ TEST(SimConsole, LoginByEscapeAfterThePromptWindowAndLeavingTheMode) {
 }
 
 // The reply as the tool reads it: its own parser finds every parameter's value.
-TEST(SimConsole, ShowReplyCarriesEveryParameterForTheToolsParser) {
+TEST(SimConsole, ShowReplyCarriesEveryParameterForTheToolsParser)
+{
     SimOptions o = Quick();
     o.deviceType = "6350-Z";
     o.rfModel = "BG36";
@@ -127,8 +133,7 @@ TEST(SimConsole, ShowReplyCarriesEveryParameterForTheToolsParser) {
     EXPECT_TRUE(bg36);
     std::size_t rows = 0;
     for (const auto& [name, row] : table) {
-        if (row.label.empty())
-            continue;
+        if (row.label.empty()) continue;
         ++rows;
         EXPECT_EQ(row.value, l.console.State().Get(name)) << name;
         const ValueDomain* d = FindValueDomain(name);
@@ -144,13 +149,15 @@ TEST(SimConsole, ShowReplyCarriesEveryParameterForTheToolsParser) {
 
 // The tool ends a read at the first "OK" once the start label has come: a factory default
 // holding "OK" would cut every read after a factory reset short.
-TEST(SimConsole, FactoryDefaultsDoNotEndTheReplyEarly) {
+TEST(SimConsole, FactoryDefaultsDoNotEndTheReplyEarly)
+{
     for (const ValueDomain& d : AllValueDomains())
         EXPECT_EQ(std::string(d.factoryDefault ? d.factoryDefault : "").find("OK"), std::string::npos)
             << d.name << ": " << d.factoryDefault;
 }
 
-TEST(SimConsole, WritesAreCheckedAgainstTheDomainAndFactoryRestores) {
+TEST(SimConsole, WritesAreCheckedAgainstTheDomainAndFactoryRestores)
+{
     Logged l;
     const ValueDomain* rate = FindValueDomain("LORA Rate");
     ASSERT_TRUE(rate && rate->check == ValueCheck::OneOf && rate->values.size() >= 2);
@@ -190,7 +197,8 @@ TEST(SimConsole, WritesAreCheckedAgainstTheDomainAndFactoryRestores) {
 }
 
 // The transfer protocols follow the radio module, as the form offers them.
-TEST(SimConsole, TransferProtocolsFollowTheRadioModule) {
+TEST(SimConsole, TransferProtocolsFollowTheRadioModule)
+{
     for (const char* rf : {"BG36", "EC20"}) {
         SimOptions o = Quick();
         o.rfModel = rf;
@@ -202,7 +210,8 @@ TEST(SimConsole, TransferProtocolsFollowTheRadioModule) {
     }
 }
 
-TEST(SimConsole, DeviceQueriesAndFaults) {
+TEST(SimConsole, DeviceQueriesAndFaults)
+{
     SimOptions o = Quick();
     o.csqErrorOnce = true;
     o.noAnswer = {"AT+SHOW"};
@@ -233,12 +242,33 @@ TEST(SimConsole, DeviceQueriesAndFaults) {
     EXPECT_LT(reply.find('\0'), reply.find("Access Point Name:"));
 }
 
-TEST(SimOptions, CommandLine) {
-    const char* argv[] = {"dtu-sim", "--type", "M5r20", "--rf", "BG36", "--set", "LORA ID=12",
-                          "--baud", "9600", "--prompt-seconds", "1.5", "--idle-timeout", "30",
-                          "--no-answer", "at+show", "--error", "AT+IPAD", "--csq-error-once",
-                          "--hangup-after", "100", "--zero-bytes", "--transcript", "/tmp/t",
-                          "--link", "/tmp/l"};
+TEST(SimOptions, CommandLine)
+{
+    const char* argv[] = {"dtu-sim",
+                          "--type",
+                          "M5r20",
+                          "--rf",
+                          "BG36",
+                          "--set",
+                          "LORA ID=12",
+                          "--baud",
+                          "9600",
+                          "--prompt-seconds",
+                          "1.5",
+                          "--idle-timeout",
+                          "30",
+                          "--no-answer",
+                          "at+show",
+                          "--error",
+                          "AT+IPAD",
+                          "--csq-error-once",
+                          "--hangup-after",
+                          "100",
+                          "--zero-bytes",
+                          "--transcript",
+                          "/tmp/t",
+                          "--link",
+                          "/tmp/l"};
     SimOptions o;
     std::string error;
     ASSERT_TRUE(ParseSimArgs(static_cast<int>(std::size(argv)), argv, o, error)) << error;

@@ -21,21 +21,19 @@ struct Line {
     std::string got;
     bool hungUp = false;
 
-    explicit Line(const std::string& path) {
-        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    }
-    ~Line() {
-        if (fd >= 0)
-            ::close(fd);
+    explicit Line(const std::string& path) { fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
+    ~Line()
+    {
+        if (fd >= 0) ::close(fd);
     }
     void Send(const std::string& s) { ASSERT_EQ(::write(fd, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
     // Reads until `text` has arrived (true) or the line is quiet for a few seconds.
-    bool Await(const std::string& text) {
+    bool Await(const std::string& text)
+    {
         char buf[4096];
         while (got.find(text) == std::string::npos) {
             pollfd p = {fd, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0)
-                return false;
+            if (::poll(&p, 1, 5000) <= 0) return false;
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n <= 0) {
                 hungUp = n == 0 || errno == EIO;
@@ -45,14 +43,16 @@ struct Line {
         }
         return true;
     }
-    std::string Take() {
+    std::string Take()
+    {
         std::string s;
         s.swap(got);
         return s;
     }
 };
 
-TEST(SimDevice, DialogueOverThePseudoTerminal) {
+TEST(SimDevice, DialogueOverThePseudoTerminal)
+{
     const fs::path dir = fs::temp_directory_path() / ("h5-sim-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     SimOptions o;
@@ -95,14 +95,14 @@ TEST(SimDevice, DialogueOverThePseudoTerminal) {
 
     std::ifstream file(o.transcriptFile);
     std::vector<std::string> lines;
-    for (std::string l; std::getline(file, l);)
-        lines.push_back(l);
+    for (std::string l; std::getline(file, l);) lines.push_back(l);
     EXPECT_EQ(lines, (std::vector<std::string>{"s", "AT+SHOW", "AT+LID=77", "At+CSQ"}));
     EXPECT_EQ(device.Transcript(), lines);
     fs::remove_all(dir);
 }
 
-TEST(SimDevice, HangsUpAfterTheGivenNumberOfBytes) {
+TEST(SimDevice, HangsUpAfterTheGivenNumberOfBytes)
+{
     SimOptions o;
     o.promptSeconds = 0;
     o.hangupAfterBytes = 100;

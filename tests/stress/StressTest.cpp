@@ -48,8 +48,9 @@ TEST_F(StressTest, OpenCloseCyclesWhileTheDeviceStreams)
     EXPECT_EQ(failed, 0);
     EXPECT_TRUE(PumpUntil([&] { return ThreadCount() == threads && FdCount() == fds; }))
         << ThreadCount() << " threads (" << threads << " before), " << FdCount() << " descriptors (" << fds << ")";
-    std::printf("[ stress ] %d open/close cycles in %.1f s; %zu bytes streamed; threads %d -> %d, descriptors %d -> %d\n",
-                cycles, Seconds(start), m_device->BytesSent(), threads, ThreadCount(), fds, FdCount());
+    std::printf(
+        "[ stress ] %d open/close cycles in %.1f s; %zu bytes streamed; threads %d -> %d, descriptors %d -> %d\n",
+        cycles, Seconds(start), m_device->BytesSent(), threads, ThreadCount(), fds, FdCount());
 }
 
 TEST_F(StressTest, DtucfgRunsBackToBackAgainstOneDevice)
@@ -66,14 +67,16 @@ TEST_F(StressTest, DtucfgRunsBackToBackAgainstOneDevice)
     for (int i = 0; i < runs; ++i) {
         const RunResult r = RunCli("--timeout 10 --port " + m_device->SlavePath() + " ver");
         if (r.status != 0 || r.out.find("Software Version:") == std::string::npos) {
-            if (failed++ == 0) firstFailure = "run " + std::to_string(i) + ": status " + std::to_string(r.status) + ": " + r.err;
+            if (failed++ == 0)
+                firstFailure = "run " + std::to_string(i) + ": status " + std::to_string(r.status) + ": " + r.err;
         }
     }
     EXPECT_EQ(failed, 0) << firstFailure;
     EXPECT_FALSE(m_device->InSettingMode()) << "the last run left the device in setting mode";
     EXPECT_EQ(ThreadCount(), threads);
     EXPECT_EQ(FdCount(), fds);
-    std::printf("[ stress ] %d dtucfg runs in %.1f s (%.0f ms each), %d failed; device threads %d -> %d, descriptors %d -> %d\n",
+    std::printf("[ stress ] %d dtucfg runs in %.1f s (%.0f ms each), %d failed; device threads %d -> %d, descriptors "
+                "%d -> %d\n",
                 runs, Seconds(start), 1000 * Seconds(start) / runs, failed, threads, ThreadCount(), fds, FdCount());
 }
 

@@ -21,9 +21,15 @@ inline int CountEntries(const char* folder)
 }
 
 // Threads of this process.
-inline int ThreadCount() { return CountEntries("/proc/self/task"); }
+inline int ThreadCount()
+{
+    return CountEntries("/proc/self/task");
+}
 // Open file descriptors of this process (the one reading the folder included).
-inline int FdCount() { return CountEntries("/proc/self/fd"); }
+inline int FdCount()
+{
+    return CountEntries("/proc/self/fd");
+}
 
 // Resident memory in bytes.
 inline long long ResidentBytes()

@@ -12,14 +12,12 @@ public:
     explicit TempFolder(const std::string& prefix = "dtu-test")
     {
         std::string templ = "/tmp/" + prefix + "-XXXXXX";
-        if (mkdtemp(templ.data()) != nullptr)
-            m_path = templ;
+        if (mkdtemp(templ.data()) != nullptr) m_path = templ;
     }
     ~TempFolder()
     {
         std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -8,7 +8,7 @@
 namespace {
 
 struct Recorder : INotifyUI, IControlObserver {
-    std::vector<std::string> notes;      // "type:sender"
+    std::vector<std::string> notes;  // "type:sender"
     std::vector<ControlChange> changes;
     std::vector<CControlUI*> destroyed;
     void Notify(TNotifyUI& msg) override { notes.push_back(msg.sType + ":" + msg.pSender->GetName()); }
@@ -37,7 +37,7 @@ CComboUI* MakeCombo(const std::string& name, std::initializer_list<const char*> 
 
 // A form with a manager, a recorder as sink and observer, and a root layout.
 struct Form : ::testing::Test {
-    Recorder rec; // outlives the form, which reports its controls' destruction
+    Recorder rec;  // outlives the form, which reports its controls' destruction
     CPaintManagerUI pm;
     CVerticalLayoutUI* root = Make<CVerticalLayoutUI>("root");
     void SetUp() override
@@ -82,7 +82,7 @@ TEST(ControlTree, AttributesSetStateAndAreKept)
     box.SetAttribute("enabled", "false");
     box.SetAttribute("bkimage", "img/enable.png");
     box.SetAttribute("textcolor", "#FF0000");
-    box.SetAttribute("height", "oops"); // not a number: the height stays
+    box.SetAttribute("height", "oops");  // not a number: the height stays
     EXPECT_EQ(box.GetFixedHeight(), 110);
     EXPECT_EQ(box.GetFixedWidth(), 300);
     EXPECT_FALSE(box.IsShown());
@@ -96,7 +96,7 @@ TEST_F(Form, FindControlFollowsJoiningLeavingRenamingAndDying)
 {
     auto* page = Make<CContainerUI>("page");
     page->Add(Make<CEditUI>("inner"));
-    EXPECT_EQ(pm.FindControl("inner"), nullptr); // not in the form yet
+    EXPECT_EQ(pm.FindControl("inner"), nullptr);  // not in the form yet
     root->Add(page);
     CControlUI* inner = pm.FindControl("inner");
     ASSERT_NE(inner, nullptr);
@@ -153,8 +153,8 @@ TEST_F(Form, UserActionsNotifyOnlyWhenEnabledAndVisible)
         option->UserClick();
         return rec.notes;
     };
-    const std::vector<std::string> all = {"click:btn", "setfocus:edit", "killfocus:edit", "dropdown:combo",
-                                          "itemselect:combo", "selectchanged:opt"};
+    const std::vector<std::string> all = {"click:btn",      "setfocus:edit",    "killfocus:edit",
+                                          "dropdown:combo", "itemselect:combo", "selectchanged:opt"};
     EXPECT_EQ(actAll(), all);
 
     for (CControlUI* c : std::vector<CControlUI*>{button, edit, combo, option}) c->SetEnabled(false);
@@ -188,9 +188,8 @@ TEST_F(Form, ComboSelectItemRaisesItemselectOnlyOnChange)
         bool notified;
     };
     const Case cases[] = {
-        {-1, 1, true, 1, true},   {1, 1, true, 1, false},    {1, -1, true, -1, true},
-        {-1, -1, true, -1, false}, {1, 3, false, 1, false},  {1, -2, false, 1, false},
-        {0, 2, true, 2, true},
+        {-1, 1, true, 1, true},  {1, 1, true, 1, false},   {1, -1, true, -1, true}, {-1, -1, true, -1, false},
+        {1, 3, false, 1, false}, {1, -2, false, 1, false}, {0, 2, true, 2, true},
     };
     auto* combo = AddTo(root, MakeCombo("combo", {"a", "b", "c"}));
     for (const Case& c : cases) {
@@ -240,7 +239,7 @@ TEST_F(Form, OptionGroupSpansTheWholeForm)
     EXPECT_TRUE(b->IsSelected());
     EXPECT_TRUE(loner->IsSelected());
     EXPECT_TRUE(other->IsSelected());
-    EXPECT_TRUE(rec.notes.empty()); // program checks are silent
+    EXPECT_TRUE(rec.notes.empty());  // program checks are silent
 
     a->UserClick();
     EXPECT_TRUE(a->IsSelected());
@@ -290,11 +289,11 @@ TEST(RichEdit, LengthCountsCharactersAndAppendKeepsWhatFits)
     pane.SetLimitText(6);
     EXPECT_EQ(pane.GetLimitText(), 6);
     pane.AppendText("ab");
-    pane.AppendText("\xC3\xA9\xE4\xB8\xAD"); // two characters in five bytes
+    pane.AppendText("\xC3\xA9\xE4\xB8\xAD");  // two characters in five bytes
     EXPECT_EQ(pane.GetTextLength(), 4);
     EXPECT_EQ(pane.GetRevision(), 7u);
 
-    pane.AppendText("x\xE4\xB8\xADyz"); // four characters; two fit, the CJK one whole
+    pane.AppendText("x\xE4\xB8\xADyz");  // four characters; two fit, the CJK one whole
     EXPECT_EQ(pane.GetText(), "ab\xC3\xA9\xE4\xB8\xADx\xE4\xB8\xAD");
     EXPECT_EQ(pane.GetTextLength(), 6);
     pane.AppendText("more");
@@ -348,4 +347,4 @@ TEST(PaintManager, DestroyingTheFormTellsTheObserverOfEveryControl)
     EXPECT_EQ(rec.destroyed.size(), 4u);
 }
 
-} // namespace
+}  // namespace

@@ -58,9 +58,18 @@ TEST_F(Builder, BuildsKnownClassesWithAttributesAndWindowData)
     ASSERT_TRUE(pm.AttachDialog(root.release()));
 
     const std::pair<const char*, const char*> classes[] = {
-        {"root", "VerticalLayoutUI"}, {"row", "HorizontalLayoutUI"}, {"title", "TextUI"}, {"mode", "ComboUI"},
-        {"box", "GroupBoxUI"}, {"l", "LabelUI"}, {"b", "ButtonUI"}, {"o", "OptionUI"}, {"pwd", "EditUI"},
-        {"richedit", "RichEditUI"}, {"switch", "TabLayoutUI"}, {"p0", "ContainerUI"},
+        {"root", "VerticalLayoutUI"},
+        {"row", "HorizontalLayoutUI"},
+        {"title", "TextUI"},
+        {"mode", "ComboUI"},
+        {"box", "GroupBoxUI"},
+        {"l", "LabelUI"},
+        {"b", "ButtonUI"},
+        {"o", "OptionUI"},
+        {"pwd", "EditUI"},
+        {"richedit", "RichEditUI"},
+        {"switch", "TabLayoutUI"},
+        {"p0", "ContainerUI"},
     };
     for (const auto& [name, cls] : classes) {
         CControlUI* c = pm.FindControl(name);
@@ -122,8 +131,8 @@ TEST_F(Builder, BadFilesYieldNothingAndSayWhere)
 {
     struct Case {
         const char* file;
-        const char* text;  // nullptr: the file does not exist
-        const char* where; // expected in the message
+        const char* text;   // nullptr: the file does not exist
+        const char* where;  // expected in the message
     };
     const Case cases[] = {
         {"missing.xml", nullptr, "missing.xml"},
@@ -161,4 +170,4 @@ TEST_F(Builder, ChildrenOfAPlainControlAndHostileNestingDoNotBreakTheBuild)
     EXPECT_NE(err.find("\"Button\" holds no controls"), std::string::npos) << err;
 }
 
-} // namespace
+}  // namespace

@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(HeadlessDialogs, AnswersInTurnThenCancelsAndRecordsWhatWasAsked) {
+TEST(HeadlessDialogs, AnswersInTurnThenCancelsAndRecordsWhatWasAsked)
+{
     CHeadlessDialogs dialogs;
     dialogs.QueueAnswer("/tmp/a.cfg");
     dialogs.QueueAnswer(std::nullopt);
@@ -31,7 +32,8 @@ TEST(HeadlessDialogs, AnswersInTurnThenCancelsAndRecordsWhatWasAsked) {
     EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Warning);
 }
 
-TEST(ShowMessageBoxOnMain, FromAnotherThreadTheBoxWaitsForTheMainThread) {
+TEST(ShowMessageBoxOnMain, FromAnotherThreadTheBoxWaitsForTheMainThread)
+{
     CHeadlessDialogs dialogs;
     SetDialogs(&dialogs);
     CMessageLoop loop;
@@ -40,8 +42,9 @@ TEST(ShowMessageBoxOnMain, FromAnotherThreadTheBoxWaitsForTheMainThread) {
     EXPECT_EQ(dialogs.GetBoxes().size(), 1u);
 
     bool posted = false;
-    std::thread([&] { posted = ShowMessageBoxOnMain(loop, "from reader", "Application Error", MessageBoxIcon::Error); })
-        .join();
+    std::thread([&] {
+        posted = ShowMessageBoxOnMain(loop, "from reader", "Application Error", MessageBoxIcon::Error);
+    }).join();
     EXPECT_TRUE(posted);
     EXPECT_EQ(dialogs.GetBoxes().size(), 1u);
     loop.DrainOnce();

@@ -18,7 +18,8 @@ constexpr UINT MSG_SENT = WM_USER + 3;
 
 // Waits (generously) until the condition holds; for handing work between threads in tests.
 template <typename F>
-bool WaitFor(F condition) {
+bool WaitFor(F condition)
+{
     for (int i = 0; i < 10000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return condition();
 }
@@ -26,7 +27,8 @@ bool WaitFor(F condition) {
 struct Recorder {
     std::vector<UINT> messages;
     std::vector<std::thread::id> threads;
-    CMessageLoop::Handler Handler() {
+    CMessageLoop::Handler Handler()
+    {
         return [this](UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
             messages.push_back(msg);
             threads.push_back(std::this_thread::get_id());
@@ -35,7 +37,8 @@ struct Recorder {
     }
 };
 
-TEST(MessageLoop, SentMessagesAreHandledBeforePostedOnes) {
+TEST(MessageLoop, SentMessagesAreHandledBeforePostedOnes)
+{
     CMessageLoop loop;
     Recorder rec;
     const HWND hwnd = loop.AddWindow(rec.Handler());
@@ -54,7 +57,8 @@ TEST(MessageLoop, SentMessagesAreHandledBeforePostedOnes) {
     for (auto id : rec.threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
-TEST(MessageLoop, SendOnTheMainThreadCallsTheHandlerDirectly) {
+TEST(MessageLoop, SendOnTheMainThreadCallsTheHandlerDirectly)
+{
     CMessageLoop loop;
     Recorder rec;
     const HWND hwnd = loop.AddWindow(rec.Handler());
@@ -64,7 +68,8 @@ TEST(MessageLoop, SendOnTheMainThreadCallsTheHandlerDirectly) {
     EXPECT_EQ(loop.Send(hwnd + 100, MSG_SENT, 5), 0);        // no such window
 }
 
-TEST(MessageLoop, RunHandlesPostsFromOtherThreadsInOrderAndReturnsTheQuitCode) {
+TEST(MessageLoop, RunHandlesPostsFromOtherThreadsInOrderAndReturnsTheQuitCode)
+{
     CMessageLoop loop;
     std::vector<WPARAM> seen;
     const HWND hwnd = loop.AddWindow([&](UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
@@ -83,7 +88,8 @@ TEST(MessageLoop, RunHandlesPostsFromOtherThreadsInOrderAndReturnsTheQuitCode) {
     EXPECT_TRUE(loop.HasEnded());
 }
 
-TEST(MessageLoop, QuitReleasesWaitingSendersAndLaterSendsReturnAtOnce) {
+TEST(MessageLoop, QuitReleasesWaitingSendersAndLaterSendsReturnAtOnce)
+{
     CMessageLoop loop;
     Recorder rec;
     const HWND hwnd = loop.AddWindow(rec.Handler());
@@ -102,7 +108,8 @@ TEST(MessageLoop, QuitReleasesWaitingSendersAndLaterSendsReturnAtOnce) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
-TEST(MessageLoop, RemovingAWindowReleasesItsPendingSends) {
+TEST(MessageLoop, RemovingAWindowReleasesItsPendingSends)
+{
     CMessageLoop loop;
     Recorder rec;
     const HWND hwnd = loop.AddWindow(rec.Handler());
@@ -115,7 +122,8 @@ TEST(MessageLoop, RemovingAWindowReleasesItsPendingSends) {
 }
 
 // An owned payload is freed exactly once: by the handler when handled, by the deleter when dropped.
-TEST(MessageLoop, OwnedPayloadIsFreedWhenTheMessageIsDropped) {
+TEST(MessageLoop, OwnedPayloadIsFreedWhenTheMessageIsDropped)
+{
     struct Case {
         const char* what;
         void (*drop)(CMessageLoop&, HWND);  // runs after the post
@@ -123,8 +131,18 @@ TEST(MessageLoop, OwnedPayloadIsFreedWhenTheMessageIsDropped) {
     };
     const Case cases[] = {
         {"handled", [](CMessageLoop& l, HWND) { l.DrainOnce(); }, true},
-        {"quit while queued", [](CMessageLoop& l, HWND) { l.PostQuit(0); l.DrainOnce(); }, false},
-        {"window removed while queued", [](CMessageLoop& l, HWND h) { l.RemoveWindow(h); l.DrainOnce(); }, false},
+        {"quit while queued",
+         [](CMessageLoop& l, HWND) {
+             l.PostQuit(0);
+             l.DrainOnce();
+         },
+         false},
+        {"window removed while queued",
+         [](CMessageLoop& l, HWND h) {
+             l.RemoveWindow(h);
+             l.DrainOnce();
+         },
+         false},
         {"loop destroyed while queued", [](CMessageLoop&, HWND) {}, false},
     };
     for (const Case& c : cases) {
@@ -153,7 +171,8 @@ TEST(MessageLoop, OwnedPayloadIsFreedWhenTheMessageIsDropped) {
     }
 }
 
-TEST(MessageLoop, PostThatCannotBeQueuedRunsItsDeleterAtOnce) {
+TEST(MessageLoop, PostThatCannotBeQueuedRunsItsDeleterAtOnce)
+{
     CMessageLoop loop;
     const HWND hwnd = loop.AddWindow([](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     int deleted = 0;
@@ -166,7 +185,8 @@ TEST(MessageLoop, PostThatCannotBeQueuedRunsItsDeleterAtOnce) {
     EXPECT_EQ(deleted, 3);
 }
 
-TEST(MessageLoop, TimersFireOnTheMainThreadUntilKilled) {
+TEST(MessageLoop, TimersFireOnTheMainThreadUntilKilled)
+{
     CMessageLoop loop;
     std::vector<WPARAM> fired;
     std::vector<std::thread::id> threads;
@@ -191,7 +211,8 @@ TEST(MessageLoop, TimersFireOnTheMainThreadUntilKilled) {
     EXPECT_FALSE(loop.NextTimerDeadline().has_value());
 }
 
-TEST(MessageLoop, SettingARunningTimerAgainRestartsIt) {
+TEST(MessageLoop, SettingARunningTimerAgainRestartsIt)
+{
     CMessageLoop loop;
     const HWND hwnd = loop.AddWindow([](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     loop.SetTimer(hwnd, 101, 1);
@@ -206,7 +227,8 @@ TEST(MessageLoop, SettingARunningTimerAgainRestartsIt) {
 
 // The GUI way of waiting: the wake handler is told about new work from any thread, and the
 // main thread drains when it gets round to it.
-TEST(MessageLoop, WakeHandlerDrivesTheLoopWithoutRun) {
+TEST(MessageLoop, WakeHandlerDrivesTheLoopWithoutRun)
+{
     CMessageLoop loop;
     std::atomic<int> wakes{0};
     loop.SetWakeHandler([&] { ++wakes; });
@@ -228,7 +250,8 @@ TEST(MessageLoop, WakeHandlerDrivesTheLoopWithoutRun) {
     EXPECT_EQ(loop.GetQuitCode(), 3);
 }
 
-TEST(MessageLoop, PostedTasksRunOnTheMainThreadInOrderWithMessages) {
+TEST(MessageLoop, PostedTasksRunOnTheMainThreadInOrderWithMessages)
+{
     CMessageLoop loop;
     std::vector<std::string> order;
     const HWND hwnd = loop.AddWindow([&](UINT, WPARAM, LPARAM) -> LRESULT {
@@ -244,7 +267,8 @@ TEST(MessageLoop, PostedTasksRunOnTheMainThreadInOrderWithMessages) {
     EXPECT_EQ(order, (std::vector<std::string>{"task 1", "message", "task 2"}));
 }
 
-TEST(MessageLoop, ResetMakesAnEndedLoopUsableAgain) {
+TEST(MessageLoop, ResetMakesAnEndedLoopUsableAgain)
+{
     CMessageLoop loop;
     Recorder rec;
     const HWND hwnd = loop.AddWindow(rec.Handler());

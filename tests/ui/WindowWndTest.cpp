@@ -16,7 +16,8 @@ class CTestWnd : public CWindowWnd {
 public:
     explicit CTestWnd(CMessageLoop& loop) { SetMessageLoop(&loop); }
     const char* GetWindowClassName() const override { return "Test"; }
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
         seen.push_back(msg);
         if (msg == WM_CREATE) {
             createdWithHandle = GetHWND() != 0;
@@ -39,7 +40,8 @@ struct WindowWndTest : ::testing::Test {
     CMessageLoop loop;
 };
 
-TEST_F(WindowWndTest, CreateSendsWmCreateAtOnceAndShowsAVisibleWindow) {
+TEST_F(WindowWndTest, CreateSendsWmCreateAtOnceAndShowsAVisibleWindow)
+{
     CTestWnd wnd(loop);
     const HWND hwnd = wnd.Create(nullptr, "6350", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 10, 20, 1400, 800);
     ASSERT_NE(hwnd, 0u);
@@ -58,7 +60,8 @@ TEST_F(WindowWndTest, CreateSendsWmCreateAtOnceAndShowsAVisibleWindow) {
     EXPECT_NE(hidden.GetHWND(), hwnd);
 }
 
-TEST_F(WindowWndTest, CreateFailsWhenWmCreateRefuses) {
+TEST_F(WindowWndTest, CreateFailsWhenWmCreateRefuses)
+{
     CTestWnd wnd(loop);
     wnd.failCreate = true;
     EXPECT_EQ(wnd.Create(nullptr, "", WS_VISIBLE, 0, 0, 0, 10, 10), 0u);
@@ -66,7 +69,8 @@ TEST_F(WindowWndTest, CreateFailsWhenWmCreateRefuses) {
     EXPECT_EQ(host.GetState(&wnd), nullptr);
 }
 
-TEST_F(WindowWndTest, CloseDestroysTheWindowAndLaterMessagesAreDropped) {
+TEST_F(WindowWndTest, CloseDestroysTheWindowAndLaterMessagesAreDropped)
+{
     CTestWnd wnd(loop);
     const HWND hwnd = wnd.Create(nullptr, "", WS_VISIBLE, 0, 0, 0, 10, 10);
     wnd.SetTimer(101, 1);
@@ -83,7 +87,8 @@ TEST_F(WindowWndTest, CloseDestroysTheWindowAndLaterMessagesAreDropped) {
     EXPECT_EQ(wnd.SendMessage(MSG_PING), 0);
 }
 
-TEST_F(WindowWndTest, SystemCommandsMaximiseMinimiseAndRestoreThroughTheHost) {
+TEST_F(WindowWndTest, SystemCommandsMaximiseMinimiseAndRestoreThroughTheHost)
+{
     CTestWnd wnd(loop);
     wnd.Create(nullptr, "", WS_VISIBLE, 0, 100, 100, 400, 300);
     struct Step {
@@ -94,7 +99,7 @@ TEST_F(WindowWndTest, SystemCommandsMaximiseMinimiseAndRestoreThroughTheHost) {
     };
     const Step steps[] = {
         {SC_MAXIMIZE, true, false, 1920}, {SC_MINIMIZE, false, true, 1920}, {SC_RESTORE, true, false, 1920},
-        {SC_RESTORE, false, false, 400},  {SC_MINIMIZE, false, true, 400},   {SC_RESTORE, false, false, 400},
+        {SC_RESTORE, false, false, 400},  {SC_MINIMIZE, false, true, 400},  {SC_RESTORE, false, false, 400},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.command);
@@ -109,7 +114,8 @@ TEST_F(WindowWndTest, SystemCommandsMaximiseMinimiseAndRestoreThroughTheHost) {
     EXPECT_FALSE(wnd.IsWindow());
 }
 
-TEST_F(WindowWndTest, CenterWindowAndCoordinateConversion) {
+TEST_F(WindowWndTest, CenterWindowAndCoordinateConversion)
+{
     host.SetWorkArea(RECT{0, 0, 2000, 1000});
     CTestWnd wnd(loop);
     wnd.Create(nullptr, "", WS_VISIBLE, 0, 0, 0, 1400, 800);
@@ -128,7 +134,8 @@ TEST_F(WindowWndTest, CenterWindowAndCoordinateConversion) {
     EXPECT_EQ(p.y, 95);
 }
 
-TEST_F(WindowWndTest, TimersAndPostsReachHandleMessage) {
+TEST_F(WindowWndTest, TimersAndPostsReachHandleMessage)
+{
     CTestWnd wnd(loop);
     wnd.Create(nullptr, "", 0, 0, 0, 0, 10, 10);
     ASSERT_TRUE(wnd.SetTimer(102, 1));
@@ -139,7 +146,8 @@ TEST_F(WindowWndTest, TimersAndPostsReachHandleMessage) {
     EXPECT_EQ(wnd.seen.back(), MSG_PING);
 }
 
-TEST(PointLParam, PacksSignedCoordinates) {
+TEST(PointLParam, PacksSignedCoordinates)
+{
     const int points[][2] = {{0, 0}, {1399, 799}, {-5, 12}, {-32768, 32767}};
     for (const auto& p : points) {
         const LPARAM lp = MakePointLParam(p[0], p[1]);

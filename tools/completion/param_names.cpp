@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-int main() {
+int main()
+{
     CParameterTable table;
     table.BuildParameterTable();
     for (const auto& [name, row] : table) {
         std::string quoted = "'";
-        for (char c : name)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         std::printf("    %s'\n", quoted.c_str());
     }
     return 0;

@@ -11,41 +11,48 @@ constexpr const char* kTimedOut = "\r\nSeting Timeout and quit\r\n";
 constexpr const char* kOk = "\r\nOK\r\n";
 constexpr const char* kError = "\r\nERROR\r\n";
 
-std::chrono::steady_clock::duration Seconds(double s) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(s));
+std::chrono::steady_clock::duration Seconds(double s)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
 
-bool Digits(const std::string& s, std::size_t at, std::size_t n, int lo, int hi) {
+bool Digits(const std::string& s, std::size_t at, std::size_t n, int lo, int hi)
+{
     int v = 0;
     for (std::size_t k = at; k < at + n; ++k) {
-        if (k >= s.size() || !std::isdigit(static_cast<unsigned char>(s[k])))
-            return false;
+        if (k >= s.size() || !std::isdigit(static_cast<unsigned char>(s[k]))) return false;
         v = v * 10 + (s[k] - '0');
     }
     return v >= lo && v <= hi;
 }
 
 // "\"yyyy/mm/dd,hh:mm:ss\",5"
-bool ValidClockValue(const std::string& v) {
-    return v.size() == 23 && v[0] == '"' && Digits(v, 1, 4, 1970, 2099) && v[5] == '/' &&
-           Digits(v, 6, 2, 1, 12) && v[8] == '/' && Digits(v, 9, 2, 1, 31) && v[11] == ',' &&
-           Digits(v, 12, 2, 0, 23) && v[14] == ':' && Digits(v, 15, 2, 0, 59) && v[17] == ':' &&
-           Digits(v, 18, 2, 0, 59) && v.compare(20, 3, "\",5") == 0;
+bool ValidClockValue(const std::string& v)
+{
+    return v.size() == 23 && v[0] == '"' && Digits(v, 1, 4, 1970, 2099) && v[5] == '/' && Digits(v, 6, 2, 1, 12) &&
+           v[8] == '/' && Digits(v, 9, 2, 1, 31) && v[11] == ',' && Digits(v, 12, 2, 0, 23) && v[14] == ':' &&
+           Digits(v, 15, 2, 0, 59) && v[17] == ':' && Digits(v, 18, 2, 0, 59) && v.compare(20, 3, "\",5") == 0;
 }
 
-std::string ReadFileLog(int lines) {
+std::string ReadFileLog(int lines)
+{
     static const char* const events[] = {
-        "power on, firmware started",   "sim card ready",          "network registered",
-        "pdp context activated",        "connecting to server",    "server connected",
-        "heartbeat sent",               "serial data forwarded",   "link idle",
+        "power on, firmware started",
+        "sim card ready",
+        "network registered",
+        "pdp context activated",
+        "connecting to server",
+        "server connected",
+        "heartbeat sent",
+        "serial data forwarded",
+        "link idle",
         "signal quality 23",
     };
     std::string log = "\r\n";
     char line[128];
     for (int i = 0; i < lines; ++i) {
-        std::snprintf(line, sizeof line, "[2018/04/18 %02d:%02d:%02d] #%03d %s\r\n", 14 + i / 120 % 10,
-                      i / 2 % 60, (i * 7) % 60, i, events[i % 10]);
+        std::snprintf(line, sizeof line, "[2018/04/18 %02d:%02d:%02d] #%03d %s\r\n", 14 + i / 120 % 10, i / 2 % 60,
+                      (i * 7) % 60, i, events[i % 10]);
         log += line;
     }
     return log;
@@ -54,13 +61,14 @@ std::string ReadFileLog(int lines) {
 }  // namespace
 
 CSimConsole::CSimConsole(const SimOptions& options, Clock::time_point now)
-    : m_options(options), m_state(options.deviceType, options.rfModel == "BG36") {
-    for (const auto& [name, value] : m_options.initialValues)
-        m_state.Set(name, value);
+    : m_options(options), m_state(options.deviceType, options.rfModel == "BG36")
+{
+    for (const auto& [name, value] : m_options.initialValues) m_state.Set(name, value);
     PowerCycle(now);
 }
 
-void CSimConsole::PowerCycle(Clock::time_point now) {
+void CSimConsole::PowerCycle(Clock::time_point now)
+{
     m_line.clear();
     m_bootEnd = now + Seconds(m_options.promptSeconds);
     m_nextPrompt = now;
@@ -68,7 +76,8 @@ void CSimConsole::PowerCycle(Clock::time_point now) {
     m_mode = m_options.promptSeconds > 0 ? Mode::Booting : Mode::Normal;
 }
 
-CSimConsole::Clock::time_point CSimConsole::NextDeadline() const {
+CSimConsole::Clock::time_point CSimConsole::NextDeadline() const
+{
     switch (m_mode) {
     case Mode::Booting: return std::min(m_nextPrompt, m_bootEnd);
     case Mode::Setting: return m_lastInput + Seconds(m_options.idleTimeoutSeconds);
@@ -76,7 +85,8 @@ CSimConsole::Clock::time_point CSimConsole::NextDeadline() const {
     }
 }
 
-void CSimConsole::Tick(Clock::time_point now) {
+void CSimConsole::Tick(Clock::time_point now)
+{
     if (m_mode == Mode::Booting) {
         if (now >= m_bootEnd) {
             m_mode = Mode::Normal;
@@ -84,95 +94,100 @@ void CSimConsole::Tick(Clock::time_point now) {
         }
         if (now >= m_nextPrompt) {
             m_output += kPrompt;
-            while (m_nextPrompt <= now)
-                m_nextPrompt += std::chrono::seconds(1);
+            while (m_nextPrompt <= now) m_nextPrompt += std::chrono::seconds(1);
         }
-    } else if (m_mode == Mode::Setting &&
-               now >= m_lastInput + Seconds(m_options.idleTimeoutSeconds)) {
+    } else if (m_mode == Mode::Setting && now >= m_lastInput + Seconds(m_options.idleTimeoutSeconds)) {
         m_output += kTimedOut;
         m_mode = Mode::Normal;
         m_line.clear();
     }
 }
 
-void CSimConsole::EnterSetting(const std::string& how) {
+void CSimConsole::EnterSetting(const std::string& how)
+{
     Record(how);
     m_output += kEntered;
     m_mode = Mode::Setting;
     m_line.clear();
 }
 
-void CSimConsole::Feed(const char* data, std::size_t count, Clock::time_point now) {
+void CSimConsole::Feed(const char* data, std::size_t count, Clock::time_point now)
+{
     Tick(now);
     m_lastInput = now;
     for (std::size_t i = 0; i < count; ++i) {
         const char c = data[i];
         if (m_mode == Mode::Booting) {
-            if (c == 's' || c == 'S')
-                EnterSetting("s");
+            if (c == 's' || c == 'S') EnterSetting("s");
             continue;
         }
         if (c == '\r' || c == '\n') {
-            if (m_mode == Mode::Setting)
-                HandleLine(m_line);
+            if (m_mode == Mode::Setting) HandleLine(m_line);
             m_line.clear();
             continue;
         }
         // Endless noise (the login key sent for minutes) keeps only its newest part.
-        if (m_line.size() >= 4096)
-            m_line.erase(0, 2048);
+        if (m_line.size() >= 4096) m_line.erase(0, 2048);
         m_line += c;
         // The escape counts only as stray input, never inside a command line.
         if (m_line.size() >= 3 && m_line.compare(m_line.size() - 3, 3, "+++") == 0 &&
-            SimUpper(m_line).find("AT") == std::string::npos &&
-            (m_mode != Mode::Setting || m_options.escapeInSetting))
+            SimUpper(m_line).find("AT") == std::string::npos && (m_mode != Mode::Setting || m_options.escapeInSetting))
             EnterSetting("+++");
     }
 }
 
-std::string CSimConsole::TakeOutput() {
+std::string CSimConsole::TakeOutput()
+{
     std::string out;
     out.swap(m_output);
     return out;
 }
 
-std::vector<std::string> CSimConsole::TakeNewTranscript() {
-    std::vector<std::string> lines(m_transcript.begin() + static_cast<long>(m_transcriptTaken),
-                                   m_transcript.end());
+std::vector<std::string> CSimConsole::TakeNewTranscript()
+{
+    std::vector<std::string> lines(m_transcript.begin() + static_cast<long>(m_transcriptTaken), m_transcript.end());
     m_transcriptTaken = m_transcript.size();
     return lines;
 }
 
-void CSimConsole::Record(const std::string& line) { m_transcript.push_back(line); }
+void CSimConsole::Record(const std::string& line)
+{
+    m_transcript.push_back(line);
+}
 
-void CSimConsole::Reply(const std::string& body) { m_output += body + kOk; }
+void CSimConsole::Reply(const std::string& body)
+{
+    m_output += body + kOk;
+}
 
-void CSimConsole::Error() { m_output += kError; }
+void CSimConsole::Error()
+{
+    m_output += kError;
+}
 
-bool CSimConsole::Listed(const std::set<std::string>& commands, const std::string& key) const {
-    if (commands.count("*"))
-        return true;
+bool CSimConsole::Listed(const std::set<std::string>& commands, const std::string& key) const
+{
+    if (commands.count("*")) return true;
     for (const std::string& c : commands) {
         const std::string upper = SimUpper(c);
-        if (upper == key || (!key.empty() && key.back() == '?' && upper == key.substr(0, key.size() - 1)))
-            return true;
+        if (upper == key || (!key.empty() && key.back() == '?' && upper == key.substr(0, key.size() - 1))) return true;
     }
     return false;
 }
 
-std::string CSimConsole::ShowReply() const {
+std::string CSimConsole::ShowReply() const
+{
     std::string header = "\r\n+SHOW\r\n6350 Series DTU Configuration\r\nFirmware Version: V2.3.1\r\n"
                          "Configuration Table:\r\n";
-    if (m_options.zeroBytes)
-        header.insert(8, std::string("\0\0", 2));
+    if (m_options.zeroBytes) header.insert(8, std::string("\0\0", 2));
     return header + m_state.ShowLines(m_options.rfModel) + kOk;
 }
 
-void CSimConsole::HandleLine(const std::string& raw) {
+void CSimConsole::HandleLine(const std::string& raw)
+{
     const std::string upperRaw = SimUpper(raw);
     const std::size_t at = upperRaw.find("AT");
-    if (at == std::string::npos)
-        return;  // noise such as the login key still arriving
+    if (at == std::string::npos) return;  // noise such as the login key still arriving
     const std::string line = raw.substr(at);
     Record(line);
     const std::string upper = upperRaw.substr(at);
@@ -180,13 +195,10 @@ void CSimConsole::HandleLine(const std::string& raw) {
     const std::string key = upper.substr(0, eq);
     const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
 
-    if (Listed(m_options.noAnswer, key))
-        return;
-    if (Listed(m_options.errorFor, key))
-        return Error();
+    if (Listed(m_options.noAnswer, key)) return;
+    if (Listed(m_options.errorFor, key)) return Error();
     if (eq == std::string::npos) {
-        if (key == "AT")
-            return Reply("");
+        if (key == "AT") return Reply("");
         if (key == "AT+SHOW") {
             m_output += ShowReply();
             return;
@@ -201,16 +213,13 @@ void CSimConsole::HandleLine(const std::string& raw) {
             return Reply("");
         }
         if (key == "AT+VER") {
-            std::string body = "\r\nSoftware Version: V2.3.1 Build 2018-04-18\r\nHardware: " +
-                               m_options.deviceType + "\r\n";
-            if (m_options.zeroBytes)
-                body.insert(2, std::string(1, '\0'));
+            std::string body =
+                "\r\nSoftware Version: V2.3.1 Build 2018-04-18\r\nHardware: " + m_options.deviceType + "\r\n";
+            if (m_options.zeroBytes) body.insert(2, std::string(1, '\0'));
             return Reply(body);
         }
-        if (key == "AT+CPIN?")
-            return Reply("\r\n+CPIN: READY\r\n");
-        if (key == "AT+CIMI")
-            return Reply("\r\n460012345678901\r\n");
+        if (key == "AT+CPIN?") return Reply("\r\n+CPIN: READY\r\n");
+        if (key == "AT+CIMI") return Reply("\r\n460012345678901\r\n");
         if (key == "AT+CSQ") {
             if (m_options.csqErrorOnce && !m_csqFailed) {
                 m_csqFailed = true;
@@ -218,19 +227,15 @@ void CSimConsole::HandleLine(const std::string& raw) {
             }
             return Reply("\r\n+CSQ: 23,99\r\n");
         }
-        if (key == "AT+FINDNETMODE")
-            return Reply("\r\n+FINDNETMODE: " + m_options.netMode + "\r\n");
-        if (key == "AT+READFILELOG")
-            return Reply(ReadFileLog(m_options.logLines));
+        if (key == "AT+FINDNETMODE") return Reply("\r\n+FINDNETMODE: " + m_options.netMode + "\r\n");
+        if (key == "AT+READFILELOG") return Reply(ReadFileLog(m_options.logLines));
         return Error();
     }
     if (key == "AT+EXCCLK") {
-        if (!ValidClockValue(value))
-            return Error();
+        if (!ValidClockValue(value)) return Error();
         m_clock = value.substr(1, 19);
         return Reply("");
     }
-    if (m_state.Write(key, value) == SimWrite::Ok)
-        return Reply("");
+    if (m_state.Write(key, value) == SimWrite::Ok) return Reply("");
     Error();
 }

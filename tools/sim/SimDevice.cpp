@@ -17,14 +17,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Failure(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 // Start bit, data bits, parity bit and stop bits of one character, as the far end set the line
 // (10 when the settings cannot be read).
-int CharacterBits(int fd) {
+int CharacterBits(int fd)
+{
     termios tio{};
-    if (fd < 0 || ::tcgetattr(fd, &tio) != 0)
-        return 10;
+    if (fd < 0 || ::tcgetattr(fd, &tio) != 0) return 10;
     int data = 8;
     switch (tio.c_cflag & CSIZE) {
     case CS5: data = 5; break;
@@ -36,82 +39,71 @@ int CharacterBits(int fd) {
 }
 
 // Sleeps until the time, or until the wake-up descriptor is readable (true then).
-bool WaitUntil(int wake, Clock::time_point due) {
+bool WaitUntil(int wake, Clock::time_point due)
+{
     for (;;) {
         const auto left = due - Clock::now();
-        if (left <= Clock::duration::zero())
-            return false;
+        if (left <= Clock::duration::zero()) return false;
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
         pollfd fd = {wake, POLLIN, 0};
         const int ready = ::ppoll(&fd, 1, &timeout, nullptr);
-        if (ready > 0)
-            return true;
-        if (ready < 0 && errno != EINTR)
-            return false;
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
     }
 }
 
-void DrainWake(int fd) {
+void DrainWake(int fd)
+{
     std::uint64_t count = 0;
-    while (::read(fd, &count, sizeof count) > 0) {
-    }
+    while (::read(fd, &count, sizeof count) > 0) {}
 }
 
 }  // namespace
 
-CSimDevice::CSimDevice(SimOptions options) : m_options(std::move(options)) {}
+CSimDevice::CSimDevice(SimOptions options) : m_options(std::move(options))
+{}
 
-CSimDevice::~CSimDevice() { Stop(); }
+CSimDevice::~CSimDevice()
+{
+    Stop();
+}
 
-bool CSimDevice::Start(std::string* error) {
+bool CSimDevice::Start(std::string* error)
+{
     std::string failure;
     auto fail = [&](const char* what) {
         failure = Failure(what);
-        if (error)
-            *error = failure;
-        if (m_slaveKeep >= 0)
-            ::close(m_slaveKeep);
-        if (m_master >= 0)
-            ::close(m_master);
-        if (m_wake >= 0)
-            ::close(m_wake);
+        if (error) *error = failure;
+        if (m_slaveKeep >= 0) ::close(m_slaveKeep);
+        if (m_master >= 0) ::close(m_master);
+        if (m_wake >= 0) ::close(m_wake);
         m_slaveKeep = m_master = m_wake = -1;
         return false;
     };
-    if (m_thread.joinable())
-        return true;
+    if (m_thread.joinable()) return true;
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_master < 0)
-        return fail("posix_openpt");
-    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-        return fail("unlockpt");
+    if (m_master < 0) return fail("posix_openpt");
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) return fail("unlockpt");
     char name[128] = {};
-    if (::ptsname_r(m_master, name, sizeof name) != 0)
-        return fail("ptsname_r");
+    if (::ptsname_r(m_master, name, sizeof name) != 0) return fail("ptsname_r");
     // Our own slave descriptor keeps the master from seeing a hang-up whenever the port is
     // closed, and holds the raw settings in between.
     m_slaveKeep = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_slaveKeep < 0)
-        return fail("open slave");
+    if (m_slaveKeep < 0) return fail("open slave");
     termios tio{};
-    if (::tcgetattr(m_slaveKeep, &tio) != 0)
-        return fail("tcgetattr");
+    if (::tcgetattr(m_slaveKeep, &tio) != 0) return fail("tcgetattr");
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
-    if (::tcsetattr(m_slaveKeep, TCSANOW, &tio) != 0)
-        return fail("tcsetattr");
+    if (::tcsetattr(m_slaveKeep, TCSANOW, &tio) != 0) return fail("tcsetattr");
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_wake < 0)
-        return fail("eventfd");
+    if (m_wake < 0) return fail("eventfd");
     if (!m_options.linkPath.empty()) {
         ::unlink(m_options.linkPath.c_str());
-        if (::symlink(name, m_options.linkPath.c_str()) != 0)
-            return fail("symlink");
+        if (::symlink(name, m_options.linkPath.c_str()) != 0) return fail("symlink");
     }
-    if (!m_options.transcriptFile.empty())
-        std::ofstream(m_options.transcriptFile, std::ios::trunc);
+    if (!m_options.transcriptFile.empty()) std::ofstream(m_options.transcriptFile, std::ios::trunc);
 
     std::lock_guard<std::mutex> lock(m_mu);
     m_slavePath = name;
@@ -126,7 +118,8 @@ bool CSimDevice::Start(std::string* error) {
     return true;
 }
 
-void CSimDevice::Stop() {
+void CSimDevice::Stop()
+{
     {
         std::lock_guard<std::mutex> lock(m_mu);
         m_stop = true;
@@ -137,116 +130,121 @@ void CSimDevice::Stop() {
             }
         }
     }
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     CloseMaster();
-    if (m_slaveKeep >= 0)
-        ::close(m_slaveKeep);
-    if (m_wake >= 0)
-        ::close(m_wake);
+    if (m_slaveKeep >= 0) ::close(m_slaveKeep);
+    if (m_wake >= 0) ::close(m_wake);
     m_slaveKeep = m_wake = -1;
-    if (!m_options.linkPath.empty())
-        ::unlink(m_options.linkPath.c_str());
+    if (!m_options.linkPath.empty()) ::unlink(m_options.linkPath.c_str());
     m_changed.notify_all();
 }
 
-void CSimDevice::CloseMaster() {
+void CSimDevice::CloseMaster()
+{
     std::lock_guard<std::mutex> lock(m_mu);
-    if (m_master >= 0)
-        ::close(m_master);
+    if (m_master >= 0) ::close(m_master);
     m_master = -1;
 }
 
-std::string CSimDevice::SlavePath() const {
+std::string CSimDevice::SlavePath() const
+{
     std::lock_guard<std::mutex> lock(m_mu);
     return m_slavePath;
 }
 
-void CSimDevice::PowerCycle() {
+void CSimDevice::PowerCycle()
+{
     std::lock_guard<std::mutex> lock(m_mu);
     m_powerCycle = true;
     const std::uint64_t one = 1;
-    if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0) {
-    }
+    if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0) {}
 }
 
-void CSimDevice::Hangup() {
+void CSimDevice::Hangup()
+{
     std::lock_guard<std::mutex> lock(m_mu);
     m_hangupRequest = true;
     const std::uint64_t one = 1;
-    if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0) {
-    }
+    if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0) {}
 }
 
-void CSimDevice::HangupAfterReceiving(std::size_t more) {
+void CSimDevice::HangupAfterReceiving(std::size_t more)
+{
     std::lock_guard<std::mutex> lock(m_mu);
     m_options.hangupAfterReceived = static_cast<long>(m_received + more);
 }
 
-bool CSimDevice::HungUp() const {
+bool CSimDevice::HungUp() const
+{
     std::lock_guard<std::mutex> lock(m_mu);
     return m_hungUp;
 }
 
-std::vector<std::string> CSimDevice::Transcript() const {
+std::vector<std::string> CSimDevice::Transcript() const
+{
     std::lock_guard<std::mutex> lock(m_mu);
     return m_transcript;
 }
 
-bool CSimDevice::WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout,
-                                   bool prefix) const {
+bool CSimDevice::WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout, bool prefix) const
+{
     std::unique_lock<std::mutex> lock(m_mu);
     return m_changed.wait_for(lock, timeout, [&] {
-        return std::any_of(m_transcript.begin(), m_transcript.end(), [&](const std::string& t) {
-            return prefix ? t.rfind(line, 0) == 0 : t == line;
-        });
+        return std::any_of(m_transcript.begin(), m_transcript.end(),
+                           [&](const std::string& t) { return prefix ? t.rfind(line, 0) == 0 : t == line; });
     });
 }
 
-std::size_t CSimDevice::BytesReceived() const {
+std::size_t CSimDevice::BytesReceived() const
+{
     std::lock_guard<std::mutex> lock(m_mu);
     return m_received;
 }
 
-std::size_t CSimDevice::BytesSent() const {
+std::size_t CSimDevice::BytesSent() const
+{
     std::lock_guard<std::mutex> lock(m_mu);
     return m_sent;
 }
 
-CSimConsole::Mode CSimDevice::Mode() const {
+CSimConsole::Mode CSimDevice::Mode() const
+{
     std::lock_guard<std::mutex> lock(m_mu);
     return m_console ? m_console->GetMode() : CSimConsole::Mode::Normal;
 }
 
-std::string CSimDevice::Value(const std::string& nameOrCommand) const {
+std::string CSimDevice::Value(const std::string& nameOrCommand) const
+{
     std::lock_guard<std::mutex> lock(m_mu);
     return m_console ? m_console->State().Get(nameOrCommand) : std::string();
 }
 
-void CSimDevice::SetValue(const std::string& nameOrCommand, const std::string& value) {
+void CSimDevice::SetValue(const std::string& nameOrCommand, const std::string& value)
+{
     std::lock_guard<std::mutex> lock(m_mu);
-    if (m_console)
-        m_console->State().Set(nameOrCommand, value);
+    if (m_console) m_console->State().Set(nameOrCommand, value);
 }
 
-std::string CSimDevice::ClockText() const {
+std::string CSimDevice::ClockText() const
+{
     std::lock_guard<std::mutex> lock(m_mu);
     return m_console ? m_console->ClockText() : std::string();
 }
 
-void CSimDevice::Wait() {
-    if (m_thread.joinable())
-        m_thread.join();
+void CSimDevice::Wait()
+{
+    if (m_thread.joinable()) m_thread.join();
 }
 
-bool CSimDevice::Send(const std::string& bytes) {
+bool CSimDevice::Send(const std::string& bytes)
+{
     std::size_t length = bytes.size();
     bool hangUp = false;
     {
         std::lock_guard<std::mutex> lock(m_mu);
         if (m_options.hangupAfterBytes >= 0) {
-            const std::size_t allowed =
-                static_cast<std::size_t>(m_options.hangupAfterBytes) - std::min(m_sent, static_cast<std::size_t>(m_options.hangupAfterBytes));
+            const std::size_t allowed = static_cast<std::size_t>(m_options.hangupAfterBytes) -
+                                        std::min(m_sent, static_cast<std::size_t>(m_options.hangupAfterBytes));
             if (length >= allowed) {
                 length = allowed;
                 hangUp = true;
@@ -255,20 +253,19 @@ bool CSimDevice::Send(const std::string& bytes) {
     }
     // At a simulated line speed each byte arrives when its last bit would: the bytes leave in
     // slices of about a millisecond, each at the moment its last byte is complete.
-    const double charSeconds = m_options.baud > 0 ? CharacterBits(m_slaveKeep) / static_cast<double>(m_options.baud) : 0.0;
+    const double charSeconds =
+        m_options.baud > 0 ? CharacterBits(m_slaveKeep) / static_cast<double>(m_options.baud) : 0.0;
     std::size_t slice =
         charSeconds > 0 ? std::max<std::size_t>(1, static_cast<std::size_t>(0.001 / charSeconds)) : length;
-    if (m_options.byteGapUs >= 0)
-        slice = 1;
+    if (m_options.byteGapUs >= 0) slice = 1;
     const Clock::time_point start = std::max(Clock::now(), m_lineFreeAt);
     std::size_t done = 0;
     while (done < length) {
         const std::size_t n = std::min(slice, length - done);
         if (charSeconds > 0) {
-            const Clock::time_point due =
-                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>((done + n) * charSeconds));
-            if (WaitUntil(m_wake, due))
-                break;  // stop, power cycle or hang-up: handled by the loop
+            const Clock::time_point due = start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>((done + n) * charSeconds));
+            if (WaitUntil(m_wake, due)) break;  // stop, power cycle or hang-up: handled by the loop
             m_lineFreeAt = due;
         }
         std::size_t put = 0;
@@ -278,23 +275,18 @@ bool CSimDevice::Send(const std::string& bytes) {
                 put += static_cast<std::size_t>(w);
                 continue;
             }
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0 && errno != EAGAIN)
-                break;
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0 && errno != EAGAIN) break;
             // Nobody reads: like a real line, give up on these bytes after a while.
             pollfd fds[2] = {{m_master, POLLOUT, 0}, {m_wake, POLLIN, 0}};
-            if (::poll(fds, 2, 2000) <= 0 || fds[1].revents != 0)
-                break;
+            if (::poll(fds, 2, 2000) <= 0 || fds[1].revents != 0) break;
         }
         {
             std::lock_guard<std::mutex> lock(m_mu);
             m_sent += put;
-            if (m_stop)
-                return false;
+            if (m_stop) return false;
         }
-        if (put < n)
-            break;
+        if (put < n) break;
         done += n;
         if (m_options.byteGapUs >= 0 && done < length &&
             WaitUntil(m_wake, Clock::now() + std::chrono::microseconds(m_options.byteGapUs)))
@@ -305,8 +297,7 @@ bool CSimDevice::Send(const std::string& bytes) {
         int quiet = 0;
         for (int i = 0; i < 100 && quiet < 2; ++i) {
             pollfd wake = {m_wake, POLLIN, 0};
-            if (::poll(&wake, 1, 20) > 0)
-                break;
+            if (::poll(&wake, 1, 20) > 0) break;
             int waiting = 0;
             quiet = (::ioctl(m_slaveKeep, FIONREAD, &waiting) == 0 && waiting == 0) ? quiet + 1 : 0;
         }
@@ -316,21 +307,23 @@ bool CSimDevice::Send(const std::string& bytes) {
     return true;
 }
 
-void CSimDevice::HangUpNow() {
+void CSimDevice::HangUpNow()
+{
     std::lock_guard<std::mutex> lock(m_mu);
     HangUpLocked();
 }
 
-void CSimDevice::HangUpLocked() {
+void CSimDevice::HangUpLocked()
+{
     // The flag goes with the close, so whoever sees the hang-up on the line also sees it here.
-    if (m_master >= 0)
-        ::close(m_master);
+    if (m_master >= 0) ::close(m_master);
     m_master = -1;
     m_hungUp = true;
     m_changed.notify_all();
 }
 
-void CSimDevice::Babble() {
+void CSimDevice::Babble()
+{
     std::uint64_t x = 0x9E3779B97F4A7C15ull;
     char noise[4096];
     char drop[4096];
@@ -343,8 +336,7 @@ void CSimDevice::Babble() {
         int master;
         {
             std::lock_guard<std::mutex> lock(m_mu);
-            if (m_stop)
-                return;
+            if (m_stop) return;
             if (m_hangupRequest) {
                 m_hangupRequest = false;
                 break;
@@ -357,8 +349,7 @@ void CSimDevice::Babble() {
             x ^= x << 17;
             c = static_cast<char>(x);
         }
-        while (::read(master, drop, sizeof drop) > 0) {
-        }
+        while (::read(master, drop, sizeof drop) > 0) {}
         std::size_t put = 0;
         while (put < chunk) {
             const ssize_t w = ::write(master, noise + put, chunk - put);
@@ -366,13 +357,10 @@ void CSimDevice::Babble() {
                 put += static_cast<std::size_t>(w);
                 continue;
             }
-            if (w < 0 && errno != EAGAIN && errno != EINTR)
-                break;
+            if (w < 0 && errno != EAGAIN && errno != EINTR) break;
             pollfd fds[2] = {{master, POLLOUT, 0}, {m_wake, POLLIN, 0}};
-            if (::poll(fds, 2, 100) < 0 || fds[1].revents != 0)
-                break;
-            if (fds[0].revents & (POLLHUP | POLLERR))
-                ::poll(nullptr, 0, 50);  // nobody at the far end: do not spin
+            if (::poll(fds, 2, 100) < 0 || fds[1].revents != 0) break;
+            if (fds[0].revents & (POLLHUP | POLLERR)) ::poll(nullptr, 0, 50);  // nobody at the far end: do not spin
         }
         {
             std::lock_guard<std::mutex> lock(m_mu);
@@ -382,24 +370,22 @@ void CSimDevice::Babble() {
         if (paced) {
             next += std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(static_cast<double>(chunk) / m_options.babbleBytesPerSecond));
-            if (WaitUntil(m_wake, next))
-                DrainWake(m_wake);
+            if (WaitUntil(m_wake, next)) DrainWake(m_wake);
         }
     }
     HangUpNow();
 }
 
-void CSimDevice::Run() {
-    if (m_options.babbleBytesPerSecond >= 0)
-        return Babble();
+void CSimDevice::Run()
+{
+    if (m_options.babbleBytesPerSecond >= 0) return Babble();
     char buffer[4096];
     for (;;) {
         int timeoutMs = -1;
         int master = -1;
         {
             std::lock_guard<std::mutex> lock(m_mu);
-            if (m_stop)
-                return;
+            if (m_stop) return;
             const Clock::time_point now = Clock::now();
             if (m_powerCycle) {
                 m_powerCycle = false;
@@ -410,8 +396,7 @@ void CSimDevice::Run() {
                 return;
             }
             Clock::time_point deadline = m_console->NextDeadline();
-            if (!m_late.empty())
-                deadline = std::min(deadline, m_late.front().first);
+            if (!m_late.empty()) deadline = std::min(deadline, m_late.front().first);
             if (deadline != Clock::time_point::max()) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
                 timeoutMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 60000));
@@ -420,15 +405,11 @@ void CSimDevice::Run() {
         }
         pollfd fds[2] = {{master, POLLIN, 0}, {m_wake, POLLIN, 0}};
         const int ready = ::poll(fds, 2, timeoutMs);
-        if (ready < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents != 0)
-            DrainWake(m_wake);
+        if (ready < 0 && errno != EINTR) return;
+        if (fds[1].revents != 0) DrainWake(m_wake);
         ssize_t got = 0;
-        if (fds[0].revents & POLLIN)
-            got = ::read(master, buffer, sizeof buffer);
-        else if (fds[0].revents & (POLLHUP | POLLERR))
-            ::poll(nullptr, 0, 50);  // no slave at all: do not spin
+        if (fds[0].revents & POLLIN) got = ::read(master, buffer, sizeof buffer);
+        else if (fds[0].revents & (POLLHUP | POLLERR)) ::poll(nullptr, 0, 50);  // no slave at all: do not spin
 
         std::string output;
         std::vector<std::string> lines;
@@ -451,8 +432,7 @@ void CSimDevice::Run() {
         if (!lines.empty()) {
             if (!m_options.transcriptFile.empty()) {
                 std::ofstream file(m_options.transcriptFile, std::ios::app | std::ios::binary);
-                for (const std::string& line : lines)
-                    file << line << '\n';
+                for (const std::string& line : lines) file << line << '\n';
             }
             m_changed.notify_all();
         }
@@ -466,7 +446,6 @@ void CSimDevice::Run() {
                 m_late.pop_front();
             }
         }
-        if (!output.empty() && !Send(output))
-            return;
+        if (!output.empty() && !Send(output)) return;
     }
 }

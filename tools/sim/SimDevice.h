@@ -53,8 +53,7 @@ public:
 
     std::vector<std::string> Transcript() const;
     // Waits until a transcript line equals `line` (or, with prefix, starts with it).
-    bool WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout,
-                           bool prefix = false) const;
+    bool WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout, bool prefix = false) const;
     // Bytes the device has received and sent so far.
     std::size_t BytesReceived() const;
     std::size_t BytesSent() const;

@@ -18,13 +18,15 @@ const char* const kSimUsage =
 
 namespace {
 
-bool ToNumber(const std::string& text, double& out) {
+bool ToNumber(const std::string& text, double& out)
+{
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == '\0' && out >= 0;
 }
 
-bool ToLong(const std::string& text, long& out) {
+bool ToLong(const std::string& text, long& out)
+{
     char* end = nullptr;
     out = std::strtol(text.c_str(), &end, 10);
     return !text.empty() && end && *end == '\0' && out >= 0;
@@ -32,17 +34,16 @@ bool ToLong(const std::string& text, long& out) {
 
 }  // namespace
 
-bool ParseSimArgs(int argc, const char* const* argv, SimOptions& o, std::string& error) {
+bool ParseSimArgs(int argc, const char* const* argv, SimOptions& o, std::string& error)
+{
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto flag = [&](const char* name, bool& target) {
-            if (arg != name)
-                return false;
+            if (arg != name) return false;
             target = true;
             return true;
         };
-        if (flag("--csq-error-once", o.csqErrorOnce) || flag("--zero-bytes", o.zeroBytes))
-            continue;
+        if (flag("--csq-error-once", o.csqErrorOnce) || flag("--zero-bytes", o.zeroBytes)) continue;
         if (arg == "--ignore-escape-in-setting") {
             o.escapeInSetting = false;
             continue;

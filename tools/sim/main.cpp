@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     SimOptions options;
     std::string error;
     if (!ParseSimArgs(argc, argv, options, error)) {
@@ -16,8 +17,7 @@ int main(int argc, char** argv) {
     // Signals are taken here, by sigtimedwait, never by a handler on the device thread.
     sigset_t signals;
     sigemptyset(&signals);
-    for (int s : {SIGUSR1, SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&signals, s);
+    for (int s : {SIGUSR1, SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     CSimDevice device(options);
@@ -31,10 +31,8 @@ int main(int argc, char** argv) {
     const timespec slice = {0, 200 * 1000 * 1000};
     while (!device.HungUp()) {
         const int s = sigtimedwait(&signals, nullptr, &slice);
-        if (s == SIGUSR1)
-            device.PowerCycle();
-        else if (s > 0)
-            break;
+        if (s == SIGUSR1) device.PowerCycle();
+        else if (s > 0) break;
     }
     device.Stop();
     return 0;
