@@ -19,6 +19,7 @@
 #include "link/Worker.h"
 #include "params/ParameterTable.h"
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 #include "ui/WindowWnd.h"
 
 #include <atomic>

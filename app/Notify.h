@@ -8,6 +8,7 @@
 #include "form/TabTable.h"
 #include "link/CommandJob.h"
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 #include "ui/Window.h"
 
 // What Notify needs of the frame. Callbacks left empty are passed over.

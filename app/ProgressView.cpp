@@ -5,6 +5,7 @@
 
 #include "link/CommandJob.h"
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 bool IsConfigurationRead(int kind)
 {

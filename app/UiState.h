@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 #include "ui/Window.h"
 
 struct UiStateContext {

@@ -7,7 +7,7 @@
 
 #include "app/Frame.h"
 #include "app/settings/Settings.h"
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 #include "ui/MessageLoop.h"
 
 namespace {

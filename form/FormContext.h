@@ -5,7 +5,7 @@
 
 #include "form/TabTable.h"
 #include "params/ParameterTable.h"
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 struct GroupContext {
     CPaintManagerUI& pm;

@@ -11,7 +11,7 @@
 #include "form/FormContext.h"
 #include "form/TabTable.h"
 #include "params/ParameterTable.h"
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 // What the rules work on; the frame fills it in.
 struct LayoutContext {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "form/TabTable.h"
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 enum TabStripMode {
     TABSTRIP_RESET = 0,         // headers of available tabs shown, first one made current

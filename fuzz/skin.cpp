@@ -10,6 +10,7 @@
 
 #include "form/PageContainers.h"
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 #include "ui/DialogBuilder.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "link/DeviceDialog.h"
 
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 void ShowNetMode(CPaintManagerUI& form, const CReceiveBuffer& received)
 {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "params/ParameterTable.h"
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 // The rows whose reply label introduces the same line of the "AT+SHOW" reply as the named row's,
 // the named row first: a DIO row and its mirror on the work-mode page. Only the name for a row

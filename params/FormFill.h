@@ -8,6 +8,7 @@
 #include "form/TabTable.h"
 #include "params/ParameterTable.h"
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 #include "ui/Window.h"
 
 // What the fill reads and writes; the frame builds one per call.

@@ -8,7 +8,7 @@
 #include "form/TabTable.h"
 #include "link/CommandJob.h"
 #include "params/ParameterTable.h"
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 // What the pass reads and where its jobs and log lines go; the frame builds one per call.
 struct SaveContext {

@@ -18,6 +18,7 @@
 
 #include "qt/ModelText.h"
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,4 +1,5 @@
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 #include <algorithm>
 #include <charconv>

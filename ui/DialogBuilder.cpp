@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/PaintManager.h"
 #include "ui/RegularFile.h"
 
 #include <pugixml.hpp>

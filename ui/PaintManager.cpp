@@ -1,4 +1,4 @@
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 #include <cstdio>
 

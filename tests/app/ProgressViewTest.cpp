@@ -4,6 +4,7 @@
 
 #include "link/CommandJob.h"
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 namespace {
 

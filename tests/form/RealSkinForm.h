@@ -7,6 +7,7 @@
 #include "app/settings/Profile.h"
 #include "form/PageContainers.h"
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 #include "ui/DialogBuilder.h"
 
 inline const char* const kSkinFolders[] = {"ConifgENRes", "ConifgRes"};  // language 0, 1

@@ -3,6 +3,7 @@
 
 #include "DialogFakes.h"
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "app/settings/Settings.h"
 #include "tests/support/TempFolder.h"
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 class ProgramFolder : public TempFolder {
 public:

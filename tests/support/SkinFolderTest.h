@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/support/TempFolder.h"
-#include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 class SkinFolderTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/Controls.h"
+#include "ui/PaintManager.h"
 
 namespace {
 
