@@ -20,10 +20,10 @@ std::string ToConfigFileBytes(std::string_view reply);
 // byte, at the first zero byte, or after kConfigFileReadLimit bytes of text.
 std::string FromConfigFileBytes(std::string_view bytes);
 
-// Writes the reply to the file without ever leaving a half-written one: the bytes go into a
-// new file in the same folder, which then replaces the old one. A file behind a symbolic link
-// is written where the link points; an existing file keeps its permissions. False with the
-// system's reason in *error when any step fails; the old file is then as it was.
+// Writes the reply to the file as WriteRegularFile does: never half a file, only what this
+// user may write, a new file for its owner alone (it holds passwords), an existing one keeping
+// its owner, group, mode and links. Every .cfg the tool writes goes through here. False with
+// the system's reason in *error when any step fails; the old file is then as it was.
 bool WriteConfigFile(const std::string& path, std::string_view reply, std::string* error = nullptr);
 // The text of the file as loading reads it; nothing when it is missing, is no regular file
 // (a folder, a FIFO, a device) or cannot be read, with the reason in *why.

@@ -122,6 +122,9 @@ TEST_F(CliWriteTest, SaveThenLoadWritesOnlyWhatTheFileChanged)
     ASSERT_EQ(save.status, 0) << save.err;
     const std::string saved = ReadWholeFile(path);
     EXPECT_NE(saved.find("\r\r\nLORA ID: 4711\r\r\n"), std::string::npos);
+    // It holds the device's passwords: for its owner alone, whatever the umask lets others read.
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     const RunResult same = RunCli(port + "load " + path);
     ASSERT_EQ(same.status, 0) << same.err;
