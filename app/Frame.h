@@ -17,6 +17,7 @@
 #include "link/ReceiveBuffer.h"
 #include "link/SerialPort.h"
 #include "link/Worker.h"
+#include "params/CodePage.h"
 #include "params/ParameterTable.h"
 #include "ui/Controls.h"
 #include "ui/PaintManager.h"
@@ -53,7 +54,8 @@ public:
     // most once per pace interval, everything that came in the meantime at once.
     void PostLog(const char* text, std::size_t length = 0);
     void PostLog(const std::string& text) { PostLog(text.c_str(), text.size()); }
-    // The same for bytes the device sent; the tool's own texts start on a new line after them.
+    // The same for bytes the device sent (main thread), shown as text of the device's code page;
+    // the tool's own texts start on a new line after them.
     void PostEcho(const std::string& text);
 
     // Port list and connection.
@@ -186,6 +188,7 @@ private:
         ProgressContext{m_pm, [] { return ProgressText("Read"); }, [] { return ProgressText("Write"); }}};
     int m_logPaceMs = 100;
     std::vector<LogText> m_logBacklog;  // posted texts waiting for the pane's next update
+    CDeviceTextStream m_echoText;       // the device's bytes for the log
     std::chrono::steady_clock::time_point m_logShownAt{};
     bool m_logTimerSet = false;
     bool m_loginHintDue = false;

@@ -75,7 +75,9 @@ void CK7T40FrameWnd::PostLog(const char* text, std::size_t length)
 
 void CK7T40FrameWnd::PostEcho(const std::string& text)
 {
-    PostLogBlock(UM_LOG_ECHO, text.c_str(), text.size());
+    // The device's bytes become text here, a character cut between two blocks once it is whole.
+    const std::string shown = m_echoText.Feed(text);
+    if (!shown.empty()) PostLogBlock(UM_LOG_ECHO, shown.c_str(), shown.size());
 }
 
 LRESULT CK7T40FrameWnd::OnLogMessage(WPARAM wParam, bool own)

@@ -7,6 +7,7 @@
 
 #include "app/Frame.h"
 #include "app/settings/Settings.h"
+#include "params/CodePage.h"
 #include "ui/PaintManager.h"
 #include "ui/MessageLoop.h"
 
@@ -16,10 +17,21 @@ namespace {
 // slow-line multiplier).
 constexpr int kLogoutMomentMs = 150;
 
+// The run's device code page; the name config.ini gave when the system does not know it.
+std::string ChooseCodePage(const StartOptions& options)
+{
+    const std::string& stored = GetDeviceCodepageSetting();
+    const std::string& named = !options.codePage.empty() ? options.codePage : stored;
+    if (UseDeviceCodePage(named.empty() ? kDefaultDeviceCodePage : named)) return "";
+    UseDeviceCodePage(kDefaultDeviceCodePage);
+    return named;
+}
+
 int Run(const StartOptions& options)
 {
     LoadSettings();
     if (options.language >= 0) UseLanguageValue(options.language);
+    const std::string unknownCodePage = ChooseCodePage(options);
     CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
 
     std::unique_ptr<CK7T40FrameWnd> frame(new (std::nothrow) CK7T40FrameWnd);
@@ -32,6 +44,13 @@ int Run(const StartOptions& options)
         return 0;
     }
     if (!frame->StartWorker()) frame->AppendLog(GetLangText("WinMain", "WorkThread", "\r\n"));
+    if (!unknownCodePage.empty()) {
+        // The log pane, and stderr for a run without a window.
+        std::string text = GetLangText("WinMain", "Codepage");
+        if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, unknownCodePage);
+        frame->AppendLog(text + "\r\n");
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
 
     frame->CenterWindow();
     frame->ShowWindow(true);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class CK7T40FrameWnd;
 
@@ -13,6 +14,8 @@ struct StartOptions {
     std::function<void(CK7T40FrameWnd&)> onShown;
     // 0 or 1: this run's language, config.ini left as it is; -1: the stored one.
     int language = -1;
+    // The device's code page for this run (a usable one, see CCodePage); "": the stored one.
+    std::string codePage;
     // At the end of the run, a device still in setting mode gets the logout command first.
     bool leaveSettingModeAtEnd = true;
 };

@@ -1,6 +1,7 @@
 #include "link/Worker.h"
 
 #include "link/LinkMessages.h"
+#include "params/CodePage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -144,7 +145,8 @@ JobOutcome CWorker::RunJob(const CommandJob& job)
     });
 
     const std::string shown = m_ctx.secrets ? MaskCommand(job.command, *m_ctx.secrets) : job.command;
-    Log(Text(LinkText::Send) + ":" + shown);
+    // The command's value is in the device's code page; the log shows text.
+    Log(Text(LinkText::Send) + ":" + DeviceCodePage().ToPerson(shown, CCodePage::Breaks::Kept));
 
     const long long timeoutMs = TimeoutMs(job.kind);
 

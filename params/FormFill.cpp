@@ -1,5 +1,7 @@
 #include "params/FormFill.h"
 
+#include "params/CodePage.h"
+
 #include <array>
 #include <cctype>
 #include <climits>
@@ -68,7 +70,8 @@ void FillControl(CPaintManagerUI& form, const std::string& name, const Parameter
                  bool bg36)
 {
     if (row.kind == "Edit") {
-        if (CControlUI* control = form.FindControl(name)) control->SetText(row.value);
+        // The form shows text; the table keeps the device's bytes.
+        if (CControlUI* control = form.FindControl(name)) control->SetText(DeviceCodePage().ToPerson(row.value));
     } else if (row.kind == "Combobox") {
         if (auto* combo = dynamic_cast<CComboUI*>(form.FindControl(name)))
             SelectComboFromValue(*combo, name, row.value, table, bg36);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/settings/Settings.h"
+#include "params/CodePage.h"
 #include "params/FormFill.h"
 
 namespace {
@@ -30,6 +31,35 @@ std::string LangText(SaveContext& ctx, const std::string& section, const std::st
 void Log(SaveContext& ctx, const std::string& text)
 {
     if (ctx.postLog) ctx.postLog(text);
+}
+
+// The text with each "%s" filled in turn.
+std::string Filled(std::string text, std::initializer_list<std::string> values)
+{
+    std::size_t from = 0;
+    for (const std::string& value : values) {
+        const std::size_t at = text.find("%s", from);
+        if (at == std::string::npos) break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+void LogNotInCodePage(SaveContext& ctx, const std::string& name, const std::string& shown)
+{
+    Log(ctx, Filled(LangText(ctx, "SaveChanges", "NotInCodepage", "\r\n"), {name, shown, DeviceCodePage().Name()}));
+}
+
+// An edit shows text: its value is the text in the device's code page, and a text left as the
+// read showed it is the row's own bytes.
+void QueueEditText(SaveContext& ctx, const std::string& text, const std::string& name, const ParameterRow& row)
+{
+    const CCodePage& page = DeviceCodePage();
+    if (text == page.ToPerson(row.value)) return;
+    const CCodePage::Encoded encoded = page.ToDevice(text);
+    if (!encoded.ok()) return LogNotInCodePage(ctx, name, encoded.refused);
+    QueueIfChanged(ctx, encoded.bytes, name, row);
 }
 
 // The work-mode lists show the language file's texts; the device wants their number.
@@ -114,11 +144,7 @@ std::string WriteCommand(const ParameterRow& row, const std::string& value)
 
 bool IsSendableValue(const std::string& value)
 {
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return false;
-    }
-    return true;
+    return DeviceCodePage().FirstUnsendable(value).what == CCodePage::Unsendable::None;
 }
 
 bool IsWritable(const ParameterRow& row, const TabTable& tabs)
@@ -129,10 +155,13 @@ bool IsWritable(const ParameterRow& row, const TabTable& tabs)
 bool QueueIfChanged(SaveContext& ctx, const std::string& text, const std::string& name, const ParameterRow& row)
 {
     if (text == row.value) return false;
-    if (!IsSendableValue(text)) {
-        std::string line = LangText(ctx, "SaveChanges", "ControlCharacter", "\r\n");
-        if (const std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, name);
-        Log(ctx, line);
+    const CCodePage::Unsendable unsendable = DeviceCodePage().FirstUnsendable(text);
+    if (unsendable.what == CCodePage::Unsendable::Control) {
+        Log(ctx, Filled(LangText(ctx, "SaveChanges", "ControlCharacter", "\r\n"), {name}));
+        return false;
+    }
+    if (unsendable.what == CCodePage::Unsendable::NotText) {
+        LogNotInCodePage(ctx, name, unsendable.shown);
         return false;
     }
     if (ctx.pushJob) ctx.pushJob(CommandJob{KIND_WRITE, WriteCommand(row, text), name, text});
@@ -159,7 +188,7 @@ void SaveChanges(SaveContext& ctx)
                     return;
                 }
             }
-            QueueIfChanged(ctx, text, name, row);
+            QueueEditText(ctx, text, name, row);
         }
     }
 }

@@ -26,15 +26,17 @@ struct SaveContext {
 // pass; what was queued before stays queued.
 void SaveChanges(SaveContext& ctx);
 
-// Queues the write of text for the row, unless text is its current value. A text holding a
-// control character (a line break would end the command early and start another) is not
-// sent: one log line names the parameter. The row itself is not changed. True when queued.
+// Queues the write of text (device bytes) for the row, unless text is its current value. A text
+// holding a control character (a line break would end the command early and start another) or
+// bytes that are no text in the device's code page is not sent: one log line names the
+// parameter. The row itself is not changed. True when queued.
 bool QueueIfChanged(SaveContext& ctx, const std::string& text, const std::string& name, const ParameterRow& row);
 
 // The write command of a row: "AT+LID" "=" "1024" "\r\n".
 std::string WriteCommand(const ParameterRow& row, const std::string& value);
 
-// Whether the value can go out as the text of one command line (no byte below 0x20, no DEL).
+// Whether the value (device bytes) can go out as the text of one command line: characters of the
+// device's code page, none of them a control character (C0, DEL, C1).
 bool IsSendableValue(const std::string& value);
 
 // Whether the row takes part in a pass: in use, on an available page.

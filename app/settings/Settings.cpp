@@ -15,10 +15,12 @@ namespace {
 
 constexpr int kLanguageBufferSize = 20;  // at most 19 characters of the stored value
 constexpr int kTextBufferSize = 200;     // at most 199 bytes of a localized text
+constexpr int kCodepageBufferSize = 41;  // longer names are no code page's
 
 struct SettingsState {
     ProgramPlaces places;
     int languageValue = 0;
+    std::string deviceCodepage;
     std::string resourceFolder;
     std::string languageIniPath;
 };
@@ -110,6 +112,10 @@ void LoadSettingsFrom(const std::string& programFolder)
         stored = ProfileReadString("Set", "Language", "", kLanguageBufferSize, s.places.defaultsPath);
     stored = ProfileReadString("Set", "Language", stored, kLanguageBufferSize, s.places.settingsPath);
     UseLanguageValue(DecimalValue(stored));
+    std::string codepage;
+    if (!s.places.defaultsPath.empty())
+        codepage = ProfileReadString("Set", "DeviceCodepage", "", kCodepageBufferSize, s.places.defaultsPath);
+    s.deviceCodepage = ProfileReadString("Set", "DeviceCodepage", codepage, kCodepageBufferSize, s.places.settingsPath);
 }
 
 void UseLanguageValue(int value)
@@ -123,6 +129,11 @@ void UseLanguageValue(int value)
 int GetLanguageValue()
 {
     return State().languageValue;
+}
+
+const std::string& GetDeviceCodepageSetting()
+{
+    return State().deviceCodepage;
 }
 
 const std::string& GetResourceFolder()

@@ -32,7 +32,7 @@ std::string UserConfigFolder();
 
 // Reads "Language" from section "Set" of config.ini (see ProgramPlaces) and chooses the
 // resource folder: "skin/ConifgRes" (Chinese) for a non-zero value, "skin/ConifgENRes"
-// (English) for 0, a missing file or a missing key.
+// (English) for 0, a missing file or a missing key. Reads "DeviceCodepage" from there too.
 void LoadSettings();
 void LoadSettingsFrom(const std::string& programFolder);
 // For this run only: the language and resource folder as if config.ini held `value` (after
@@ -40,6 +40,9 @@ void LoadSettingsFrom(const std::string& programFolder);
 void UseLanguageValue(int value);
 
 int GetLanguageValue();
+// "DeviceCodepage" of section "Set": the name of the device's code page as config.ini gives it,
+// "" when it gives none (the tool then uses its default, GBK).
+const std::string& GetDeviceCodepageSetting();
 const std::string& GetResourceFolder();
 const std::string& GetLanguageIniPath();
 // The folder of "skin" and Help.txt, with a trailing "/".

@@ -28,6 +28,7 @@ struct SaveCase {
     std::vector<std::string> commands;
     const char* logKey = nullptr;  // "Notify/NBBandError" or "SaveChanges/ControlCharacter"
     std::vector<std::string> notInUse = {};
+    std::vector<std::string> logFill = {"Access Point Name"};  // the log line's "%s" in turn
 };
 
 class SavePass : public ::testing::TestWithParam<int> {
@@ -157,6 +158,31 @@ TEST_P(SavePass, ChangedControlsQueueTheDeviceValueByTheirRule)
          {{"Access Point Name", std::string("cmnet\r\nAT+FACTORY")}, {"LORA ID", std::string("7")}},
          {"AT+LID=7\r\n"},
          "SaveChanges/ControlCharacter"},
+        {"Chinese typed into a text goes out in the device's code page",
+         {},
+         {{"DIO1 high level information", std::string("高电平")}},
+         {"AT+DIOHIGHINFO1=\xB8\xDF\xB5\xE7\xC6\xBD\r\n"}},
+        {"a character the code page lacks is not sent, the other rows are",
+         {},
+         {{"Access Point Name", std::string("net한")}, {"LORA ID", std::string("7")}},
+         {"AT+LID=7\r\n"},
+         "SaveChanges/NotInCodepage",
+         {},
+         {"Access Point Name", "한", "GBK"}},
+        {"a device value that is no GBK text shows escaped; edited, its bytes are not sent",
+         {{"Access Point Name", "a\xC6"}},
+         {{"Access Point Name", std::string("b\\xC6")}},
+         {},
+         "SaveChanges/NotInCodepage",
+         {},
+         {"Access Point Name", "\\xC6", "GBK"}},
+        {"a C1 control typed as its escape is not sent",
+         {},
+         {{"Access Point Name", std::string("a\\x9B")}},
+         {},
+         "SaveChanges/NotInCodepage",
+         {},
+         {"Access Point Name", "\\x9B", "GBK"}},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,8 +194,8 @@ TEST_P(SavePass, ChangedControlsQueueTheDeviceValueByTheirRule)
         if (c.logKey) {
             const std::string key = c.logKey;
             std::string line = GetLangText(key.substr(0, key.find('/')), key.substr(key.find('/') + 1), "\r\n");
-            if (const std::size_t at = line.find("%s"); at != std::string::npos)
-                line.replace(at, 2, "Access Point Name");
+            for (const std::string& fill : c.logFill)
+                if (const std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, fill);
             ASSERT_FALSE(line.empty()) << key;
             EXPECT_EQ(log, std::vector<std::string>{line});
         } else {
@@ -193,12 +219,14 @@ TEST_P(SavePass, AJobNamesItsRowAndCarriesTheValueAndTheRowWaitsForTheDevice)
     EXPECT_TRUE(Save().empty());
 }
 
-TEST(SendableValue, ControlCharactersAreRefusedAndOtherBytesKept)
+// Judged on the characters of the device's code page (GBK): its two-byte text goes out, also
+// where a byte of it lies in the C1 range; bytes that are no GBK text do not.
+TEST(SendableValue, ControlCharactersAndBrokenTextAreRefusedAndTheCodePagesTextKept)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"", true},         {"cmnet", true},    {"a b", true},
-        {"中文", true},     {"\xb0\xa1", true}, {"a\rb", false},
-        {"a\nb", false},    {"a\tb", false},    {std::string("a\0b", 3), false},
+        {"", true},         {"cmnet", true},    {"a b", true},   {"\xd6\xd0\xce\xc4", true},
+        {"\xb0\xa1", true}, {"\x81\x40", true}, {"中文", false}, {"\xc6", false},
+        {"a\rb", false},    {"a\nb", false},    {"a\tb", false}, {std::string("a\0b", 3), false},
         {"\x1b[2J", false}, {"\x7f", false},
     };
     for (const auto& [value, sendable] : cases) EXPECT_EQ(IsSendableValue(value), sendable) << value;

@@ -136,6 +136,32 @@ TEST(Settings, InstalledCopyKeepsConfigIniInTheUserFolderWithInstalledDefaults)
     EXPECT_EQ(GetLanguageValue(), 1);
 }
 
+// The device's code page: the user's config.ini, else the installed defaults, else none.
+TEST(Settings, DeviceCodepageComesFromConfigIniOrItsDefaults)
+{
+    TempFolder root;
+    ASSERT_TRUE(root.ok());
+    root.Write("usr/share/dtu-config/skin/ConifgENRes/Language.ini", "");
+    root.Write("usr/share/dtu-config/config.ini", "[Set]\nDeviceCodepage=GBK\n");
+    std::filesystem::create_directories(root.Path("usr/bin"));
+    ScopedEnv xdg("XDG_CONFIG_HOME", root.Path("conf").c_str());
+    const std::pair<const char*, const char*> cases[] = {
+        {"[Set]\nDeviceCodepage=BIG5\n", "BIG5"},
+        {"[Set]\nLanguage=1\n", "GBK"},
+        {"[Set]\nDeviceCodepage= UTF-8 \n", "UTF-8"},
+    };
+    for (const auto& [user, codepage] : cases) {
+        root.Write("conf/dtu-config/config.ini", user);
+        LoadSettingsFrom(root.Path("usr/bin/"));
+        EXPECT_EQ(GetDeviceCodepageSetting(), codepage) << user;
+    }
+    TempFolder copy;
+    ASSERT_TRUE(copy.ok());
+    copy.Write("skin/ConifgENRes/Language.ini", "");
+    LoadSettingsFrom(copy.Folder());
+    EXPECT_EQ(GetDeviceCodepageSetting(), "");
+}
+
 // A copy that has its skins beside it (build/) keeps config.ini there, even next to an
 // installed tree.
 TEST(Settings, CopyWithSkinsBesideItKeepsConfigIniInItsFolder)
@@ -272,7 +298,7 @@ TEST_F(LangTextTest, FileIsReadAtEveryCall)
 TEST(LanguageFiles, EveryTextExistsInBothLanguages)
 {
     const std::vector<std::pair<const char*, std::vector<const char*>>> keys = {
-        {"WinMain", {"WorkThread"}},
+        {"WinMain", {"WorkThread", "Codepage"}},
         {"ComSend", {"send"}},
         {"WorkerJobThreadProc", {"SaveSuccess", "SaveError", "FactorySuccess", "FactoryError", "OutTime"}},
         {"OnStartCom",
@@ -280,6 +306,7 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
           "NoAccess", "NoAccessRelogin", "NoAccessOther", "InUseBy", "InUse", "ModemManager"}},
         {"SetDeviceState", {"szLoginOn", "szLoginOff"}},
         {"Notify", {"IpNotice", "ServerCount", "NBBandError"}},
+        {"SaveChanges", {"ControlCharacter", "NotInCodepage"}},
         {"DIO workmode", {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"}},
         {"ModeTabItemChange", {"ServerTitle1", "ServerTitle2", "Server's Label1", "Server's Label2"}},
         {"InitValue", {"Text"}},

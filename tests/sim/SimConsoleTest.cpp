@@ -293,4 +293,29 @@ TEST(SimOptions, CommandLine)
     }
 }
 
+// A Chinese device keeps its texts in GBK: --set takes them as UTF-8 (and raw bytes escaped).
+TEST(SimOptions, SetValuesAreKeptInTheDevicesCodePage)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* stored;  // nullptr: refused
+    } cases[] = {
+        {{"--set", "DIO1 high level information=高电平"}, "\xB8\xDF\xB5\xE7\xC6\xBD"},
+        {{"--set", "DIO1 high level information=高", "--codepage", "UTF-8"}, "\xE9\xAB\x98"},
+        {{"--set", "DIO1 high level information=a\\xC6"}, "a\xC6"},
+        {{"--set", "DIO1 high level information=한"}, nullptr},
+        {{"--codepage", "UTF-16", "--set", "LORA ID=1"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"dtu-sim"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SimOptions o;
+        std::string error;
+        const bool ok = ParseSimArgs(static_cast<int>(argv.size()), argv.data(), o, error);
+        ASSERT_EQ(ok, c.stored != nullptr) << c.args[1] << " " << error;
+        if (ok) EXPECT_EQ(o.initialValues.at(0).second, c.stored);
+        else EXPECT_FALSE(error.empty());
+    }
+}
+
 }  // namespace

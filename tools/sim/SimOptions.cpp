@@ -1,5 +1,6 @@
 #include "tools/sim/SimOptions.h"
 
+#include "params/CodePage.h"
 #include "tools/sim/SimState.h"
 
 #include <cstdlib>
@@ -9,8 +10,11 @@ const char* const kSimUsage =
     "               [--prompt-seconds S] [--idle-timeout S] [--no-answer CMD]... [--error CMD]...\n"
     "               [--csq-error-once] [--hangup-after N] [--hangup-after-received N]\n"
     "               [--babble BYTES_PER_S] [--late-ms N] [--byte-gap-us N] [--log-lines N]\n"
-    "               [--zero-bytes] [--ignore-escape-in-setting] [--transcript FILE] [--link PATH]\n"
+    "               [--zero-bytes] [--ignore-escape-in-setting] [--codepage CP] [--transcript FILE]\n"
+    "               [--link PATH]\n"
     "Prints the pseudo-terminal's path on its first line. SIGUSR1 powers the device off and on.\n"
+    "--set takes UTF-8 text, which the device keeps in its code page (--codepage, GBK by default);\n"
+    "\\xHH in it is that byte as it is, \\\\ a backslash.\n"
     "Faults: --no-answer/--error CMD (\"*\" for every command), --hangup-after N (gone after\n"
     "sending N bytes), --hangup-after-received N (gone after receiving N), --babble R (endless\n"
     "random bytes, R a second, 0 as fast as the line takes them), --late-ms N (every answer N ms\n"
@@ -90,6 +94,8 @@ bool ParseSimArgs(int argc, const char* const* argv, SimOptions& o, std::string&
             o.byteGapUs = static_cast<int>(whole);
         } else if (arg == "--log-lines" && ToLong(value, whole)) {
             o.logLines = static_cast<int>(whole);
+        } else if (arg == "--codepage") {
+            o.codePage = value;
         } else if (arg == "--transcript") {
             o.transcriptFile = value;
         } else if (arg == "--link") {
@@ -98,6 +104,20 @@ bool ParseSimArgs(int argc, const char* const* argv, SimOptions& o, std::string&
             error = "bad option: " + arg + " " + value;
             return false;
         }
+    }
+    // The device keeps its texts in its own code page.
+    const CCodePage page(o.codePage);
+    if (!page.IsUsable()) {
+        error = "--codepage: this system does not know the code page " + o.codePage;
+        return false;
+    }
+    for (auto& [name, value] : o.initialValues) {
+        const CCodePage::Encoded bytes = page.ToDevice(value);
+        if (!bytes.ok()) {
+            error = "--set " + name + ": the code page " + o.codePage + " cannot hold \"" + bytes.refused + "\"";
+            return false;
+        }
+        value = bytes.bytes;
     }
     return true;
 }

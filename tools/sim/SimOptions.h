@@ -10,8 +10,10 @@ struct SimOptions {
     std::string deviceType = "6350-L";  // "Device Type:" line: "6350-L", "6350-Z", "6350_E", "M5r20"
     std::string rfModel = "EC20";       // "RF MODEL:" line: "BG36", "EC20", ...
     std::string netMode = "2";          // answer of AT+FINDNETMODE
-    // Initial values by control name or AT command (applied over the factory defaults).
+    // Initial values by control name or AT command (applied over the factory defaults), as the
+    // device's bytes.
     std::vector<std::pair<std::string, std::string>> initialValues;
+    std::string codePage = "GBK";      // the code page of the device's texts
     int baud = 0;                      // > 0: each byte arrives when a line at this baud rate, in the
                                        // format the far end set, would have carried it
     double promptSeconds = 3.0;        // start-up prompt window after start or power cycle
@@ -36,7 +38,8 @@ struct SimOptions {
 // Reads the dtu-sim command line: --type T --rf R --netmode M --set NAME=VALUE --baud N
 // --prompt-seconds S --idle-timeout S --no-answer CMD --error CMD --csq-error-once
 // --hangup-after N --hangup-after-received N --babble BYTES_PER_S --late-ms N --byte-gap-us N
-// --log-lines N --zero-bytes --ignore-escape-in-setting --transcript FILE --link PATH. False
+// --log-lines N --zero-bytes --ignore-escape-in-setting --codepage CP --transcript FILE
+// --link PATH. The --set values are person text (see CCodePage), kept in the code page. False
 // with a message on a bad argument.
 bool ParseSimArgs(int argc, const char* const* argv, SimOptions& options, std::string& error);
 
