@@ -236,8 +236,7 @@ Units ToUnits(const Codec& codec, std::string_view bytes, CCodePage::Breaks brea
             continue;
         }
         const std::string_view own = bytes.substr(at, c.length);
-        const bool kept =
-            breaks == CCodePage::Breaks::Kept && (c.code == '\r' || c.code == '\n' || c.code == '\t');
+        const bool kept = breaks == CCodePage::Breaks::Kept && (c.code == '\r' || c.code == '\n' || c.code == '\t');
         if (IsControl(c.code) && !kept) result.units.push_back({c.code, own, true, false});
         else result.units.push_back({c.code, own, false, c.code == '\\'});
         at += c.length;
@@ -309,7 +308,8 @@ bool HoldsAscii(const std::string& name, const Codec& codec, bool utf8)
         char codes[4 * 0x80];
         std::size_t taken = 0;
         std::size_t written = 0;
-        if (!decode.ok() || decode.Run(ascii.data(), ascii.size(), codes, sizeof codes, taken, written) == kIconvFailed ||
+        if (!decode.ok() ||
+            decode.Run(ascii.data(), ascii.size(), codes, sizeof codes, taken, written) == kIconvFailed ||
             written != sizeof codes)
             return false;
         for (int c = 0; c < 0x80; ++c)

@@ -51,7 +51,8 @@ protected:
 
 TEST_F(DeviceTextSessionTest, GbkTextsReadAsChineseAndOnlyAChangedOneGoesOutInGbk)
 {
-    ReadDevice({{"DIO1 workmode", "1"}, {"DIO1 protocol", "1"},
+    ReadDevice({{"DIO1 workmode", "1"},
+                {"DIO1 protocol", "1"},
                 {"DIO1 high level information", kGbkHigh},
                 {"DIO1 low level information", kGbkLow},
                 {"Center call number", "*99\xC6"}});

@@ -21,7 +21,9 @@ TEST(CodePage, DeviceBytesShowAsPersonText)
         {"A" + kGbkHigh + "1", "A" + kUtf8High + "1"},
         // A byte that begins no character, alone and before ASCII it cannot pair with.
         {"\xC6", "\\xC6"},
-        {"\xFF" "A", "\\xFFA"},
+        {"\xFF"
+         "A",
+         "\\xFFA"},
         // The first half of a character at the end.
         {"ab\xB8", "ab\\xB8"},
         // Terminal controls: nothing of them reaches a terminal.
@@ -50,9 +52,7 @@ TEST(CodePage, PersonTextBecomesDeviceBytesOrNamesTheCharacterItCannotHold)
     EXPECT_EQ(gbk.ToDevice(kUtf8High).bytes, kGbkHigh);
     EXPECT_EQ(gbk.ToDevice("\\xB8\\xdf").bytes, "\xB8\xDF");
     const std::pair<std::string, std::string> refused[] = {
-        {"ab한cd", "한"},
-        {"😀", "😀"},
-        {"\xE9t\xE9", "\\xE9"},  // Latin-1 bytes are no UTF-8 text
+        {"ab한cd", "한"}, {"😀", "😀"}, {"\xE9t\xE9", "\\xE9"},  // Latin-1 bytes are no UTF-8 text
     };
     for (const auto& [text, character] : refused) {
         const CCodePage::Encoded encoded = gbk.ToDevice(text);
@@ -65,7 +65,8 @@ TEST(CodePage, PersonTextBecomesDeviceBytesOrNamesTheCharacterItCannotHold)
 TEST(CodePage, PersonTextAlwaysReadsBackIntoTheSameBytes)
 {
     std::mt19937 random(20);
-    const char* alphabet[] = {"\\", "x", "4", "1", "\xB8", "\xDF", "\x80", "\x81\x30\x81\x30", "\xC2\x85", "\r", "\x1B"};
+    const char* alphabet[] = {"\\",       "x",  "4",   "1", "\xB8", "\xDF", "\x80", "\x81\x30\x81\x30",
+                              "\xC2\x85", "\r", "\x1B"};
     for (const char* name : {"GBK", "GB18030", "UTF-8", "ISO-8859-1", "BIG5"}) {
         const CCodePage page(name);
         ASSERT_TRUE(page.IsUsable()) << name;
@@ -100,7 +101,10 @@ TEST(CodePage, AWriteMayCarryTheCodePagesTextButNoControlOrBrokenCharacter)
         {"GBK", "a\tb", What::Control, "\\x09"},
         {"UTF-8", "\xC2\x85", What::Control, "\\xC2\\x85"},
         {"UTF-8", "\xC3\xA9", What::None, ""},
-        {"ISO-8859-1", "\x9B" "31m", What::Control, "\\x9B"},
+        {"ISO-8859-1",
+         "\x9B"
+         "31m",
+         What::Control, "\\x9B"},
     };
     for (const Case& c : cases) {
         const CCodePage::Unsendable found = CCodePage(c.page).FirstUnsendable(c.bytes);
@@ -112,9 +116,8 @@ TEST(CodePage, AWriteMayCarryTheCodePagesTextButNoControlOrBrokenCharacter)
 TEST(CodePage, OnlyCodePagesThatHoldAsciiPlainlyAreUsable)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"GBK", true},        {"gb18030", true},        {"UTF-8", true},       {"CP936", true},
-        {"UTF-16", false},    {"UTF-7", false},         {"ISO-2022-CN", false}, {"GBK//TRANSLIT", false},
-        {"no-such-page", false}, {"", false},
+        {"GBK", true},    {"gb18030", true},      {"UTF-8", true},          {"CP936", true},         {"UTF-16", false},
+        {"UTF-7", false}, {"ISO-2022-CN", false}, {"GBK//TRANSLIT", false}, {"no-such-page", false}, {"", false},
     };
     for (const auto& [name, usable] : cases) EXPECT_EQ(CCodePage(name).IsUsable(), usable) << name;
 }
@@ -125,7 +128,8 @@ TEST(CodePage, PersonTextInAnotherCharset)
     const CCodePage gbk("GBK");
     const CCodePage latin1("ISO-8859-1");
     EXPECT_EQ(gbk.ToPerson(kGbkHigh, CCodePage::Breaks::Escaped, CCodePage("GB18030")), kGbkHigh);
-    const std::string shown = CCodePage("UTF-8").ToPerson("caf\xC3\xA9 \xE9\xAB\x98", CCodePage::Breaks::Escaped, latin1);
+    const std::string shown =
+        CCodePage("UTF-8").ToPerson("caf\xC3\xA9 \xE9\xAB\x98", CCodePage::Breaks::Escaped, latin1);
     EXPECT_EQ(shown, "caf\xE9 \\xE9\\xAB\\x98");
     EXPECT_EQ(CCodePage("UTF-8").ToDevice(shown, latin1).bytes, "caf\xC3\xA9 \xE9\xAB\x98");
 }
