@@ -36,7 +36,9 @@ int Query(CCliSession& session, const char* control, bool focus)
 {
     const CliJobRun run = session.RunCommand(control, focus);
     if (const JobResult* last = run.Last(); last && run.finished && last->outcome == JobOutcome::Answered) {
-        std::string answer = WithoutCarriageReturns(last->answer);
+        const std::string shown =
+            ShownAnswer(last->answer, session.Frame().Parameters(), session.Options().showSecrets);
+        std::string answer = WithoutCarriageReturns(shown);
         answer.erase(0, std::min(answer.size(), answer.find_first_not_of('\n')));
         if (last->answer.size() >= kReceiveCapacity)
             std::fprintf(

@@ -33,6 +33,12 @@ std::string ShownValue(const std::string& name, const std::string& value, bool s
     return showSecrets || !IsSecretParameter(name) ? value : std::string(kMaskedValue);
 }
 
+std::string ShownAnswer(const std::string& answer, const CParameterTable& table, bool showSecrets)
+{
+    if (showSecrets) return answer;
+    return LogMasker(SecretTermsFromTable(table)).Feed(answer);
+}
+
 void PrintParameters(const ParameterValues& values, bool json, bool showSecrets)
 {
     if (json) {

@@ -15,6 +15,10 @@ ParameterValues ConfigurationOf(const CParameterTable& table);
 // The value as it may be printed.
 std::string ShownValue(const std::string& name, const std::string& value, bool showSecrets);
 
+// A device's answer as it may be printed: the values after the secret rows' reply labels and
+// after echoed secret writes (however spaced) as ****** unless they are asked for.
+std::string ShownAnswer(const std::string& answer, const CParameterTable& table, bool showSecrets);
+
 // NAME=VALUE lines, or {"NAME": "VALUE", ...}.
 void PrintParameters(const ParameterValues& values, bool json, bool showSecrets);
 

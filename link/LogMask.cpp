@@ -11,18 +11,24 @@ bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
-std::string UpperAscii(std::string text)
+// Blanks may stand anywhere in a command the device reads ("AT+PASSWORD = x").
+bool IsBlank(char c)
 {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
+    return c == ' ' || c == '\t';
 }
 
-bool SameAnyCase(std::string_view a, std::string_view b)
+char Upper(char c)
 {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A command name as it is compared: without blanks, in capitals.
+std::string CompactUpper(std::string_view text)
+{
+    std::string out;
+    for (const char c : text)
+        if (!IsBlank(c)) out += Upper(c);
+    return out;
 }
 
 std::string WithoutLeadingLineEnds(const std::string& text)
@@ -47,18 +53,33 @@ SecretTerms SecretTermsFromTable(const CParameterTable& table)
 
 std::string MaskCommand(const std::string& command, const SecretTerms& terms)
 {
-    std::string out = command;
-    for (const std::string& secret : terms.commands) {
-        if (secret.empty()) continue;
-        const std::string mark = UpperAscii(secret + "=");
-        std::size_t pos = 0;
-        while ((pos = UpperAscii(out).find(mark, pos)) != std::string::npos) {
-            const std::size_t start = pos + mark.size();
-            std::size_t end = start;
-            while (end < out.size() && !IsLineEnd(out[end])) ++end;
-            if (end > start) out.replace(start, end - start, kMaskedValue);
-            pos = start;
+    std::vector<std::string> marks;
+    for (const std::string& secret : terms.commands)
+        if (!secret.empty()) marks.push_back(CompactUpper(secret) + "=");
+    std::string out;
+    out.reserve(command.size());
+    for (std::size_t start = 0; start <= command.size();) {
+        std::size_t end = start;
+        while (end < command.size() && !IsLineEnd(command[end])) ++end;
+        const std::string_view line = std::string_view(command).substr(start, end - start);
+        // The line without its blanks, with where each of its characters stands in the line.
+        std::string compact;
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (IsBlank(line[i])) continue;
+            compact += Upper(line[i]);
+            at.push_back(i);
         }
+        std::size_t cut = line.size();  // the value starts after the first secret's "="
+        for (const std::string& mark : marks) {
+            const std::size_t found = compact.find(mark);
+            if (found != std::string::npos) cut = std::min(cut, at[found + mark.size() - 1] + 1);
+        }
+        out += line.substr(0, cut);
+        if (cut < line.size()) out += kMaskedValue;
+        if (end == command.size()) break;
+        out += command[end];
+        start = end + 1;
     }
     return out;
 }
@@ -68,7 +89,7 @@ LogMasker::LogMasker(const SecretTerms& terms)
     for (const std::string& label : terms.labels)
         if (!label.empty()) m_terms.push_back({label, false});
     for (const std::string& command : terms.commands)
-        if (!command.empty()) m_terms.push_back({command + "=", true});
+        if (!command.empty()) m_terms.push_back({CompactUpper(command) + "=", true});
     for (const Term& term : m_terms) {
         m_longest = std::max(m_longest, term.text.size());
         if (m_lastChars.find(term.text.back()) == std::string::npos) m_lastChars += term.text.back();
@@ -78,6 +99,7 @@ LogMasker::LogMasker(const SecretTerms& terms)
 void LogMasker::Reset()
 {
     m_line.clear();
+    m_compact.clear();
     m_masking = false;
     m_maskShown = false;
     m_pendingCr = false;
@@ -86,9 +108,10 @@ void LogMasker::Reset()
 bool LogMasker::TermEndsLine() const
 {
     for (const Term& term : m_terms) {
-        if (m_line.size() < term.text.size()) continue;
-        const std::string_view tail = std::string_view(m_line).substr(m_line.size() - term.text.size());
-        if (term.anyCase ? SameAnyCase(tail, term.text) : tail == term.text) return true;
+        // A label as the parser matches it; a command however it is spaced and cased.
+        const std::string& line = term.anyCase ? m_compact : m_line;
+        if (line.size() < term.text.size()) continue;
+        if (std::string_view(line).substr(line.size() - term.text.size()) == term.text) return true;
     }
     return false;
 }
@@ -136,10 +159,13 @@ std::string LogMasker::Feed(std::string_view block)
         if (shown) out += c;
         if (IsLineEnd(c)) {
             m_line.clear();
+            m_compact.clear();
             continue;
         }
         m_line += c;
         if (m_line.size() > m_longest) m_line.erase(0, m_line.size() - m_longest);
+        if (!IsBlank(c)) m_compact += Upper(c);
+        if (m_compact.size() > m_longest) m_compact.erase(0, m_compact.size() - m_longest);
         if (m_lastChars.find(c) != std::string::npos && TermEndsLine()) {
             m_masking = true;
             m_maskShown = false;

@@ -132,6 +132,37 @@ TEST_F(CliTest, QueriesPrintTheAnswerAndAnErrorAnswerFails)
     }
 }
 
+// Passwords stay off the terminal: in a raw answer by the reply's labels, and in the log of
+// a secret write however its command is spaced or cased.
+TEST_F(CliTest, RawAnswersAndTheLogMaskPasswordsUnlessAskedFor)
+{
+    SimOptions options;
+    options.promptSeconds = 0;
+    options.initialValues = {{"Password", "Qx7Vw9Kz"}, {"DTU SMS configure password", "Jm4Tn8Rp"}};
+    const std::string port = StartDevice(options);
+    struct Case {
+        std::string args;
+        std::vector<std::string> hidden;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"raw AT+SHOW", {"Qx7Vw9Kz", "Jm4Tn8Rp"}, {"PPP Authentication Password: ******", "Access Point Name:"}},
+        {"--show-secrets raw AT+SHOW", {}, {"PPP Authentication Password: Qx7Vw9Kz", "Jm4Tn8Rp"}},
+        {"--verbose raw \"AT+PASSWORD =Bz5Kq2Lw\"", {"Bz5Kq2Lw"}, {"AT+PASSWORD =******"}},
+        {"--verbose raw \"AT+ smscpw\t= Hd3Xc6Fv\"", {"Hd3Xc6Fv"}, {"AT+ smscpw\t=******"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = RunCli("--port " + port + " " + c.args);
+        for (const std::string& secret : c.hidden) {
+            EXPECT_EQ(r.out.find(secret), std::string::npos) << r.out;
+            EXPECT_EQ(r.err.find(secret), std::string::npos) << r.err;
+        }
+        for (const std::string& text : c.shown)
+            EXPECT_NE((r.out + r.err).find(text), std::string::npos) << r.out << r.err;
+    }
+}
+
 TEST_F(CliTest, FailuresSayWhatWentWrong)
 {
     // A terminal that nobody answers.

@@ -46,6 +46,12 @@ TEST(LogMask, MaskCommandHidesOnlySecretValues)
         {"AT+Password=X\r\n", "AT+Password=******\r\n"},
         {"at+smscpw=1234\r\n", "at+smscpw=******\r\n"},
         {"AT+VER\rat+donpswd=pw\nAT+APN=x\r\n", "AT+VER\rat+donpswd=******\nAT+APN=x\r\n"},
+        // ... and with blanks anywhere in the name and around the "=".
+        {"AT+PASSWORD =x\r\n", "AT+PASSWORD =******\r\n"},
+        {"at + Password\t=  x y\r\n", "at + Password\t=******\r\n"},
+        {" AT+SMSCPW= 1234", " AT+SMSCPW=******"},
+        {"AT+APN = cmnet\r\n", "AT+APN = cmnet\r\n"},
+        {"AT+PASSWORDX=x\r\n", "AT+PASSWORDX=x\r\n"},
     };
     for (const auto& [command, shown] : cases) EXPECT_EQ(MaskCommand(command, terms), shown);
 }
@@ -74,6 +80,8 @@ TEST(LogMask, EchoedSecretWriteIsMaskedAndNothingElse)
     EXPECT_EQ(masker.Feed("AT+SMSDPSWD=9876\r\nOK\r\n"), "AT+SMSDPSWD=******\r\nOK\r\n");
     EXPECT_EQ(LogMasker().Feed("PPP Authentication Password: x\r\n"), "PPP Authentication Password: x\r\n");
     EXPECT_EQ(LogMasker(DeviceSecrets()).Feed("at+Password=9876\r\n"), "at+Password=******\r\n");
+    EXPECT_EQ(LogMasker(DeviceSecrets()).Feed("AT + PASSWORD = 9876\r\nAT+APN = x\r\n"),
+              "AT + PASSWORD = ******\r\nAT+APN = x\r\n");
 }
 
 // Feeds the blocks through the receive side and returns the log; the buffer keeps the reply.
