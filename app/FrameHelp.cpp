@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "ProgramVersion.h"
 #include "app/settings/Settings.h"
 
 namespace {
 
-constexpr const char* kVersion = "V1.1.1";
 constexpr int kReleaseYear = 2017, kReleaseMonth = 12, kReleaseDay = 26;
 
 // The first `characters` UTF-8 characters of text.
@@ -42,19 +42,20 @@ void CK7T40FrameWnd::InitValue()
             help->AppendText(FirstCharacters(GetLangText("InitValue", "Text", "\r\n"), 99));
         }
     }
+    const std::string version = std::string("V") + kProgramVersion;
     if (CControlUI* ver = m_pm.FindControl("Ver")) {
         const char* model = m_ioModel == 1 ? "6350" : "6350_E";
         const char* tool = m_language == 0 ? " ZudizozedAvuz " : " 配置工具 ";
-        ver->SetText(std::string(model) + tool + kVersion);
+        ver->SetText(std::string(model) + tool + version);
     }
     if (CControlUI* verDown = m_pm.FindControl("VerDown")) {
         char line[128];
         if (m_language == 0)
             std::snprintf(line, sizeof line, "Velmora %04d/%02d/%02d %s", kReleaseYear, kReleaseMonth, kReleaseDay,
-                          kVersion);
+                          version.c_str());
         else
             std::snprintf(line, sizeof line, "Velmora %04d年%02d月%02d日 %s", kReleaseYear, kReleaseMonth, kReleaseDay,
-                          kVersion);
+                          version.c_str());
         verDown->SetText(line);
     }
 }

@@ -15,7 +15,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/Help.txt ${CMAKE_SOURCE_DIR}/resourc
         DESTINATION ${DTU_DATA_DIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/resources/${DTU_APP_ID}.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/resources/${DTU_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+configure_file(${CMAKE_SOURCE_DIR}/resources/${DTU_APP_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/resources/${DTU_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/resources/${DTU_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/${DTU_APP_ID}.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 foreach(size 16 24 32 48 64 128 256)
@@ -23,14 +25,14 @@ foreach(size 16 24 32 48 64 128 256)
           DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# Man pages, compressed as Debian keeps them.
+# Man pages with the version filled in, compressed as Debian keeps them.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(man_pages)
 foreach(page dtu-config.1 dtucfg.1 dtu-sim.1)
-  set(source ${CMAKE_SOURCE_DIR}/man/${page})
+  set(source ${CMAKE_BINARY_DIR}/man/${page})
+  configure_file(${CMAKE_SOURCE_DIR}/man/${page} ${source} @ONLY)
   set(packed ${CMAKE_BINARY_DIR}/man/${page}.gz)
   add_custom_command(OUTPUT ${packed}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
     COMMAND ${GZIP_PROGRAM} -9 -n -c ${source} > ${packed}
     DEPENDS ${source} VERBATIM)
   list(APPEND man_pages ${packed})

@@ -1,7 +1,7 @@
 # `cmake --build build --target package`: a Debian package of the install tree.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dtu-config)
-set(CPACK_PACKAGE_VERSION 1.1.1)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "6350 tool maintainers")
 set(CPACK_PACKAGE_CONTACT "6350 tool maintainers <dtu-config@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration tool for 6350-series cellular DTUs")

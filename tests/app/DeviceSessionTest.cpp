@@ -1,5 +1,6 @@
 // The frame against the simulated device: open, log in, read, close.
 #include "FrameFixture.h"
+#include "ProgramVersion.h"
 
 #include "app/WinMain.h"
 #include "link/CommandJob.h"
@@ -49,7 +50,7 @@ TEST_F(DeviceSessionTest, OpensLogsInByThePromptReadsAndCloses)
     EXPECT_TRUE(m_frame->Tabs()[TAB_LORA].available) << m_frame->Parameters().ParameterAt("Device Type").value;
     EXPECT_TRUE(PumpUntil([&] { return m_frame->Tabs()[TAB_IO].available; }));  // after the posted rules
     EXPECT_EQ(m_frame->IoModel(), 1);
-    EXPECT_EQ(Find("Ver")->GetText(), "6350 ZudizozedAvuz V1.1.1");
+    EXPECT_EQ(Find("Ver")->GetText(), std::string("6350 ZudizozedAvuz V") + kProgramVersion);
     ASSERT_TRUE(PumpUntil([&] { return AllEnabled(*this, true, *m_frame); }));
     // Every combobox parameter the device reports shows a selection.
     for (const auto& [name, row] : m_frame->Parameters()) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "FrameFixture.h"
+#include "ProgramVersion.h"
 #include "app/WinMain.h"
 #include "app/settings/Profile.h"
 #include "link/PortList.h"
@@ -34,8 +35,8 @@ TEST_F(FrameTest, InitialisesTheFormForAClosedPort)
     EXPECT_FALSE(Find("IOTab")->IsShown());
     EXPECT_EQ(dynamic_cast<CTabLayoutUI*>(Find("switch"))->GetCurSel(), 0);
     EXPECT_EQ(dynamic_cast<CRichEditUI*>(Find("richedit"))->GetLimitText(), 300000);
-    EXPECT_EQ(Find("Ver")->GetText(), "6350_E ZudizozedAvuz V1.1.1");
-    EXPECT_EQ(Find("VerDown")->GetText(), "Velmora 2017/12/26 V1.1.1");
+    EXPECT_EQ(Find("Ver")->GetText(), std::string("6350_E ZudizozedAvuz V") + kProgramVersion);
+    EXPECT_EQ(Find("VerDown")->GetText(), std::string("Velmora 2017/12/26 V") + kProgramVersion);
 }
 
 TEST_F(FrameTest, UnhandledMessageGoesToTheDefaultHandling)
