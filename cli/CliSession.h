@@ -13,8 +13,9 @@
 // After the verb the session leaves the setting mode ("\r\nat+quit\r\n") unless --stay was given.
 #pragma once
 
-#include "link/CommandJob.h"
+#include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
+#include "link/CommandJob.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 
@@ -29,37 +30,6 @@
 
 class CK7T40FrameWnd;
 class CMessageLoop;
-
-// How the run gets the device into its setting mode.
-enum class CliLogin {
-    Auto,    // "s" for a device in its start-up window, then "+++", then a query for one already in
-    Prompt,  // only "s", every 100 ms, until the device answers
-    Escape,  // only "+++"
-};
-
-struct CliOptions {
-    std::string port;         // device path; "" = the first listed port
-    std::string baud;         // baud rate item; "" = the form's choice
-    std::string check;        // check code item ("8N1"); "" = the form's choice
-    int language = -1;        // -1 = config.ini's
-    int timeoutSeconds = 60;  // longest wait for the login and for each answer
-    bool verbose = false;     // echo the log pane to stderr
-    CliLogin login = CliLogin::Auto;
-    bool stay = false;         // leave the device in setting mode at the end
-    bool json = false;         // `ports`, `show`, `dump`, `diff` as JSON
-    bool showSecrets = false;  // print passwords as they are instead of ******
-    bool dryRun = false;       // `load`, `set`: print the writes instead of sending them
-    std::string command;
-    std::string argument;  // the first of the arguments
-    std::vector<std::string> arguments;
-};
-
-// Exit statuses.
-constexpr int CLI_OK = 0;
-constexpr int CLI_FAILED = 1;     // the device refused, failed or did not answer in time
-constexpr int CLI_USAGE = 2;      // bad usage, or a file that cannot be read or written
-constexpr int CLI_NO_DEVICE = 3;  // the port could not be opened, or the device never entered setting mode
-constexpr int CLI_INTERRUPTED = 130;
 
 // The text with every CR taken out, for a terminal.
 std::string WithoutCarriageReturns(const std::string& text);
@@ -180,7 +150,7 @@ private:
     void EndLoop();
 
     CliOptions m_options;
-    CCliProgress m_progress{stderr, CCliProgress::WantedOn(stderr, m_options.verbose)};
+    CCliProgress m_progress{stderr, CCliProgress::WantedOn(stderr, m_options.verbose || m_options.quiet)};
     CK7T40FrameWnd* m_frame = nullptr;
     CMessageLoop* m_loop = nullptr;
     CControlUI* m_load = nullptr;

@@ -89,8 +89,9 @@ int Raw(CCliSession& session)
 
 std::string CheckRaw(const std::string& argument)
 {
-    if (argument.find("AT+") == std::string::npos) return "raw takes a command that holds \"AT+\", such as \"AT+VER\"";
-    return "";
+    constexpr CliText kNeedsAt{"raw takes a command that holds \"AT+\", such as \"AT+VER\"",
+                               "raw 需要含有“AT+”的命令，例如“AT+VER”"};
+    return argument.find("AT+") == std::string::npos ? Say(kNeedsAt) : "";
 }
 
 }  // namespace
@@ -98,30 +99,87 @@ std::string CheckRaw(const std::string& argument)
 const std::vector<CliVerb>& CliVerbs()
 {
     static const std::vector<CliVerb> verbs = {
-        {"ports", nullptr, "the serial ports, as the window lists them (--json: as JSON)", false, Ports},
-        {"show", nullptr, "read the configuration and print it as NAME=VALUE lines", true, Show},
-        {"dump", "FILE.cfg", "the parameters a .cfg file holds, read as the window's load reads it", false, DumpVerb},
-        {"diff", "A.cfg [B.cfg]",
-         "the parameters whose values differ: -NAME=A's and +NAME=B's value; with one\n"
-         "                 file the file against the device, nothing written",
-         true, DiffVerb, nullptr, 2, nullptr, DiffNeedsDevice},
-        {"save", "FILE.cfg", "the device's configuration into a .cfg file, as \"Save file\" writes it", true, SaveVerb},
-        {"load", "FILE.cfg",
-         "the window's load: the file into the form, the device read, every\n"
-         "                 difference written; each write printed with the device's verdict",
-         true, LoadVerb, nullptr, 1, nullptr, nullptr, true},
-        {"set", "NAME=VALUE...",
-         "the device's configuration with these values (as the device reports\n"
-         "                 them) in place, written by the window's Save rules",
-         true, SetVerb, nullptr, 1000, CheckSetArguments, nullptr, true},
-        {"factory", nullptr, "restore the factory settings", true, FactoryVerb},
-        {"clock", nullptr, "set the device clock to this computer's time", true, ClockVerb},
-        {"ver", nullptr, "firmware version", true, Ver},
-        {"csq", nullptr, "signal quality", true, Csq},
-        {"sim", nullptr, "SIM card state", true, Sim},
-        {"netmode", nullptr, "network mode", true, NetMode},
-        {"log", nullptr, "the device's log file", true, ReadLog},
-        {"raw", "\"AT+...\"", "one AT+ command", true, Raw, CheckRaw},
+        {.name = "ports",
+         .argument = nullptr,
+         .help = {"the serial ports, as the window lists them", "串口列表，与窗口中列出的一样"},
+         .needsDevice = false,
+         .run = Ports},
+        {.name = "show",
+         .argument = nullptr,
+         .help = {"read the configuration and print it as NAME=VALUE lines", "读取配置，按“名称=值”逐行打印"},
+         .needsDevice = true,
+         .run = Show},
+        {.name = "dump",
+         .argument = "FILE.cfg",
+         .help = {"the parameters a .cfg file holds, read as the window's load reads it (- is standard input)",
+                  "打印 .cfg 文件中的参数，读法与窗口的“加载文件”相同（- 为标准输入）"},
+         .needsDevice = false,
+         .run = DumpVerb},
+        {.name = "diff",
+         .argument = "A.cfg [B.cfg]",
+         .help = {"the parameters whose values differ: -NAME=A's and +NAME=B's value; with one "
+                  "file the file against the device, nothing written; status 0 same, 1 different",
+                  "值不同的参数：-名称=A 的值，+名称=B 的值；只给一个文件时与设备比较，"
+                  "不写入任何内容；状态 0 相同，1 不同"},
+         .needsDevice = true,
+         .run = DiffVerb,
+         .maxArguments = 2,
+         .needsDeviceFor = DiffNeedsDevice},
+        {.name = "save",
+         .argument = "FILE.cfg",
+         .help = {"the device's configuration into a .cfg file, as \"Save file\" writes it (- is standard "
+                  "output)",
+                  "把设备的配置存入 .cfg 文件，与“保存文件”写的一样（- 为标准输出）"},
+         .needsDevice = true,
+         .run = SaveVerb},
+        {.name = "load",
+         .argument = "FILE.cfg",
+         .help = {"the window's load: the file into the form, the device read, every difference written; "
+                  "each write printed with the device's verdict",
+                  "窗口的“加载文件”：文件载入表单，读取设备，写入每一处不同；"
+                  "每次写入连同设备的答复一起打印"},
+         .needsDevice = true,
+         .run = LoadVerb,
+         .dryRun = true},
+        {.name = "set",
+         .argument = "NAME=VALUE...",
+         .help = {"the device's configuration with these values (as the device reports them) in place, "
+                  "written by the window's Save rules",
+                  "把这些值（按设备报告的形式）放入设备的配置，按窗口的保存规则写入"},
+         .needsDevice = true,
+         .run = SetVerb,
+         .maxArguments = 1000,
+         .checkArguments = CheckSetArguments,
+         .dryRun = true},
+        {.name = "factory",
+         .argument = nullptr,
+         .help = {"restore the factory settings", "恢复出厂设置"},
+         .needsDevice = true,
+         .run = FactoryVerb},
+        {.name = "clock",
+         .argument = nullptr,
+         .help = {"set the device clock to this computer's time", "把设备时钟设为本机时间"},
+         .needsDevice = true,
+         .run = ClockVerb},
+        {.name = "ver", .argument = nullptr, .help = {"firmware version", "固件版本"}, .needsDevice = true, .run = Ver},
+        {.name = "csq", .argument = nullptr, .help = {"signal quality", "信号质量"}, .needsDevice = true, .run = Csq},
+        {.name = "sim", .argument = nullptr, .help = {"SIM card state", "SIM 卡状态"}, .needsDevice = true, .run = Sim},
+        {.name = "netmode",
+         .argument = nullptr,
+         .help = {"network mode", "网络模式"},
+         .needsDevice = true,
+         .run = NetMode},
+        {.name = "log",
+         .argument = nullptr,
+         .help = {"the device's log file", "设备的日志文件"},
+         .needsDevice = true,
+         .run = ReadLog},
+        {.name = "raw",
+         .argument = "\"AT+...\"",
+         .help = {"one AT+ command", "发送一条 AT+ 命令"},
+         .needsDevice = true,
+         .run = Raw,
+         .checkArgument = CheckRaw},
     };
     return verbs;
 }

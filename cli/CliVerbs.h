@@ -3,6 +3,8 @@
 // row in the table in cli/CliVerbs.cpp and a function, in a file of its own for a family of them.
 #pragma once
 
+#include "cli/CliTexts.h"
+
 #include <string>
 #include <vector>
 
@@ -11,8 +13,8 @@ class CCliSession;
 struct CliVerb {
     const char* name;
     const char* argument;  // its name in the usage, or nullptr when the verb takes none
-    const char* help;
-    bool needsDevice;  // the port is opened and the device logged in before it runs
+    CliText help;          // one line, or lines joined by "\n"
+    bool needsDevice;      // the port is opened and the device logged in before it runs
     int (*run)(CCliSession& session);
     // The argument's check before anything opens: an error message, or "" when it is fine.
     std::string (*checkArgument)(const std::string& argument) = nullptr;
@@ -24,6 +26,8 @@ struct CliVerb {
     bool (*needsDeviceFor)(const std::vector<std::string>& arguments) = nullptr;
     // Takes --dry-run.
     bool dryRun = false;
+    // Takes --port more than once (every other verb works on one port).
+    bool manyPorts = false;
 };
 
 const std::vector<CliVerb>& CliVerbs();

@@ -182,7 +182,7 @@ TEST_F(CliTest, FailuresSayWhatWentWrong)
         {"--timeout 1 --port " + silent + " show", 3, "no login"},
         {"--timeout 1 --login prompt --port " + silent + " show", 3, "no login"},
         {"--port " + silent + " --baud 12345 show", 2, "no baud rate 12345"},
-        {"shwo", 2, "unknown command shwo"},
+        {"shwo", 2, "unknown command 'shwo'"},
         {"raw at+ver", 2, "AT+"},
         {"--login twice ver", 2, "--login takes auto, prompt or escape"},
     };

@@ -101,7 +101,7 @@ TEST_F(CliWriteTest, FileAndUsageErrorsSayWhatAndEndWithStatusTwo)
         {"set LORA-ID=1", "no parameter \"LORA-ID\""},
         {"set LORA", "set takes NAME=VALUE"},
         {"--dry-run show", "--dry-run goes with load and set only"},
-        {"diff a b c", "too many arguments"},
+        {"diff a b c", "diff takes at most 2 arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

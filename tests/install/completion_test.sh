@@ -4,8 +4,12 @@
 set -uo pipefail
 build=$(cd "$1" && pwd)
 status=0
+files=$(mktemp -d /tmp/dtu-completion-XXXXXX)
+trap 'rm -rf "$files"' EXIT
+mkdir "$files/old configs"
+touch "$files/my site.cfg" "$files/notes.txt" "$files/old configs/a.cfg"
 
-# complete WORD... : what the completion offers for the last word.
+# complete WORD... : what the completion offers for the last word, one answer a line.
 complete_line() {
   COMP_WORDS=("$build/dtucfg" "$@")
   COMP_CWORD=$#
@@ -26,23 +30,43 @@ expect() { # description, wanted line, words...
   fi
 }
 
+refuse() { # description, line that must not be offered, words...
+  local what=$1 unwanted=$2; shift 2
+  if complete_line "$@" | grep -qxF -- "$unwanted"; then
+    echo "FAIL ($mode): $what: '$unwanted' offered"
+    status=1
+  fi
+}
+
 check() {
   source "$build/completion/dtucfg"
   export DTU_EXTRA_PORTS=/tmp/dtu-completion-port
-  expect "an option" --port --p
+  expect "an option" --port= --p
+  refuse "a flag takes no '='" --quiet= --qu
+  expect "a flag" --quiet --qu
   expect "a command" show s
   expect "a command after options" ver --baud 9600 --lang 1 v
+  expect "a command after short options" ver -b 9600 -jq v
+  expect "a command after --" show -j -- s
   expect "a port item" COM1 --port C
+  expect "a port item after -p" COM1 -p C
+  expect "a port item after --port=" COM1 --port=C
   expect "a port path" /tmp/dtu-completion-port --port /tmp/dtu-c
   expect "a baud rate" 115200 --baud 11
-  expect "a choice the usage lists" escape --login e
+  expect "a choice the help lists" escape --login e
+  expect "a choice after --login=" escape --login=e
+  expect "a language" zh --lang z
   expect "a command after an option's value" show --login escape --stay sh
   expect "a parameter name with blanks" 'Access\ Point\ Name=' set Acc
   expect "a parameter name typed with quoting" 'Access\ Point\ Name=' set 'Access\ Po'
   expect "a name typed in quotes" 'Access\ Point\ Name=' set "'Access Po"
   expect "a name with an apostrophe" "Server\\'s\\ Ip=" set $'Server\\\'s\\ I'
   expect "an option that takes no value, then a command" dump --show-secrets du
-  expect "a file for a file command" "$build/completion/dtucfg" load "$build/completion/dtu"
+  expect "a file name with a blank, as one word" "$files/my site.cfg" load "$files/my"
+  expect "a folder with a blank, as one word" "$files/old configs" dump "$files/o"
+  expect "a .cfg file for save" "$files/my site.cfg" save "$files/"
+  refuse "a file that is no .cfg" "$files/notes.txt" load "$files/"
+  refuse "a file that is no .cfg" "$files/notes.txt" diff "$files/my site.cfg" "$files/"
 }
 
 mode="plain bash"

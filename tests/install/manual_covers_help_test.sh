@@ -2,7 +2,7 @@
 # Every command and option that `dtucfg --help` lists is described in dtucfg(1).
 # usage: manual_covers_help_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
-help=$("$1/dtucfg" --help)
+help=$("$1/dtucfg" --lang en --help)
 page="$2/man/dtucfg.1"
 status=0
 for command in $(sed -n '/^commands:/,/^[a-z]/{s/^  \([a-z][a-z-]*\).*/\1/p}' <<<"$help"); do

@@ -3,22 +3,48 @@
 #include "params/CodePage.h"
 #include "tools/sim/SimState.h"
 
-#include <cstdlib>
+#include <getopt.h>
 
-const char* const kSimUsage =
-    "usage: dtu-sim [--type T] [--rf R] [--netmode M] [--set NAME=VALUE]... [--baud N]\n"
-    "               [--prompt-seconds S] [--idle-timeout S] [--no-answer CMD]... [--error CMD]...\n"
-    "               [--csq-error-once] [--hangup-after N] [--hangup-after-received N]\n"
-    "               [--babble BYTES_PER_S] [--late-ms N] [--byte-gap-us N] [--log-lines N]\n"
-    "               [--zero-bytes] [--ignore-escape-in-setting] [--codepage CP] [--transcript FILE]\n"
-    "               [--link PATH]\n"
-    "Prints the pseudo-terminal's path on its first line. SIGUSR1 powers the device off and on.\n"
-    "--set takes UTF-8 text, which the device keeps in its code page (--codepage, GBK by default);\n"
-    "\\xHH in it is that byte as it is, \\\\ a backslash.\n"
-    "Faults: --no-answer/--error CMD (\"*\" for every command), --hangup-after N (gone after\n"
-    "sending N bytes), --hangup-after-received N (gone after receiving N), --babble R (endless\n"
-    "random bytes, R a second, 0 as fast as the line takes them), --late-ms N (every answer N ms\n"
-    "late), --byte-gap-us N (every byte on its own), --log-lines N (a longer device log).\n";
+#include <cstdlib>
+#include <vector>
+
+const char* const kSimHelp =
+    "usage: dtu-sim [OPTION]...\n"
+    "A simulated 6350-series DTU on a pseudo-terminal, for trying dtu-config and dtucfg without\n"
+    "hardware. Prints the terminal's path on its first line and runs until SIGINT, SIGTERM or\n"
+    "SIGHUP; SIGUSR1 powers the device off and on.\n"
+    "\n"
+    "device:\n"
+    "      --type=TYPE        the reported device type: 6350-L (default), 6350-Z, 6350_E or M5r20\n"
+    "      --rf=MODEL         the reported radio model: EC20 (default) or BG36\n"
+    "      --netmode=MODE     the answer to the network-mode query (default 2)\n"
+    "      --set=NAME=VALUE   start with this value (control name or AT command); repeatable\n"
+    "      --baud=N           send no faster than a line at N baud would\n"
+    "      --prompt-seconds=S how long the start-up prompt is offered (default 3)\n"
+    "      --idle-timeout=S   the setting mode ends after S seconds without input (default 60)\n"
+    "      --log-lines=N      lines in the device log (default 96)\n"
+    "      --codepage=CP      the code page of the device's texts (default GBK); --set takes\n"
+    "                         UTF-8 text, kept in it (\\xHH is that byte as it is, \\\\ a backslash)\n"
+    "      --transcript=FILE  write every command line received to FILE, one per line\n"
+    "      --link=PATH        also make a symbolic link PATH to the terminal\n"
+    "\n"
+    "faults:\n"
+    "      --no-answer=CMD    leave CMD unanswered (\"*\": every command); repeatable\n"
+    "      --error=CMD        answer CMD with ERROR (\"*\": every command); repeatable\n"
+    "      --csq-error-once   the first signal query answers ERROR\n"
+    "      --hangup-after=N   go away after sending N bytes\n"
+    "      --hangup-after-received=N\n"
+    "                         go away after receiving N bytes\n"
+    "      --babble=R         endless random bytes instead of the console, R a second (0: as\n"
+    "                         fast as the line takes them)\n"
+    "      --late-ms=N        every answer leaves N ms late\n"
+    "      --byte-gap-us=N    every byte leaves on its own, N us after the last\n"
+    "      --zero-bytes       zero bytes inside the configuration and version answers\n"
+    "      --ignore-escape-in-setting\n"
+    "                         ignore \"+++\" while in the setting mode, as some devices do\n"
+    "\n"
+    "  -h, --help             print this help and end\n"
+    "  -V, --version          print the version and end\n";
 
 namespace {
 
@@ -36,74 +62,143 @@ bool ToLong(const std::string& text, long& out)
     return !text.empty() && end && *end == '\0' && out >= 0;
 }
 
+bool ToInt(const std::string& text, int& out)
+{
+    long whole = 0;
+    if (!ToLong(text, whole) || whole > 1000000000L) return false;
+    out = static_cast<int>(whole);
+    return true;
+}
+
+struct SimOptionRow {
+    const char* name;
+    bool takesValue;
+    // Puts the value into the options; false when it is not one the option takes.
+    bool (*take)(SimOptions& o, const std::string& value);
+};
+
+const SimOptionRow kRows[] = {
+    {"type", true,
+     [](SimOptions& o, const std::string& v) {
+         o.deviceType = v;
+         return true;
+     }},
+    {"rf", true,
+     [](SimOptions& o, const std::string& v) {
+         o.rfModel = v;
+         return true;
+     }},
+    {"netmode", true,
+     [](SimOptions& o, const std::string& v) {
+         o.netMode = v;
+         return true;
+     }},
+    {"set", true,
+     [](SimOptions& o, const std::string& v) {
+         const std::size_t eq = v.find('=');
+         if (eq == std::string::npos || eq == 0) return false;
+         o.initialValues.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+         return true;
+     }},
+    {"baud", true, [](SimOptions& o, const std::string& v) { return ToInt(v, o.baud); }},
+    {"prompt-seconds", true, [](SimOptions& o, const std::string& v) { return ToNumber(v, o.promptSeconds); }},
+    {"idle-timeout", true, [](SimOptions& o, const std::string& v) { return ToNumber(v, o.idleTimeoutSeconds); }},
+    {"log-lines", true, [](SimOptions& o, const std::string& v) { return ToInt(v, o.logLines); }},
+    {"codepage", true,
+     [](SimOptions& o, const std::string& v) {
+         o.codePage = v;
+         return true;
+     }},
+    {"transcript", true,
+     [](SimOptions& o, const std::string& v) {
+         o.transcriptFile = v;
+         return true;
+     }},
+    {"link", true,
+     [](SimOptions& o, const std::string& v) {
+         o.linkPath = v;
+         return true;
+     }},
+    {"no-answer", true,
+     [](SimOptions& o, const std::string& v) {
+         o.noAnswer.insert(SimUpper(v));
+         return true;
+     }},
+    {"error", true,
+     [](SimOptions& o, const std::string& v) {
+         o.errorFor.insert(SimUpper(v));
+         return true;
+     }},
+    {"csq-error-once", false,
+     [](SimOptions& o, const std::string&) {
+         o.csqErrorOnce = true;
+         return true;
+     }},
+    {"hangup-after", true, [](SimOptions& o, const std::string& v) { return ToLong(v, o.hangupAfterBytes); }},
+    {"hangup-after-received", true,
+     [](SimOptions& o, const std::string& v) { return ToLong(v, o.hangupAfterReceived); }},
+    {"babble", true, [](SimOptions& o, const std::string& v) { return ToNumber(v, o.babbleBytesPerSecond); }},
+    {"late-ms", true, [](SimOptions& o, const std::string& v) { return ToInt(v, o.lateMs); }},
+    {"byte-gap-us", true, [](SimOptions& o, const std::string& v) { return ToInt(v, o.byteGapUs); }},
+    {"zero-bytes", false,
+     [](SimOptions& o, const std::string&) {
+         o.zeroBytes = true;
+         return true;
+     }},
+    {"ignore-escape-in-setting", false,
+     [](SimOptions& o, const std::string&) {
+         o.escapeInSetting = false;
+         return true;
+     }},
+};
+
+constexpr int kHelp = 'h';
+constexpr int kVersion = 'V';
+
 }  // namespace
 
-bool ParseSimArgs(int argc, const char* const* argv, SimOptions& o, std::string& error)
+bool ParseSimArgs(int argc, const char* const* argv, SimOptions& o, std::string& error, SimCommandLine* line)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto flag = [&](const char* name, bool& target) {
-            if (arg != name) return false;
-            target = true;
-            return true;
-        };
-        if (flag("--csq-error-once", o.csqErrorOnce) || flag("--zero-bytes", o.zeroBytes)) continue;
-        if (arg == "--ignore-escape-in-setting") {
-            o.escapeInSetting = false;
+    std::vector<option> longs;
+    for (std::size_t k = 0; k < std::size(kRows); ++k)
+        longs.push_back(
+            {kRows[k].name, kRows[k].takesValue ? required_argument : no_argument, nullptr, static_cast<int>(256 + k)});
+    longs.push_back({"help", no_argument, nullptr, kHelp});
+    longs.push_back({"version", no_argument, nullptr, kVersion});
+    longs.push_back({nullptr, 0, nullptr, 0});
+    // getopt permutes the array it reads: a copy of it.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) args.push_back(const_cast<char*>(argv[i]));
+    args.push_back(nullptr);
+
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        optopt = 0;
+        const int code = getopt_long(argc, args.data(), ":hV", longs.data(), nullptr);
+        if (code == -1) break;
+        const std::string given = args[optind - 1];
+        if (code == kHelp || code == kVersion) {
+            if (line) (code == kHelp ? line->help : line->version) = true;
             continue;
         }
-        if (i + 1 >= argc) {
-            error = "unknown option or missing value: " + arg;
+        if (code == '?') {
+            error = "unrecognized option '" + given + "'";
             return false;
         }
-        const std::string value = argv[++i];
-        double number = 0;
-        long whole = 0;
-        if (arg == "--type") {
-            o.deviceType = value;
-        } else if (arg == "--rf") {
-            o.rfModel = value;
-        } else if (arg == "--netmode") {
-            o.netMode = value;
-        } else if (arg == "--set") {
-            const std::size_t eq = value.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                error = "--set wants NAME=VALUE: " + value;
-                return false;
-            }
-            o.initialValues.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-        } else if (arg == "--baud" && ToLong(value, whole)) {
-            o.baud = static_cast<int>(whole);
-        } else if (arg == "--prompt-seconds" && ToNumber(value, number)) {
-            o.promptSeconds = number;
-        } else if (arg == "--idle-timeout" && ToNumber(value, number)) {
-            o.idleTimeoutSeconds = number;
-        } else if (arg == "--no-answer") {
-            o.noAnswer.insert(SimUpper(value));
-        } else if (arg == "--error") {
-            o.errorFor.insert(SimUpper(value));
-        } else if (arg == "--hangup-after" && ToLong(value, whole)) {
-            o.hangupAfterBytes = whole;
-        } else if (arg == "--hangup-after-received" && ToLong(value, whole)) {
-            o.hangupAfterReceived = whole;
-        } else if (arg == "--babble" && ToNumber(value, number)) {
-            o.babbleBytesPerSecond = number;
-        } else if (arg == "--late-ms" && ToLong(value, whole)) {
-            o.lateMs = static_cast<int>(whole);
-        } else if (arg == "--byte-gap-us" && ToLong(value, whole)) {
-            o.byteGapUs = static_cast<int>(whole);
-        } else if (arg == "--log-lines" && ToLong(value, whole)) {
-            o.logLines = static_cast<int>(whole);
-        } else if (arg == "--codepage") {
-            o.codePage = value;
-        } else if (arg == "--transcript") {
-            o.transcriptFile = value;
-        } else if (arg == "--link") {
-            o.linkPath = value;
-        } else {
-            error = "bad option: " + arg + " " + value;
+        if (code == ':') {
+            error = "option '" + given + "' requires a value";
             return false;
         }
+        const SimOptionRow& row = kRows[code - 256];
+        if (!row.take(o, optarg ? optarg : "")) {
+            error = "--" + std::string(row.name) + " does not take '" + (optarg ? optarg : "") + "'";
+            return false;
+        }
+    }
+    if (optind < argc) {
+        error = "unexpected argument '" + std::string(args[optind]) + "'";
+        return false;
     }
     // The device keeps its texts in its own code page.
     const CCodePage page(o.codePage);

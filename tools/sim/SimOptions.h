@@ -35,12 +35,16 @@ struct SimOptions {
     std::string linkPath;              // a symlink to the pseudo-terminal's slave
 };
 
-// Reads the dtu-sim command line: --type T --rf R --netmode M --set NAME=VALUE --baud N
-// --prompt-seconds S --idle-timeout S --no-answer CMD --error CMD --csq-error-once
-// --hangup-after N --hangup-after-received N --babble BYTES_PER_S --late-ms N --byte-gap-us N
-// --log-lines N --zero-bytes --ignore-escape-in-setting --codepage CP --transcript FILE
-// --link PATH. The --set values are person text (see CCodePage), kept in the code page. False
-// with a message on a bad argument.
-bool ParseSimArgs(int argc, const char* const* argv, SimOptions& options, std::string& error);
+// Reads the dtu-sim command line the GNU way (getopt_long: "--baud=N" or "--baud N", options in
+// any order, "--" ends them); kSimHelp lists the options. False with a one-line message on a bad
+// argument. The --set values are person text (see CCodePage), kept in the code page. --help and
+// --version are not the device's: they set `help` and `version`.
+struct SimCommandLine {
+    bool help = false;
+    bool version = false;
+};
+bool ParseSimArgs(int argc, const char* const* argv, SimOptions& options, std::string& error,
+                  SimCommandLine* line = nullptr);
 
-extern const char* const kSimUsage;
+// What --help prints: the usage, the device types and radio models, the options and the faults.
+extern const char* const kSimHelp;

@@ -1,5 +1,6 @@
 // dtu-sim: a simulated 6350 device on a pseudo-terminal. The first output line is the path
 // of the terminal to open as the serial port.
+#include "ProgramVersion.h"
 #include "tools/sim/SimDevice.h"
 
 #include <csignal>
@@ -9,10 +10,16 @@
 int main(int argc, char** argv)
 {
     SimOptions options;
+    SimCommandLine line;
     std::string error;
-    if (!ParseSimArgs(argc, argv, options, error)) {
-        std::fprintf(stderr, "dtu-sim: %s\n%s", error.c_str(), kSimUsage);
+    if (!ParseSimArgs(argc, argv, options, error, &line)) {
+        std::fprintf(stderr, "dtu-sim: %s\nTry 'dtu-sim --help' for more information.\n", error.c_str());
         return 2;
+    }
+    if (line.help || line.version) {
+        const std::string text = line.help ? std::string(kSimHelp) : ProgramVersionText("dtu-sim");
+        std::fputs(text.c_str(), stdout);
+        return std::fclose(stdout) == 0 ? 0 : 1;
     }
     // Signals are taken here, by sigtimedwait, never by a handler on the device thread.
     sigset_t signals;

@@ -1,0 +1,152 @@
+#include "cli/CliOptionTable.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ParseNumber(const char* text, int low, int high, int& value)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != 0 || v < low || v > high) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+std::string TakePort(CliOptions& o, const char* value)
+{
+    constexpr CliText kNoPath{"--port takes a device path without ':'", "--port 需要不含“:”的设备路径"};
+    if (!*value || std::strchr(value, ':')) return Say(kNoPath);
+    o.ports.emplace_back(value);
+    return "";
+}
+
+std::string TakeLanguage(CliOptions& o, const char* value)
+{
+    constexpr CliText kBad{"--lang takes 0 or en (English), 1 or zh (Chinese)",
+                           "--lang 取 0 或 en（英文），1 或 zh（中文）"};
+    o.language = ParseLanguageName(value);
+    return o.language < 0 ? Say(kBad) : "";
+}
+
+std::string TakeTimeout(CliOptions& o, const char* value)
+{
+    constexpr CliText kBad{"--timeout takes a number of seconds, 1 to 3600", "--timeout 取秒数，1 到 3600"};
+    return ParseNumber(value, 1, 3600, o.timeoutSeconds) ? "" : Say(kBad);
+}
+
+std::string TakeLogin(CliOptions& o, const char* value)
+{
+    constexpr CliText kBad{"--login takes auto, prompt or escape", "--login 取 auto、prompt 或 escape"};
+    const std::string how = value;
+    if (how == "auto") o.login = CliLogin::Auto;
+    else if (how == "prompt") o.login = CliLogin::Prompt;
+    else if (how == "escape") o.login = CliLogin::Escape;
+    else return Say(kBad);
+    return "";
+}
+
+}  // namespace
+
+const std::vector<CliOptionRow>& CliOptionRows()
+{
+    static const std::vector<CliOptionRow> rows = {
+        {"port",
+         'p',
+         "PORT",
+         {"the device's serial port (default: the first listed): a device path such as /dev/ttyUSB0, a "
+          "/dev/serial/by-id name, or an item of 'dtucfg ports' (COM3)",
+          "设备的串口（默认：列出的第一个）：设备路径，如 /dev/ttyUSB0，/dev/serial/by-id 下的名称，"
+          "或“dtucfg ports”列出的一项（COM3）"},
+         TakePort},
+        {"baud",
+         'b',
+         "N",
+         {"baud rate, as the form lists them", "波特率，取表单列出的值"},
+         [](CliOptions& o, const char* v) {
+             o.baud = v;
+             return std::string();
+         }},
+        {"check",
+         0,
+         "8N1",
+         {"check code (data bits, parity, stop bits), as the form lists them",
+          "校验方式（数据位、校验位、停止位），取表单列出的值"},
+         [](CliOptions& o, const char* v) {
+             o.check = v;
+             return std::string();
+         }},
+        {"lang",
+         0,
+         "en|zh",
+         {"English (en or 0) or Chinese (zh or 1) for this run (default: the locale's, else config.ini's)",
+          "本次运行用英文（en 或 0）或中文（zh 或 1）（默认：按区域设置，否则按 config.ini）"},
+         TakeLanguage},
+        {"timeout",
+         't',
+         "SECONDS",
+         {"longest wait for the login and for each answer (default 60)", "登录及每个应答的最长等待秒数（默认 60）"},
+         TakeTimeout},
+        {"login",
+         0,
+         "auto|prompt|escape",
+         {"how to enter the device's setting mode (default auto; see below)",
+          "进入设备设置模式的方式（默认 auto；见下文）"},
+         TakeLogin},
+        {"stay",
+         0,
+         nullptr,
+         {"leave the device in its setting mode at the end", "结束时让设备留在设置模式"},
+         [](CliOptions& o, const char*) {
+             o.stay = true;
+             return std::string();
+         }},
+        {"json",
+         'j',
+         nullptr,
+         {"print the result as JSON", "以 JSON 打印结果"},
+         [](CliOptions& o, const char*) {
+             o.json = true;
+             return std::string();
+         }},
+        {"show-secrets",
+         0,
+         nullptr,
+         {"passwords as they are (else ******); a .cfg file always keeps them",
+          "密码按原样打印（否则为 ******）；.cfg 文件总是保留密码"},
+         [](CliOptions& o, const char*) {
+             o.showSecrets = true;
+             return std::string();
+         }},
+        {"dry-run",
+         'n',
+         nullptr,
+         {"load and set: print the commands the Save rules would send, send nothing",
+          "load 和 set：打印保存规则将发送的命令，不发送"},
+         [](CliOptions& o, const char*) {
+             o.dryRun = true;
+             return std::string();
+         }},
+        {"verbose",
+         'v',
+         nullptr,
+         {"echo the log pane to standard error", "把日志窗格的内容同时输出到标准错误"},
+         [](CliOptions& o, const char*) {
+             o.verbose = true;
+             return std::string();
+         }},
+        {"quiet",
+         'q',
+         nullptr,
+         {"print errors only: no result, no progress (the exit status tells)",
+          "只打印错误：不打印结果和进度（由退出状态说明）"},
+         [](CliOptions& o, const char*) {
+             o.quiet = true;
+             return std::string();
+         }},
+        {"help", 'h', nullptr, {"print this help and end", "打印本帮助后结束"}, nullptr},
+        {"version", 'V', nullptr, {"print the version and end", "打印版本后结束"}, nullptr},
+    };
+    return rows;
+}
