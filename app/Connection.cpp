@@ -48,6 +48,7 @@ void CK7T40FrameWnd::ClosePort()
     KillTimer(TIMER_LOGIN_KEY);
     m_loggedIn = false;
     m_loggedInShared = false;
+    ForgetConfiguration();
     PostMessage(UM_UI_STATE, 0, UI_GROUP_PORT);
     if (m_portsChangedWhileOpen) PostMessage(UM_PORTS_CHANGED);
 }
@@ -93,6 +94,8 @@ void CK7T40FrameWnd::OnStartCom()
         return;
     }
     if (m_port.IsOpen()) {
+        // Another port may hold another device: nothing is written before it was read.
+        ForgetConfiguration();
         AppendLog(GetLangText("OnStartCom", "OpenNotice", "\r\n"));
         if (open) open->SetText(GetLangText("OnStartCom", "Close"));
         SetTimer(TIMER_LOGIN_KEY, 100);

@@ -207,6 +207,10 @@ LRESULT CK7T40FrameWnd::OnJobDone(WPARAM wParam)
     if (!result) return 0;
     m_progress.OnJobDone(result->job.kind, result->outcome == JobOutcome::Answered, result->answer.size(),
                          m_jobs.size());
+    // The device holds its factory values now, not those of the last read.
+    if (result->job.kind == KIND_FACTORY && result->outcome == JobOutcome::Answered &&
+        result->answer.find("OK\r\n") != std::string::npos && result->answer.find("ERROR\r\n") == std::string::npos)
+        ForgetConfiguration();
     if (m_jobObserver) m_jobObserver(*result);
     return 0;
 }
@@ -214,7 +218,30 @@ LRESULT CK7T40FrameWnd::OnJobDone(WPARAM wParam)
 LRESULT CK7T40FrameWnd::OnShowDone()
 {
     const bool found = m_received.WithText(
-        [this](const char* text, std::size_t length) { return ParseShowReply(text, length, m_params, m_bg36); });
+        [this](const char* text, std::size_t length) { return ReadConfiguration(text, length).found; });
     FillFormFromTable();
     return found ? 1 : 0;
+}
+
+ShowReplyRead CK7T40FrameWnd::TakeConfigurationReply(const std::string& reply)
+{
+    const ShowReplyRead read = ReadConfiguration(reply.data(), reply.size());
+    FillFormFromTable();
+    return read;
+}
+
+ShowReplyRead CK7T40FrameWnd::ReadConfiguration(const char* text, std::size_t length)
+{
+    const ShowReplyRead read = ReadShowReply(text, length, m_params, m_bg36);
+    if (read.Complete()) {
+        m_configuration = ConfigurationState::Read;
+        return read;
+    }
+    m_configuration = read.cut ? ConfigurationState::Cut : ConfigurationState::Missing;
+    std::string line = GetLangText("ParseShowReply", read.cut ? "Cut" : "NoConfiguration", "\r\n");
+    if (const std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, read.lastRow);
+    if (const std::size_t at = line.find("%d"); at != std::string::npos)
+        line.replace(at, 2, std::to_string(kShowReadLimit));
+    PostLog(line);
+    return read;
 }

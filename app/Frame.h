@@ -19,6 +19,8 @@
 #include "link/Worker.h"
 #include "params/CodePage.h"
 #include "params/ParameterTable.h"
+#include "params/SavePass.h"
+#include "params/ShowReply.h"
 #include "ui/Controls.h"
 #include "ui/PaintManager.h"
 #include "ui/WindowWnd.h"
@@ -111,13 +113,20 @@ public:
     // Main thread: called with each finished job, in the order the worker ran them (front ends
     // that wait for their own command). Empty: nobody listens.
     void SetJobObserver(std::function<void(const JobResult&)> observer) { m_jobObserver = std::move(observer); }
-    // dtucfg: the Save pass hands its writes to `dryRun` instead of the queue while that is set,
-    // and its log lines (a refused value) also to `notices`.
-    void SetSaveHooks(std::function<void(const CommandJob&)> dryRun, std::function<void(const std::string&)> notices)
-    {
-        m_saveDryRun = std::move(dryRun);
-        m_saveNotices = std::move(notices);
-    }
+    // dtucfg: every Save pass's list of writes goes to `plan` (as the pass made it, before
+    // anything is queued); with `dryRun`, nothing is queued.
+    struct SaveHooks {
+        bool dryRun = false;
+        std::function<void(const WritePlan&)> plan;
+    };
+    void SetSaveHooks(SaveHooks hooks) { m_saveHooks = std::move(hooks); }
+    // The writes a Save would queue now, sending nothing. `blocked` is set (with the reason in
+    // the notices) when no read or load since the port opened carried the configuration.
+    WritePlan PlanSave();
+    // A configuration reply taken as a read takes it: into the table, the form filled from it.
+    ShowReplyRead TakeConfigurationReply(const std::string& reply);
+    // Whether the last read or load carried the configuration that a Save compares with.
+    bool HasConfiguration() const { return m_configuration == ConfigurationState::Read; }
 
     // Test settings: the log pane's pace (0: every text at once), the worker's time-out scale,
     // and how the program starts itself again after a language switch.
@@ -150,6 +159,13 @@ private:
     void StartLoginHint();
     void StopLoginHint();
     void OnLoginHint();
+    // The read the next Save is based on. A reply that did not carry the configuration leaves
+    // the table partly as it was, so nothing may be written on its basis.
+    enum class ConfigurationState { None, Read, Cut, Missing };
+    // Parses a device's configuration reply into the table and notes whether a write may be
+    // based on it (and, if not, says why in the log).
+    ShowReplyRead ReadConfiguration(const char* text, std::size_t length);
+    void ForgetConfiguration() { m_configuration = ConfigurationState::None; }
     GroupContext Groups();
     LayoutContext Layout();
     DeviceDialogContext DialogContext();
@@ -197,8 +213,8 @@ private:
     CPortWatch m_portWatch;
     bool m_portsChangedWhileOpen = false;
     std::function<void(const JobResult&)> m_jobObserver;
-    std::function<void(const CommandJob&)> m_saveDryRun;
-    std::function<void(const std::string&)> m_saveNotices;
+    SaveHooks m_saveHooks;
+    ConfigurationState m_configuration = ConfigurationState::None;
     CLayoutRunner m_layoutRunner;
 
     static CK7T40FrameWnd* s_instance;

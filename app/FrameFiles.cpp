@@ -58,8 +58,7 @@ LRESULT CK7T40FrameWnd::onLoadFrommFile()
 
 void CK7T40FrameWnd::WriteLoadedFile()
 {
-    m_received.WithText(
-        [this](const char* data, std::size_t length) { return ParseShowReply(data, length, m_params, m_bg36); });
+    m_received.WithText([this](const char* data, std::size_t length) { return ReadConfiguration(data, length).found; });
     // What the file does not carry shows the device's value, so it is not written as empty.
     FillRowsExcept(m_pm, m_params, m_bg36, m_fileRows);
     SaveChanges();

@@ -171,18 +171,28 @@ LRESULT CK7T40FrameWnd::ApplyLayoutRule(WPARAM rule, LPARAM channel)
     return 0;
 }
 
+WritePlan CK7T40FrameWnd::PlanSave()
+{
+    if (m_configuration != ConfigurationState::Read) {
+        // Without a full read the table does not hold the device's values: every field would
+        // count as changed.
+        WritePlan blocked;
+        blocked.blocked = true;
+        const bool readOnce = m_configuration != ConfigurationState::None;
+        blocked.notices.push_back(GetLangText("SaveChanges", readOnce ? "ReadIncomplete" : "NoConfiguration", "\r\n"));
+        return blocked;
+    }
+    const SaveContext ctx{m_pm, m_params, m_tabs, {}, {}};
+    return PlanWrites(ctx);
+}
+
 void CK7T40FrameWnd::SaveChanges()
 {
-    SaveContext ctx{m_pm, m_params, m_tabs,
-                    [this](const CommandJob& job) {
-                        if (m_saveDryRun) m_saveDryRun(job);
-                        else m_jobs.PushJob(job);
-                    },
-                    [this](const std::string& text) {
-                        PostLog(text);
-                        if (m_saveNotices) m_saveNotices(text);
-                    }};
-    ::SaveChanges(ctx);
+    const WritePlan plan = PlanSave();
+    if (m_saveHooks.plan) m_saveHooks.plan(plan);
+    if (!m_saveHooks.dryRun)
+        for (const PlannedWrite& write : plan.writes) m_jobs.PushJob(WriteJob(write));
+    for (const std::string& notice : plan.notices) PostLog(notice);
 }
 
 std::string CK7T40FrameWnd::ProgressText(const char* key)

@@ -132,26 +132,28 @@ int ReportNotices(CCliSession& session, const std::vector<std::string>& notices)
     return status;
 }
 
-// Runs the Save pass by `save`, into a list with --dry-run; then prints the writes.
+// Runs the Save pass by `save`, which sends nothing with --dry-run; then prints the writes.
 int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, int status)
 {
     CK7T40FrameWnd& frame = session.Frame();
-    std::vector<CommandJob> planned;
-    std::vector<std::string> notices;
+    std::vector<WritePlan> plans;
     const bool dryRun = session.Options().dryRun;
-    frame.SetSaveHooks(
-        dryRun ? std::function<void(const CommandJob&)>([&](const CommandJob& job) { planned.push_back(job); })
-               : nullptr,
-        [&](const std::string& text) { notices.push_back(text); });
+    frame.SetSaveHooks({dryRun, [&](const WritePlan& plan) { plans.push_back(plan); }});
     const CliJobRun run = save();
-    frame.SetSaveHooks({}, {});
+    frame.SetSaveHooks({});
 
     if (const int judged = JudgeAnswered(session, run); judged != CLI_OK) return judged;
-    if (dryRun)
-        for (const CommandJob& job : planned)
-            std::printf("%s\n", ShownCommand(job, session.Options().showSecrets).c_str());
+    std::vector<std::string> notices;
+    bool blocked = false;
+    for (const WritePlan& plan : plans) {
+        blocked = blocked || plan.blocked;
+        notices.insert(notices.end(), plan.notices.begin(), plan.notices.end());
+        if (dryRun)
+            for (const PlannedWrite& write : plan.writes)
+                std::printf("%s\n", ShownCommand(WriteJob(write), session.Options().showSecrets).c_str());
+    }
     const int written = ReportWrites(session, run);
-    if (const int refused = ReportNotices(session, notices); refused != CLI_OK) status = refused;
+    if (const int refused = ReportNotices(session, notices); refused != CLI_OK) status = blocked ? CLI_FAILED : refused;
     return status != CLI_OK ? status : written;
 }
 
@@ -174,6 +176,9 @@ std::string ApplyValue(CK7T40FrameWnd& frame, const std::string& name, const std
     CControlUI* control = frame.PaintManager().FindControl(name);
     if (!IsFormParameter(row) || !control) return "the form has no parameter \"" + name + "\"";
     if (!IsSendableValue(value)) return "the value of \"" + name + "\" holds a line break or another control character";
+    if (value.size() > MaxValueLength(name))
+        return "the value of \"" + name + "\" is longer than " + std::to_string(MaxValueLength(name)) +
+               " characters, more than the device takes";
     if (row->kind == "Edit") {
         if (name == "NBBand" && (ParseLeadingInt(value) < 1 || ParseLeadingInt(value) > 65535))
             return "NBBand takes a number from 1 to 65535";

@@ -99,8 +99,9 @@ bool ActivationRule(LayoutContext& ctx)
     const std::string text = methods->GetText();
     int method = 0;
     while (method < kMethods && text != kMethodTexts[method].chinese && text != kMethodTexts[method].code) ++method;
-    // A text outside the table changes no rows: the height that fits them stays.
-    if (method == kMethods) return true;
+    // A method the form does not lay out (the device's own, or none): none of its rows is shown
+    // or written, as for the automatic one, until the user picks a method.
+    if (method == kMethods) method = AUTO;
 
     GroupContext groups = ctx.Groups();
     for (const ActivationRow& r : kActivationRows) {

@@ -6,6 +6,9 @@
 #include <cctype>
 #include <climits>
 
+#include "params/ComboValue.h"
+#include "params/DeviceValueItem.h"
+
 namespace {
 
 bool Contains(const std::string& text, const char* part)
@@ -74,7 +77,7 @@ void FillControl(CPaintManagerUI& form, const std::string& name, const Parameter
         if (CControlUI* control = form.FindControl(name)) control->SetText(DeviceCodePage().ToPerson(row.value));
     } else if (row.kind == "Combobox") {
         if (auto* combo = dynamic_cast<CComboUI*>(form.FindControl(name)))
-            SelectComboFromValue(*combo, name, row.value, table, bg36);
+            ShowComboValue(*combo, name, row.value, table, bg36);
     }
 }
 
@@ -150,6 +153,21 @@ void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::s
     } else if (!v.empty()) {
         combo.SelectItem(n);
     }
+}
+
+void ShowComboValue(CComboUI& combo, const std::string& name, const std::string& value, const CParameterTable& table,
+                    bool bg36)
+{
+    RemoveDeviceValueItem(combo);
+    SelectComboFromValue(combo, name, value, table, bg36);
+    const ParameterRow* row = table.FindParameter(name);
+    if (!row || row->command.empty()) return;
+    // What the selection stands for: an item that gives another value back, or no item at all
+    // where the device has a value, would be written over it by the next Save.
+    const ComboSave save = ComboSaveOf(name, combo);
+    const bool shown = save.value ? *save.value == value : combo.GetCurSel() >= 0;
+    // The data format's notification empties the channel's texts, which is for the user's change.
+    if (!shown) SelectDeviceValue(combo, value, !IsDioName(name, "The DIO", " data format"));
 }
 
 void FillRow(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::string& name)

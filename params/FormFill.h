@@ -39,6 +39,13 @@ int ParseLeadingInt(const std::string& text);
 void SelectComboFromValue(CComboUI& combo, const std::string& name, const std::string& value,
                           const CParameterTable& table, bool bg36);
 
+// Sets one combobox from the device's value as the fill does: by the control's selection rule,
+// and where no item stands for the value (the Save rule would not give it back) the value's own
+// extra item instead, so that an unchanged Save writes nothing for it. Rows without a command of
+// their own ("I/O selection") only follow the rule.
+void ShowComboValue(CComboUI& combo, const std::string& name, const std::string& value, const CParameterTable& table,
+                    bool bg36);
+
 // The item of "I/O selection" for the table's work modes: the first channel in I/O activation
 // (work mode "4"), or -1 when none is. Nothing chosen rather than a choice kept from an earlier
 // read, which would make an unchanged Save switch that channel to I/O activation.

@@ -1,13 +1,18 @@
 // Writing what the user changed: each control's state turned into the value text the device
-// expects, compared with its row's current value, and one write job queued per difference.
+// expects, compared with its row's current value, and one write per difference. The pass
+// first makes the list of writes as data (a review or a dry run shows it), then queues it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "form/TabTable.h"
 #include "link/CommandJob.h"
+#include "params/ComboValue.h"
 #include "params/ParameterTable.h"
+#include "ui/Controls.h"
 #include "ui/PaintManager.h"
 
 // What the pass reads and where its jobs and log lines go; the frame builds one per call.
@@ -18,19 +23,40 @@ struct SaveContext {
     std::function<void(const CommandJob& job)> pushJob;
     std::function<void(const std::string& text)> postLog;
     // Localized text by section and key; empty: the language file's (GetLangText).
-    std::function<std::string(const std::string& section, const std::string& key, const char* suffix)> langText{};
+    LangTextFn langText{};
 };
 
-// Walks the table in name order and queues a write for every changed row that is in use and
-// whose tab page is available. An "NBBand" outside 1..65535 logs "NBBandError" and ends the
-// pass; what was queued before stays queued.
+// One write the Save rules ask for.
+struct PlannedWrite {
+    std::string name;         // the row written: its control name
+    std::string value;        // the new value
+    std::string deviceValue;  // the row's current value, as the device last reported or took it
+    std::string command;      // the line sent: "AT+LID=1024\r\n"
+    // The control whose state asks for the write when that is not the row itself ("I/O
+    // selection" writes "DIO3 workmode"); "" otherwise.
+    std::string via;
+};
+
+// Everything one pass decides, in the table's order.
+struct WritePlan {
+    std::vector<PlannedWrite> writes;
+    // Log lines, each ending in CR LF: values the rules refuse (not written, the pass goes on),
+    // and the NBBand error that ends the pass.
+    std::vector<std::string> notices;
+    bool stopped = false;  // the NBBand check ended the pass; later rows were not looked at
+    bool blocked = false;  // the pass did not run: nothing to compare with (the notice says why)
+};
+
+// Walks the table in name order and lists a write for every changed row that is in use and
+// whose tab page is available. An "NBBand" outside 1..65535 ends the pass with "NBBandError";
+// what was listed before stays listed. Nothing is queued.
+WritePlan PlanWrites(const SaveContext& ctx);
+
+// PlanWrites, then each write queued and each notice logged.
 void SaveChanges(SaveContext& ctx);
 
-// Queues the write of text (device bytes) for the row, unless text is its current value. A text
-// holding a control character (a line break would end the command early and start another) or
-// bytes that are no text in the device's code page is not sent: one log line names the
-// parameter. The row itself is not changed. True when queued.
-bool QueueIfChanged(SaveContext& ctx, const std::string& text, const std::string& name, const ParameterRow& row);
+// The job of a planned write.
+CommandJob WriteJob(const PlannedWrite& write);
 
 // The write command of a row: "AT+LID" "=" "1024" "\r\n".
 std::string WriteCommand(const ParameterRow& row, const std::string& value);
@@ -38,6 +64,10 @@ std::string WriteCommand(const ParameterRow& row, const std::string& value);
 // Whether the value (device bytes) can go out as the text of one command line: characters of the
 // device's code page, none of them a control character (C0, DEL, C1).
 bool IsSendableValue(const std::string& value);
+
+// The longest value the parameter takes: what the device's reply can carry back, or the
+// shorter limit of the parameter's kind of value (the APN's 32). In bytes as sent.
+std::size_t MaxValueLength(const std::string& name);
 
 // Whether the row takes part in a pass: in use, on an available page.
 bool IsWritable(const ParameterRow& row, const TabTable& tabs);

@@ -207,6 +207,17 @@ bool CContainerUI::Add(CControlUI* control)
     return true;
 }
 
+bool CContainerUI::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount()) return false;
+    // Out of the list first, as RemoveAll does.
+    std::unique_ptr<CControlUI> item = std::move(m_items[static_cast<std::size_t>(index)]);
+    m_items.erase(m_items.begin() + index);
+    item.reset();
+    Changed(ControlChange::Children);
+    return true;
+}
+
 void CContainerUI::RemoveAll()
 {
     if (m_items.empty()) return;
@@ -336,6 +347,18 @@ bool CComboUI::Add(CControlUI* control)
 {
     if (!CContainerUI::Add(control)) return false;
     Changed(ControlChange::Items);
+    return true;
+}
+
+bool CComboUI::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount()) return false;
+    const int selected = m_curSel;
+    if (index == selected) m_curSel = -1;
+    else if (index < selected) --m_curSel;
+    CContainerUI::RemoveAt(index);
+    Changed(ControlChange::Items);
+    if (index == selected) Changed(ControlChange::Selection);
     return true;
 }
 

@@ -130,6 +130,8 @@ public:
     CControlUI* GetItemAt(int index) const;
     // Takes ownership. Returns false for a null control.
     virtual bool Add(CControlUI* control);
+    // Removes and frees the item at that index; false when there is none.
+    virtual bool RemoveAt(int index);
     virtual void RemoveAll();
 
     void SetManagerInternal(CPaintManagerUI* manager) override;
@@ -233,6 +235,9 @@ public:
     // "selectedid" selects without a notification.
     void SetAttribute(const std::string& name, const std::string& value) override;
     bool Add(CControlUI* control) override;
+    // The selection stays on the item it was on; removing the selected item clears it,
+    // without a notification.
+    bool RemoveAt(int index) override;
     void RemoveAll() override;
     // The user chose an item: as SelectItem, when the combobox accepts user input.
     void UserSelect(int index);

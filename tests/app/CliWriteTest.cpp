@@ -207,3 +207,58 @@ TEST_F(CliWriteTest, FactoryAndClock)
 }
 
 }  // namespace
+
+namespace {
+
+// A device value that the form's items do not hold, and an activation method the form does not
+// lay out: a change of another setting writes that setting alone.
+TEST_F(CliWriteTest, ValuesTheFormCannotShowAreNeverWrittenUnchanged)
+{
+    const std::vector<std::pair<std::string, std::string>> devices[] = {
+        {{"Serial Baudrate", "250000"},
+         {"LORA Mode", "9"},
+         {"The PPP authentication", "MSCHAP"},
+         {"Protocolmodel", "trns"},
+         {"EXFUN", "2"},
+         {"DIO1 workmode", "9"}},
+        {{"ActivateMethod", "SMSD"}},
+        {{"ActivateMethod", "CTRL"}},
+        {{"ActivateMethod", "MIXD"}},
+        {{"ActivateMethod", "-1"}},
+    };
+    for (const auto& values : devices) {
+        SCOPED_TRACE(values[0].first + "=" + values[0].second);
+        SimOptions options;
+        options.initialValues = values;
+        const std::string port = StartDevice(options);
+        const RunResult dry = RunCli(port + "--dry-run set \"LORA ID=5\"");
+        EXPECT_EQ(dry.status, 0) << dry.err;
+        EXPECT_EQ(dry.out, "AT+LID=5\n");
+        const RunResult set = RunCli(port + "set \"LORA ID=5\"");
+        EXPECT_EQ(set.status, 0) << set.err;
+        EXPECT_EQ(Writes(), std::vector<std::string>{"AT+LID=5"});
+        for (const auto& [name, value] : values) EXPECT_EQ(m_device->Value(name), value) << name;
+    }
+}
+
+// What the device's reply could not carry back is never sent, and a reply cut at the read's
+// end is the basis of no write at all.
+TEST_F(CliWriteTest, LongValuesAreRefusedAndACutReplyWritesNothing)
+{
+    const std::string port = StartDevice();
+    const RunResult longer = RunCli(port + "set \"Access Point Name=" + std::string(33, 'a') + "\" \"LORA ID=6\"");
+    EXPECT_EQ(longer.status, 2);
+    EXPECT_NE(longer.err.find("longer than 32 characters"), std::string::npos) << longer.err;
+    EXPECT_EQ(Writes(), std::vector<std::string>{"AT+LID=6"});
+
+    SimOptions options;
+    options.initialValues = {{"Access Point Name", std::string(10000, 'x')}};
+    const std::string cut = StartDevice(options);
+    const RunResult set = RunCli(cut + "--verbose set \"LORA ID=7\"");
+    EXPECT_EQ(set.status, 1);
+    EXPECT_NE(set.err.find("cut at \"Access Point Name\""), std::string::npos) << set.err;
+    EXPECT_NE(set.err.find("Read the configuration again"), std::string::npos) << set.err;
+    EXPECT_EQ(Writes(), std::vector<std::string>{});
+}
+
+}  // namespace

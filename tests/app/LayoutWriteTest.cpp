@@ -5,6 +5,7 @@
 #include <set>
 
 #include "params/ValueDomains.h"
+#include "tools/sim/SimConsole.h"
 
 namespace {
 
@@ -18,10 +19,13 @@ protected:
     // As a read-back of a device with these values fills the form.
     void Fill(const std::vector<std::pair<std::string, std::string>>& values)
     {
-        for (auto& [name, row] : m_frame->Parameters())
-            if (const ValueDomain* d = FindValueDomain(name)) row.value = d->factoryDefault;
-        for (const auto& [name, value] : values) m_frame->Parameters().ParameterAt(name).value = value;
-        m_frame->FillFormFromTable();
+        SimOptions device;
+        for (const auto& [name, value] : values) {
+            if (name == "Device Type") device.deviceType = value;
+            else device.initialValues.emplace_back(name, value);
+        }
+        ASSERT_TRUE(
+            m_frame->TakeConfigurationReply(CSimConsole(device, CSimConsole::Clock::now()).ShowReply()).Complete());
         Settle();
     }
     // The parameters a Save queues a write for.

@@ -311,3 +311,60 @@ TEST_F(WriteSessionTest, AFileWritesOnlyWhatItCarries)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WriteSessionTest, NothingIsWrittenBeforeTheConfigurationWasRead)
+{
+    StartDevice();
+    CreateFrame();
+    OpenAndLogIn();
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    Find("LORA ID")->SetText("5");
+    const std::size_t lines = m_device->Transcript().size();
+    EXPECT_EQ(Save(), 0u);
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(m_device->Transcript().size(), lines);
+    EXPECT_NE(LogText().find(GetLangText("SaveChanges", "NoConfiguration")), std::string::npos) << LogText();
+    EXPECT_EQ(LogText().find(GetLangText("Notify", "NBBandError")), std::string::npos) << LogText();
+}
+
+// A device whose activation method the form does not offer: it is shown as the device's own, the
+// rows of the method are neither shown nor written, and only what the user changed goes out.
+TEST_F(WriteSessionTest, AnActivationMethodOutsideTheListStaysAsItIs)
+{
+    for (const char* method : {"SMSD", "CTRL", "MIXD", "-1"}) {
+        SCOPED_TRACE(method);
+        SimOptions options;
+        options.initialValues = {{"ActivateMethod", method}, {"DIO1 workmode", "3"}, {"DIO2 workmode", "1"}};
+        StartDevice(options);
+        CreateFrame();
+        ReadDevice();
+        Settle();
+        EXPECT_EQ(Combo("ActivateMethod")->GetText(),
+                  GetLangText("FormFill", "DeviceValue")
+                      .replace(GetLangText("FormFill", "DeviceValue").find("%s"), 2, method));
+        for (const char* row : {"ActivateHorizontalLayout1", "ActivateHorizontalLayout9", "ActivateHorizontalLayout6"})
+            EXPECT_FALSE(Find(row)->IsShown()) << row;
+        const std::size_t from = m_device->Transcript().size();
+        Find("LORA ID")->SetText("5");
+        ASSERT_EQ(Save(), 1u) << LogText();
+        ASSERT_TRUE(PumpUntil([&] { return WritesSince(from).size() == 1 && Idle(); })) << LogText();
+        EXPECT_EQ(WritesSince(from), std::vector<std::string>{"AT+LID=5"});
+        EXPECT_EQ(m_device->Value("ActivateMethod"), method);
+
+        // Picking a method is the user's choice, and that one goes out.
+        Combo("ActivateMethod")->SelectItem(1);
+        Settle();
+        ASSERT_EQ(Save(), 1u) << LogText();
+        ASSERT_TRUE(PumpUntil([&] { return WritesSince(from).size() == 2 && Idle(); })) << LogText();
+        EXPECT_EQ(WritesSince(from).back(), "AT+ACTI=DATA");
+        m_loop.PostQuit(0);
+        m_loop.DrainOnce();
+        m_frame->StopWorker();
+        m_frame.reset();
+        m_loop.Reset();
+    }
+}
+
+}  // namespace

@@ -230,21 +230,31 @@ TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
     EXPECT_FALSE(f.InUse("I/O selection"));
 }
 
-TEST_P(LayoutRules, ActivationTextOutsideTheTableChangesNothing)
+// A method the form does not lay out (the device's own item, a text in another case, none):
+// no activation row is shown or in use, as for the automatic method, until the user picks one.
+TEST_P(LayoutRules, AMethodOutsideTheTableShowsNoActivationRow)
 {
     f.SelectText("ActivateMethod", "DATA");
     f.Run(1);
-    for (const char* text : {"auto", "SOMETHING", ""}) {
+    f.SelectText("ActivateMethod", "AUTO");
+    f.Run(1);
+    const LayoutForm::State automatic = f.Snapshot();
+    const auto automaticPosts = f.posted;
+    for (const char* text : {"auto", "SMSD (device value)", "MIXD（设备值）", ""}) {
+        f.SelectText("ActivateMethod", "MIXD");
+        f.Run(1);
+        ASSERT_TRUE(f.InUse("I/O1 Mode"));
         if (*text) {
             f.SelectText("ActivateMethod", text);
         } else {
             f.Select("ActivateMethod", -1);
         }
-        f.Find("IOTab")->SetVisible(false);
-        const LayoutForm::State before = f.Snapshot();
         f.Run(1);
-        EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), "IOTab\n") << "only the closing step, " << text;
-        EXPECT_TRUE(f.posted.empty()) << text;
+        EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), automatic), "ActivateMethod\n") << "as AUTO, " << text;
+        EXPECT_EQ(f.posted, automaticPosts) << text;
+        for (const char* name : {"On-line data", "SMSActivationNO.", "ActivationPhoneNO.", "Sms Daemon Password",
+                                 "I/O1 Mode", "I/O1 control", "I/O selection", "ALARM Act Time"})
+            EXPECT_FALSE(f.InUse(name)) << name << ", " << text;
     }
 }
 

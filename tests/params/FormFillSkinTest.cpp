@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "form/PageContainers.h"
+#include "params/DeviceValueItem.h"
+#include "params/SavePass.h"
 #include "params/ValueDomains.h"
 #include "tests/form/RealSkinForm.h"
+#include "tests/support/RealLanguage.h"
 #include "ui/DialogBuilder.h"
 
 namespace {
@@ -79,4 +82,69 @@ TEST(FormFillSkin, FactoryDefaultsFillTheWholeForm)
     EXPECT_EQ(rules[rules.size() - 2], std::make_pair(WPARAM{1}, LPARAM{0}));
     EXPECT_EQ(rules.back(), std::make_pair(WPARAM{17}, LPARAM{0}));
     EXPECT_EQ(form->FindControl("APNGroupBox")->GetAttribute("height"), "110");
+}
+
+// A device value that no item stands for, in every combobox of both skins and whatever the
+// value rule (by text, by index, by number): the form shows it as the device's own item, an
+// unchanged Save writes nothing, and only a choice of another item is written.
+TEST(FormFillSkin, AValueOutsideTheItemsIsShownAndNeverWrittenUnchanged)
+{
+    const char* const outside[] = {"250000", "9", "MSCHAP", "trns", "-1", "", "77 x"};
+    for (const int lang : {0, 1}) {
+        RealLanguage language(lang);
+        ASSERT_TRUE(language.ok());
+        std::unique_ptr<CPaintManagerUI> form = BuildRealSkin(lang);
+        CParameterTable table;
+        table.BuildParameterTable();
+        TabTable tabs{};
+        bool bg36 = false;
+        int ioModel = 0;
+        const auto fill = [&](const std::string& name, const std::string& value) {
+            for (auto& [n, row] : table)
+                if (const ValueDomain* d = FindValueDomain(n)) row.value = d->factoryDefault;
+            table.ParameterAt(name).value = value;
+            FormFillContext ctx{*form, table, tabs, bg36, ioModel, {}, {}, {}, {}};
+            FillFormFromTable(ctx);
+            for (TabRecord& tab : tabs) tab.available = true;  // every page written
+        };
+        const SaveContext save{*form, table, tabs, {}, {}};
+        for (const auto& [name, row] : CParameterTable(table)) {
+            if (row.kind != "Combobox" || row.command.empty()) continue;
+            auto* combo = dynamic_cast<CComboUI*>(form->FindControl(name));
+            ASSERT_NE(combo, nullptr) << name;
+            const ValueDomain* domain = FindValueDomain(name);
+            for (const char* value : outside) {
+                if (domain && ItemIndexOfValue(*domain, value, bg36) >= 0) continue;
+                SCOPED_TRACE((lang ? "zh " : "en ") + name + " = \"" + value + "\"");
+                fill(name, value);
+                const WritePlan plan = PlanWrites(save);
+                EXPECT_TRUE(plan.writes.empty()) << plan.writes[0].command;
+                EXPECT_TRUE(plan.notices.empty());
+                // Work modes of the activation page stand for "not by activation" at item 0.
+                const bool mirror = name == "I/O1 Mode" || name == "I/O2 Mode";
+                if (mirror || std::string(value) == "-1" || !*value) continue;
+                ASSERT_TRUE(ShowsDeviceValue(*combo));
+                EXPECT_NE(combo->GetText().find(value), std::string::npos) << combo->GetText();
+                EXPECT_EQ(combo->GetText(),
+                          SkinLangText(lang, "FormFill", "DeviceValue")
+                              .replace(SkinLangText(lang, "FormFill", "DeviceValue").find("%s"), 2, value));
+
+                // Another item is the user's choice and goes out; the device's own again writes nothing.
+                const int own = combo->GetCurSel();
+                combo->SelectItem(0);
+                const WritePlan chosen = PlanWrites(save);
+                ASSERT_FALSE(chosen.writes.empty());
+                EXPECT_EQ(chosen.writes[0].name, name);
+                EXPECT_EQ(chosen.writes[0].deviceValue, value);
+                combo->SelectItem(own);
+                EXPECT_TRUE(PlanWrites(save).writes.empty());
+            }
+        }
+        // A value the items stand for takes its item again: the extra one is gone.
+        fill("Serial Baudrate", "250000");
+        fill("Serial Baudrate", "9600");
+        auto* baud = dynamic_cast<CComboUI*>(form->FindControl("Serial Baudrate"));
+        EXPECT_EQ(baud->GetText(), "9600");
+        for (int i = 0; i < baud->GetCount(); ++i) EXPECT_FALSE(IsDeviceValueItem(baud->GetItemAt(i)));
+    }
 }

@@ -162,11 +162,13 @@ TEST(FormFill, ComboboxSelectionRules)
         {"Debug Level", "-1", ten, 2, -1},
         {"Debug Level", "42", ten, 2, 2},
     };
+    // The rules alone; where their selection does not stand for the value, the fill shows the
+    // device's own item instead (FormFillSkinTest).
     for (const SelectionCase& c : cases) {
         FillFixture f;
         CComboUI* combo = f.Combo(c.control, c.items, c.before);
         f.Row(c.control, "Combobox", c.value);
-        FillFormFromTable(f.ctx);
+        SelectComboFromValue(*combo, c.control, c.value, f.table, f.bg36);
         EXPECT_EQ(combo->GetCurSel(), c.expected) << c.control << " = \"" << c.value << '"';
     }
 }
@@ -188,7 +190,7 @@ TEST(FormFill, IoSelectionFollowsTheFirstChannelInModeFour)
         CComboUI* combo = f.Combo("I/O selection", Numbered(5), 3);
         f.Row("I/O selection", "Combobox", "");
         for (int k = 0; k < 5; ++k) f.Row("DIO" + std::to_string(k + 1) + " workmode", "Combobox", c.modes[k]);
-        FillFormFromTable(f.ctx);
+        SelectComboFromValue(*combo, "I/O selection", "", f.table, f.bg36);
         EXPECT_EQ(combo->GetCurSel(), c.expected) << c.modes[0] << c.modes[1] << c.modes[2];
     }
 }
@@ -212,7 +214,7 @@ TEST(FormFill, TransferProtocolItemsFollowTheBg36Flag)
         f.bg36 = c.bg36;
         CComboUI* combo = f.Combo("Transferprotocol", {"OLD1", "OLD2", "OLD3"}, 2);
         f.Row("Transferprotocol", "Combobox", c.value);
-        FillFormFromTable(f.ctx);
+        SelectComboFromValue(*combo, "Transferprotocol", c.value, f.table, f.bg36);
         EXPECT_EQ(f.Items(combo), c.items);
         EXPECT_EQ(combo->GetCurSel(), c.expected) << c.value;
     }

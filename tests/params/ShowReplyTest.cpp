@@ -138,6 +138,19 @@ TEST(ShowReply, ReadsAtMost8191BytesFromTheStartLabel)
 
     ASSERT_TRUE(Parse(straddle, table, bg36));
     EXPECT_EQ(table.ParameterAt("sms Phone3 No").value, kOld);
+
+    // Both say that they were cut, and where: the last label the read saw.
+    const ShowReplyRead cut = ReadShowReply(reply.data(), reply.size(), table, bg36);
+    EXPECT_TRUE(cut.found && cut.cut);
+    EXPECT_FALSE(cut.Complete());
+    EXPECT_EQ(cut.lastRow, "sms Phone1 No");
+    EXPECT_EQ(ReadShowReply(straddle.data(), straddle.size(), table, bg36).lastRow, "sms Phone3 No");
+    const std::string whole = start + phone1;
+    const ShowReplyRead read = ReadShowReply(whole.data(), whole.size(), table, bg36);
+    EXPECT_TRUE(read.Complete());
+    EXPECT_EQ(read.rows, 2u);
+    const std::string nothing = "Access Point Name:";
+    EXPECT_FALSE(ReadShowReply(nothing.data(), nothing.size(), table, bg36).Complete());
 }
 
 TEST(ShowReply, LaterReplyKeepsValuesItLacks)

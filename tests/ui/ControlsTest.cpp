@@ -221,6 +221,26 @@ TEST_F(Form, ComboTextItemsAndRemoveAll)
     EXPECT_FALSE(combo->SelectItem(0));
 }
 
+TEST_F(Form, ComboRemoveAtKeepsTheSelectionOnItsItem)
+{
+    auto* combo = AddTo(root, MakeCombo("combo", {"A", "B", "C", "D"}));
+    combo->SelectItem(2);
+    rec.notes.clear();
+    EXPECT_TRUE(combo->RemoveAt(0));
+    EXPECT_EQ(combo->GetText(), "C");
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_TRUE(combo->RemoveAt(2));
+    EXPECT_EQ(combo->GetText(), "C");
+    EXPECT_TRUE(combo->RemoveAt(1));  // the selected one
+    EXPECT_EQ(combo->GetCurSel(), -1);
+    EXPECT_EQ(combo->GetText(), "");
+    EXPECT_FALSE(combo->RemoveAt(1));
+    EXPECT_FALSE(combo->RemoveAt(-1));
+    EXPECT_EQ(combo->GetCount(), 1);
+    EXPECT_EQ(rec.destroyed.size(), 3u);
+    EXPECT_TRUE(rec.notes.empty());
+}
+
 TEST_F(Form, OptionGroupSpansTheWholeForm)
 {
     auto* strip = AddTo(root, Make<CHorizontalLayoutUI>("strip"));
