@@ -306,11 +306,13 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
           "NoAccess", "NoAccessRelogin", "NoAccessOther", "InUseBy", "InUse", "ModemManager"}},
         {"SetDeviceState", {"szLoginOn", "szLoginOff"}},
         {"Notify", {"IpNotice", "ServerCount", "NBBandError"}},
-        {"SaveChanges", {"ControlCharacter", "NotInCodepage"}},
+        {"SaveChanges", {"ControlCharacter", "NotInCodepage", "TooLong", "NoConfiguration", "ReadIncomplete"}},
+        {"ParseShowReply", {"Cut", "NoConfiguration"}},
+        {"FormFill", {"DeviceValue", "DeviceEmpty"}},
         {"DIO workmode", {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"}},
         {"ModeTabItemChange", {"ServerTitle1", "ServerTitle2", "Server's Label1", "Server's Label2"}},
         {"InitValue", {"Text"}},
-        {"onLoadFrommFile", {"ReadError"}},
+        {"onLoadFrommFile", {"ReadError", "Cut"}},
         {"SaveToFile", {"OpenError"}},
     };
     for (const char* folder : {"ConifgENRes", "ConifgRes"}) {
