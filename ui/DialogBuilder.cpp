@@ -62,8 +62,8 @@ bool ParseInts(const std::string& text, int* out, int count)
 
 class Builder {
 public:
-    Builder(std::string path, std::string text, IDialogBuilderCallback* callback)
-        : m_path(std::move(path)), m_text(std::move(text)), m_callback(callback)
+    Builder(std::string path, std::string text, IDialogBuilderCallback* callback, SkinBudget& budget)
+        : m_path(std::move(path)), m_text(std::move(text)), m_callback(callback), m_budget(budget)
     {}
 
     CControlUI* Run(CPaintManagerUI* manager)
@@ -89,7 +89,13 @@ public:
             }
             root = child;
         }
-        return Build(root, 0).release();
+        std::unique_ptr<CControlUI> built = Build(root, 0);
+        // Out of controls here or in a page: the form as a whole is refused.
+        if (!m_budget.exhausted.empty()) {
+            m_failure = m_budget.exhausted;
+            return nullptr;
+        }
+        return built.release();
     }
 
 private:
@@ -114,6 +120,14 @@ private:
             Report(NodeOffset(node), "elements nested too deep, \"" + className + "\" skipped");
             return nullptr;
         }
+        if (!m_budget.exhausted.empty()) return nullptr;
+        if (m_budget.controlsLeft == 0) {
+            Report(NodeOffset(node),
+                   "more than " + std::to_string(SkinBudget::kMaxControls) + " controls: the form is not built");
+            m_budget.exhausted = m_lastReport;
+            return nullptr;
+        }
+        --m_budget.controlsLeft;
         std::unique_ptr<CControlUI> control;
         if (className != "Window") {
             control.reset(CreateKnown(className));
@@ -131,6 +145,7 @@ private:
         }
         CContainerUI* container = control->AsContainer();
         for (pugi::xml_node child : node.children()) {
+            if (!m_budget.exhausted.empty()) break;
             if (child.type() != pugi::node_element) continue;
             if (!container) {
                 Report(NodeOffset(child),
@@ -163,8 +178,9 @@ private:
             } else ++column;
         }
         const std::string where = m_path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
-        std::fprintf(stderr, "skin: %s\n", where.c_str());
+        m_budget.Say(where);
         if (m_failure.empty()) m_failure = where;
+        m_lastReport = where;
     }
 
 public:
@@ -173,38 +189,52 @@ public:
 
 private:
     std::string m_failure;
+    std::string m_lastReport;
     std::string m_path;
     std::string m_text;
     IDialogBuilderCallback* m_callback;
+    SkinBudget& m_budget;
 };
 
 }  // namespace
 
-void CDialogBuilder::Fail(const std::string& what)
+void SkinBudget::Say(const std::string& what)
 {
-    m_error = what;
+    if (messagesLeft == 0) return;
+    --messagesLeft;
     std::fprintf(stderr, "skin: %s\n", what.c_str());
+    if (messagesLeft == 0) std::fprintf(stderr, "skin: further problems of this form are not shown\n");
 }
 
-CControlUI* CDialogBuilder::Create(const std::string& file, IDialogBuilderCallback* callback, CPaintManagerUI* manager)
+void CDialogBuilder::Fail(const std::string& what, SkinBudget& budget)
 {
+    m_error = what;
+    budget.Say(what);
+}
+
+CControlUI* CDialogBuilder::Create(const std::string& file, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                   SkinBudget* budget)
+{
+    SkinBudget own;
+    if (!budget && callback) budget = callback->Budget();
+    if (!budget) budget = &own;
     try {
         m_error.clear();
         const std::string path =
             (!file.empty() && file.front() == '/') ? file : CPaintManagerUI::GetResourcePath() + file;
         RegularFileText read = ReadRegularFile(path, kMaxSkinFileBytes);
         if (read.status != RegularFileText::Read) {
-            Fail(path + ": " + (read.status == RegularFileText::Missing ? "no such file" : read.why));
+            Fail(path + ": " + (read.status == RegularFileText::Missing ? "no such file" : read.why), *budget);
             return nullptr;
         }
-        Builder builder(path, std::move(read.text), callback);
+        Builder builder(path, std::move(read.text), callback, *budget);
         CControlUI* root = builder.Run(manager);
         if (!root) m_error = builder.Failure();
         return root;
     } catch (const std::exception& e) {
-        Fail(file + ": " + e.what());
+        Fail(file + ": " + e.what(), *budget);
     } catch (...) {
-        Fail(file + ": the build failed");
+        Fail(file + ": the build failed", *budget);
     }
     return nullptr;
 }
