@@ -70,7 +70,9 @@ WorkerContext CK7T40FrameWnd::MakeWorkerContext()
     ctx.timeoutScalePercent = m_timeoutScalePercent;
     // The reply is copied here, before the next job clears the buffer.
     ctx.jobDone = [this](const CommandJob& job, JobOutcome outcome) {
-        auto* result = new JobResult{job, outcome, m_received.Text()};
+        auto* result = m_received.Locked([&](CReceiveBuffer::Held& rx) {
+            return new JobResult{job, outcome, rx.Text(), rx.Facts()};
+        });
         PostMessage(UM_JOB_DONE, reinterpret_cast<WPARAM>(result), 0,
                     [](WPARAM w, LPARAM) { delete reinterpret_cast<JobResult*>(w); });
     };

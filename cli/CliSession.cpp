@@ -305,7 +305,7 @@ int CCliSession::Judge(const CliJobRun& run)
         if (result.outcome == JobOutcome::TimedOut) return Fail(CLI_FAILED, "the device did not answer in time");
         if (result.outcome == JobOutcome::Failed) return Fail(CLI_FAILED, "the command failed on our side");
     }
-    if (const JobResult* last = run.Last(); last && last->answer.find("ERROR\r\n") != std::string::npos)
+    if (const JobResult* last = run.Last(); last && last->lines.error)
         return Fail(CLI_FAILED, "the device answered ERROR");
     return CLI_OK;
 }

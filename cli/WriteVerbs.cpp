@@ -96,11 +96,6 @@ std::string ShownCommand(const CommandJob& job, bool showSecrets)
     return command;
 }
 
-bool Contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Prints each write of the run with the device's verdict; the status they add up to.
 int ReportWrites(CCliSession& session, const CliJobRun& run)
 {
@@ -110,8 +105,8 @@ int ReportWrites(CCliSession& session, const CliJobRun& run)
         if (result.job.kind != KIND_WRITE) continue;
         ++writes;
         const char* verdict = "no answer";
-        if (result.outcome == JobOutcome::Answered && Contains(result.answer, "ERROR\r\n")) verdict = "refused";
-        else if (result.outcome == JobOutcome::Answered && Contains(result.answer, "OK\r\n")) verdict = "accepted";
+        if (result.outcome == JobOutcome::Answered && result.lines.error) verdict = "refused";
+        else if (result.outcome == JobOutcome::Answered && result.lines.ok) verdict = "accepted";
         if (verdict[0] != 'a') ++failed;
         std::printf("%s %s\n", verdict, ShownCommand(result.job, session.Options().showSecrets).c_str());
     }

@@ -1,6 +1,8 @@
 // One command for the device, as the worker sends it.
 #pragma once
 
+#include "link/ReplyLines.h"
+
 #include <cstdint>
 #include <string>
 
@@ -38,9 +40,11 @@ enum class JobOutcome {
     Failed,    // our side failed while running it
 };
 
-// One finished job: what was sent, how it ended, and the reply as it stood when it was judged.
+// One finished job: what was sent, how it ended, and the reply as it stood when it was judged,
+// with what its whole lines say.
 struct JobResult {
     CommandJob job;
     JobOutcome outcome = JobOutcome::Failed;
     std::string answer;
+    ReplyFacts lines;
 };

@@ -6,14 +6,6 @@
 #include <string_view>
 
 namespace {
-constexpr std::string_view kEnterSetting = "enter setting!";
-constexpr std::string_view kSettingTimeout = "Seting Timeout and quit";
-constexpr std::string_view kStartPrompt = "'s' key";
-constexpr std::string_view kOk = "OK";
-constexpr std::string_view kOkLine = "OK\r\n";
-constexpr std::string_view kErrorLine = "ERROR\r\n";
-constexpr std::string_view kStartLabel = "Access Point Name:";
-constexpr std::string_view kCdmaLabel = "Whether module using CDMA mode:";
 constexpr const char* kShowCommand = "\r\nAT+SHOW\r\n";
 constexpr const char* kSignalCommand = "At+CSQ\r\n";
 }  // namespace
@@ -61,10 +53,10 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
         }
         if (effects.setEvent) m_ctx.replyEvent.Set();
         // The device's own prompts, whatever reply is awaited.
-        if (rx.Contains(kSettingTimeout)) {
+        if (rx.Facts().leftSetting) {
             effects.leftSetting = true;
             effects.uiStates.push_back(false);
-        } else if (rx.Contains(kStartPrompt) && !m_ctx.loggedIn.load()) {
+        } else if (rx.Facts().startPrompt && !m_ctx.loggedIn.load()) {
             m_ctx.pendingKind.store(KIND_LOGIN_WAIT);
             rx.Clear();
             effects.startTimer = true;
@@ -87,8 +79,8 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
 
 CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held& rx) const
 {
-    auto has = [&rx](std::string_view text) { return rx.Contains(text); };
-    auto hasStartLabel = [&] { return has(kStartLabel) || has(kCdmaLabel); };
+    // Whole lines only: "OK" inside a value or in the echo of the command ends nothing.
+    const ReplyFacts& lines = rx.Facts();
     Effects fx;
     auto complete = [&fx](bool setEvent) {
         fx.setEvent = setEvent;
@@ -97,7 +89,7 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
 
     switch (kind) {
     case KIND_LOGIN_WAIT:
-        if (has(kEnterSetting)) {
+        if (lines.enterSetting) {
             fx.stopTimer = true;
             rx.Clear();
             fx.uiStates.push_back(true);
@@ -105,45 +97,42 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
         }
         break;
     case KIND_READ_CONFIG:
-        if (hasStartLabel() && has(kOk)) complete(true);
+        // A configuration ends with the "OK" line after its last line.
+        if (lines.okAfterLabel) complete(true);
         break;
     case KIND_WRITE:
-        // Judged on "OK\r\n": a reply cut between "OK" and its line end would be taken as
-        // complete and then found neither accepted nor refused.
-        if (has(kOkLine) || has(kErrorLine)) complete(true);
-        break;
     case KIND_VERSION:
     case KIND_SIM:
     case KIND_RAW:
-        if (has(kOk) || has(kErrorLine)) complete(true);
+        if (lines.ok || lines.error) complete(true);
         break;
     case KIND_LOGIN:
-        if (has(kEnterSetting)) {
+        if (lines.enterSetting) {
             fx.uiStates.push_back(true);
             complete(true);
-        } else if (has(kErrorLine)) {
+        } else if (lines.error) {
             complete(true);
         }
         break;
     case KIND_FACTORY:
-        if (has(kOkLine)) {
+        if (lines.ok) {
             complete(true);
             fx.jobs.push_back({KIND_READ_CONFIG, kShowCommand, "", ""});
-        } else if (has(kErrorLine)) {
+        } else if (lines.error) {
             complete(true);
         }
         break;
     case KIND_READ_FOR_SAVE:
     case KIND_READ_FOR_LOAD:
-        if (hasStartLabel()) {
-            if (has(kOk)) complete(true);
-        } else if (has(kErrorLine)) {
+        if (lines.startLabel) {
+            if (lines.okAfterLabel) complete(true);
+        } else if (lines.error) {
             // No configuration came: the worker reports its time-out.
             complete(false);
         }
         break;
     case KIND_QUIT:
-        if (has(kOk)) {
+        if (lines.ok) {
             complete(true);
             fx.uiStates.push_back(false);
         }
@@ -151,13 +140,13 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
     case KIND_NET_MODE:
     case KIND_SIGNAL_RETRY:
     case KIND_READ_LOG:
-        if (has(kOk)) complete(true);
-        else if (kind != KIND_NET_MODE && has(kErrorLine)) complete(true);
+        if (lines.ok) complete(true);
+        else if (kind != KIND_NET_MODE && lines.error) complete(true);
         break;
     case KIND_SIGNAL:
-        if (has(kOk)) {
+        if (lines.ok) {
             complete(true);
-        } else if (has(kErrorLine)) {
+        } else if (lines.error) {
             complete(true);
             fx.jobs.push_back({KIND_SIGNAL_RETRY, kSignalCommand, "", ""});
         }
@@ -169,7 +158,7 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
 
 void CDeviceDialog::OnLogin()
 {
-    m_ctx.received.ClearReceived();
+    m_ctx.received.ArmReceived("+++");
     if (m_ctx.stopLoginTimer) m_ctx.stopLoginTimer();
     ComSend("+++");
     m_ctx.pendingKind.store(KIND_LOGIN);

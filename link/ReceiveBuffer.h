@@ -1,6 +1,9 @@
 // The bytes received since the last clear, newest 16000 at most, kept as one terminated text
-// under its own lock (the main thread appends, the worker clears and reads).
+// under its own lock (the main thread appends, the worker clears and reads), with what its
+// whole lines say (link/ReplyLines.h), taken as each line ends.
 #pragma once
+
+#include "link/ReplyLines.h"
 
 #include <cstddef>
 #include <mutex>
@@ -17,11 +20,15 @@ public:
     // and a zero byte always follows the held ones.
     void AppendReceived(int count, const char* bytes);
     void ClearReceived();
+    // Clears, and expects the device's echo of this command first.
+    void ArmReceived(std::string_view command);
     // Replaces the content with a reply text taken from elsewhere (a configuration file): the
-    // text ends at its first zero byte, and only its first kCapacity bytes are kept.
+    // text ends at its first zero byte, and only its first kCapacity bytes are kept. Its lines
+    // are judged as received ones.
     void Assign(const char* bytes, std::size_t count);
 
     bool Contains(std::string_view text) const;
+    ReplyFacts Facts() const;
     std::size_t Length() const;
     // A copy of the held bytes.
     std::string Text() const;
@@ -38,7 +45,10 @@ public:
     public:
         void Append(int count, const char* bytes);
         void Clear();
+        void Arm(std::string_view command);
         bool Contains(std::string_view text) const;
+        const ReplyFacts& Facts() const;
+        std::string Text() const;
 
     private:
         friend class CReceiveBuffer;
@@ -60,8 +70,12 @@ private:
     void AppendLocked(const char* bytes, std::size_t count);
     void ClearLocked();
     bool ContainsLocked(std::string_view text) const;
+    // Hands the lines that ended in the held bytes from `from` on to m_lines.
+    void TakeLines(std::size_t from);
 
     mutable std::mutex m_mutex;
     char m_data[kCapacity + 1];
     std::size_t m_length = 0;
+    std::size_t m_lineStart = 0;  // where the line that has not ended yet begins
+    CReplyLines m_lines;
 };

@@ -141,7 +141,7 @@ JobOutcome CWorker::RunJob(const CommandJob& job)
         m_ctx.pendingKind.store(job.kind);
         m_abort.store(false);
         m_ctx.replyEvent.Reset();
-        rx.Clear();
+        rx.Arm(job.command);
     });
 
     const std::string shown = m_ctx.secrets ? MaskCommand(job.command, *m_ctx.secrets) : job.command;
@@ -198,7 +198,8 @@ void CWorker::ActOnReply(const CommandJob& job)
 void CWorker::ReportResult(LinkText success, LinkText error, const CommandJob* write)
 {
     std::string result;
-    if (m_ctx.received.Contains("OK\r\n")) {
+    const ReplyFacts lines = m_ctx.received.Facts();
+    if (lines.ok) {
         result = Line(success);
         if (write && !write->name.empty() && m_ctx.recordAccepted) {
             const std::string name = write->name;
@@ -207,6 +208,6 @@ void CWorker::ReportResult(LinkText success, LinkText error, const CommandJob* w
         }
     }
     // An error line wins over the success text; an update already made stays.
-    if (m_ctx.received.Contains("ERROR\r\n")) result = Line(error);
+    if (lines.error) result = Line(error);
     Log(result);
 }

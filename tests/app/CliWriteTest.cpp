@@ -188,6 +188,41 @@ TEST_F(CliWriteTest, SetWritesByTheSaveRulesAndNamesWhatItCannotWrite)
     EXPECT_EQ(Writes().size(), before);
 }
 
+// Values that hold the letters "OK" end no read early and swap no verdicts, at any speed and
+// with a device that echoes what it receives.
+TEST_F(CliWriteTest, ValuesHoldingOkNeitherCutAReadNorSwapVerdicts)
+{
+    const std::vector<std::pair<std::string, std::string>> values = {{"Access Point Name", "BROKER.NET"},
+                                                                     {"RegisterInfo", "TOKEN1"}};
+    const RunResult whole = RunCli("dump " + File("whole.cfg", values));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_NE(whole.out.find("Access Point Name=BROKER.NET\n"), std::string::npos);
+    for (const int baud : {9600, 115200})
+        for (const bool echo : {false, true}) {
+            SCOPED_TRACE(std::to_string(baud) + (echo ? " echoing" : ""));
+            SimOptions options;
+            options.baud = baud;
+            options.echo = echo;
+            options.initialValues = values;
+            const std::string port = StartDevice(options) + "--baud " + std::to_string(baud) + " ";
+            const std::string path = m_folder.Path("saved.cfg");
+            const RunResult save = RunCli(port + "save " + path);
+            ASSERT_EQ(save.status, 0) << save.err;
+            const RunResult dump = RunCli("dump " + path);
+            EXPECT_EQ(dump.out, whole.out);
+        }
+
+    SimOptions options;
+    options.echo = true;
+    options.initialValues = values;
+    const std::string port = StartDevice(options);
+    const RunResult set = RunCli(port + "set \"Access Point Name=TOK\" \"LORA Power=99\" \"LORA ID=7\"");
+    EXPECT_EQ(set.status, 1);
+    EXPECT_EQ(Lines(set.out),
+              (std::vector<std::string>{"accepted AT+APN=TOK", "accepted AT+LID=7", "refused AT+LPR=99"}));
+    EXPECT_EQ(m_device->Value("Access Point Name"), "TOK");
+}
+
 TEST_F(CliWriteTest, FactoryAndClock)
 {
     SimOptions options;

@@ -146,6 +146,7 @@ struct MatchCase {
     bool done;
     std::optional<std::pair<int, std::string>> queued;
     std::vector<UiState> states = {};
+    std::string command = {};  // the command sent, which an echoing device repeats
 };
 
 TEST_F(DeviceDialogTest, RepliesCompleteByPendingKind)
@@ -157,9 +158,27 @@ TEST_F(DeviceDialogTest, RepliesCompleteByPendingKind)
         {"write: OK and its line end in two blocks", KIND_WRITE, {"\r\nO", "K", "\r", "\n"}, true, true, {}},
         {"setting-mode text during a write does not log in", KIND_WRITE, {"enter setting!\r\n"}, false, false, {}},
         {"error line needs its line end", KIND_VERSION, {"ERROR"}, false, false, {}},
-        {"plain OK anywhere", KIND_RAW, {"xxOKyy"}, true, true, {}},
+        {"OK inside a line ends nothing", KIND_RAW, {"xxOKyy\r\n", "OK yes\r\n"}, false, false, {}},
+        {"an OK line ends the answer", KIND_RAW, {"xxOKyy\r\n\r\nOK\r\n"}, true, true, {}},
         {"SIM", KIND_SIM, {"+CIMI: 460\r\nOK\r\n"}, true, true, {}},
-        {"read: OK before the label", KIND_READ_CONFIG, {"OK\r\n", "Access Point Name: cmnet\r\n"}, true, true, {}},
+        {"read: values holding OK end nothing",
+         KIND_READ_CONFIG,
+         {"\r\n+SHOW\r\nAccess Point Name: BROKER.NET\r\nUser name: OK", "\r\nRegistration packet: TOKEN1\r\n"},
+         false,
+         false,
+         {}},
+        {"read: complete at the OK line after the last one",
+         KIND_READ_CONFIG,
+         {"\r\n+SHOW\r\nAccess Point Name: BROKER.NET\r\nRegistration packet: TOKEN1\r\n", "\r\nOK\r", "\n"},
+         true,
+         true,
+         {}},
+        {"read: an OK before the label belongs to something else",
+         KIND_READ_CONFIG,
+         {"OK\r\n", "Access Point Name: cmnet\r\n"},
+         false,
+         false,
+         {}},
         {"read: CDMA label", KIND_READ_CONFIG, {"Whether module using CDMA mode: 0\r\nOK\r\n"}, true, true, {}},
         {"read: OK alone is not enough", KIND_READ_CONFIG, {"OK\r\n"}, false, false, {}},
         {"read: error is not an end", KIND_READ_CONFIG, {"ERROR\r\n"}, false, false, {}},
@@ -181,6 +200,15 @@ TEST_F(DeviceDialogTest, RepliesCompleteByPendingKind)
          false,
          {}},
         {"quit logs out", KIND_QUIT, {"OK\r\n"}, true, true, {}, {{false, 0}}},
+        {"the echo of a prompt's words is no prompt",
+         KIND_WRITE,
+         {"AT+APN=Seting Timeout and quit\r\n", "\r\nOK\r\n"},
+         true,
+         true,
+         {},
+         {},
+         "AT+APN=Seting Timeout and quit\r\n"},
+        {"garbage is no answer", KIND_VERSION, {std::string("\x01OK\xff\x02\x1bOK\r\x00\x7f", 12)}, false, false, {}},
         {"net mode", KIND_NET_MODE, {"+FINDNETMODE: 2\r\nOK\r\n"}, true, true, {}},
         {"signal", KIND_SIGNAL, {"+CSQ: 20,99\r\nOK\r\n"}, true, true, {}},
         {"signal error retries once",
@@ -196,7 +224,7 @@ TEST_F(DeviceDialogTest, RepliesCompleteByPendingKind)
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.what);
-        rx.ClearReceived();
+        rx.ArmReceived(c.command);
         event.Reset();
         states.clear();
         pending = c.kind;

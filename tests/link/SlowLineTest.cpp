@@ -1,5 +1,6 @@
 // Writes, the clock and the factory reset over a slow line: the simulated device sends its
-// answers at 1200 baud, so they arrive in pieces, "OK" apart from its line end.
+// answers at 1200 baud, so they arrive in pieces, "OK" apart from its line end; the same with a
+// device that echoes every byte, values ending in "OK" among them.
 #include "link/DeviceDialog.h"
 #include "link/SerialPort.h"
 #include "link/Worker.h"
@@ -30,9 +31,11 @@ private:
     CDeviceDialog*& m_dialog;
 };
 
-TEST(SlowLine, AnswersAreJudgedOnceTheirLineHasEnded)
+// One run over a fresh device; failures are the caller's.
+void RunSlowLine(bool echo)
 {
     SimOptions options;
+    options.echo = echo;
     options.baud = 1200;
     options.promptSeconds = 0;
     options.noAnswer = {"AT+SHOW"};  // the read after the reset would take a minute at this speed
@@ -73,6 +76,8 @@ TEST(SlowLine, AnswersAreJudgedOnceTheirLineHasEnded)
     ASSERT_TRUE(worker.Start());
 
     jobs.PushJob({KIND_WRITE, "AT+LID=7\r\n", "LORA ID", "7"});
+    jobs.PushJob({KIND_WRITE, "AT+APN=TOK\r\n", "Access Point Name", "TOK"});
+    jobs.PushJob({KIND_WRITE, "AT+LPR=99\r\n", "LORA Power", "99"});
     jobs.PushJob({KIND_WRITE, ClockCommand("2018/04/18,14:05:00"), "", ""});
     jobs.PushJob({KIND_FACTORY, "\r\nAT+FACTORY\r\n", "", ""});
     ASSERT_TRUE(WaitUntil([&] { return log.Has("[FactorySuccess]\r\n"); }, 20000)) << log.All();
@@ -81,15 +86,25 @@ TEST(SlowLine, AnswersAreJudgedOnceTheirLineHasEnded)
     std::vector<std::string> results;
     for (const std::string& line : log.Lines())
         if (line.empty() || line.rfind("[", 0) == 0) results.push_back(line);
-    EXPECT_EQ(results, (std::vector<std::string>{"[SaveSuccess]\r\n", "[SaveSuccess]\r\n", "[FactorySuccess]\r\n"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"[SaveSuccess]\r\n", "[SaveSuccess]\r\n", "[SaveError]\r\n",
+                                                 "[SaveSuccess]\r\n", "[FactorySuccess]\r\n"}));
     {
         std::lock_guard lock(acceptedMutex);
-        EXPECT_EQ(accepted, (std::vector<std::pair<std::string, std::string>>{{"LORA ID", "7"}}));
+        EXPECT_EQ(accepted,
+                  (std::vector<std::pair<std::string, std::string>>{{"LORA ID", "7"}, {"Access Point Name", "TOK"}}));
     }
     EXPECT_EQ(device.ClockText(), "2018/04/18,14:05:00");
     port.Close();
     main.Stop();
     port.CloseAndWaitForReader();
+}
+
+TEST(SlowLine, AnswersAreJudgedOnceTheirLineHasEnded)
+{
+    for (const bool echo : {false, true}) {
+        SCOPED_TRACE(echo ? "echoing" : "quiet");
+        RunSlowLine(echo);
+    }
 }
 
 }  // namespace

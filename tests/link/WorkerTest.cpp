@@ -198,6 +198,7 @@ struct WriteCase {
     const char* reply;
     const char* logged;
     bool updates;
+    const char* value = nullptr;  // the value written; nullptr: one of its own
 };
 
 TEST_F(WorkerTest, WriteResultsAndTheValueUpdate)
@@ -208,13 +209,18 @@ TEST_F(WorkerTest, WriteResultsAndTheValueUpdate)
         {"ERROR\r\n", "[SaveError]\r\n", false},
         // An answer cut before its line end is not complete yet: it runs into the time-out.
         {"OK", "[OutTime]\r\n", false},
+        // The echo of a value ending in "OK" is neither the answer nor an acceptance.
+        {"AT+APN=TOK\r\n\r\nERROR\r\n", "[SaveError]\r\n", false, "TOK"},
+        {"AT+APN=TOK\r\n\r\nOK\r\n", "[SaveSuccess]\r\n", true, "TOK"},
     };
     StartWorker(10);
     ASSERT_TRUE(WaitIdle(1));
     int n = 0;
+    int updates = 0;
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.reply);
-        const std::string value = "v" + std::to_string(++n);
+        ++n;
+        const std::string value = c.value ? c.value : "v" + std::to_string(n);
         const std::string command = "AT+APN=" + value + "\r\n";
         Reply(command, {std::string("AT+APN\r\n") + c.reply});
         const std::size_t before = log.Lines().size();
@@ -225,9 +231,10 @@ TEST_F(WorkerTest, WriteResultsAndTheValueUpdate)
         EXPECT_EQ(lines[before], "send:" + command);
         EXPECT_EQ(lines[before + 2], c.logged);
         std::lock_guard lock(handMutex);
-        const bool updated =
-            !accepted.empty() && accepted.back().first == "Access Point Name" && accepted.back().second == value;
+        const bool updated = accepted.size() == static_cast<std::size_t>(updates + 1) &&
+                             accepted.back().first == "Access Point Name" && accepted.back().second == value;
         EXPECT_EQ(updated, c.updates);
+        updates = static_cast<int>(accepted.size());
     }
     EXPECT_TRUE(AllOnMain());
 }

@@ -46,17 +46,17 @@ TEST(SimConsole, LoginByStartUpPrompt)
     EXPECT_EQ(c.GetMode(), Mode::Booting);
     c.Tick(t0);
     EXPECT_NE(c.TakeOutput().find("'s' key"), std::string::npos);
-    c.Tick(t0 + 500ms);
+    c.Tick(t0 + 300ms);
     EXPECT_EQ(c.TakeOutput(), "");
-    c.Tick(t0 + 1s);
+    c.Tick(t0 + 500ms);
     EXPECT_NE(c.TakeOutput().find("'s' key"), std::string::npos);
 
-    c.Feed("s", 1, t0 + 1200ms);
+    c.Feed("s", 1, t0 + 700ms);
     EXPECT_EQ(c.TakeOutput(), "\r\nenter setting!\r\n");
     EXPECT_EQ(c.GetMode(), Mode::Setting);
     // The login key still arriving before the first command is noise.
     const std::string line = "ssAT+CSQ\r\n";
-    c.Feed(line.data(), line.size(), t0 + 1300ms);
+    c.Feed(line.data(), line.size(), t0 + 800ms);
     EXPECT_EQ(c.TakeOutput(), "\r\n+CSQ: 23,99\r\n\r\nOK\r\n");
     EXPECT_EQ(c.Transcript(), (std::vector<std::string>{"s", "AT+CSQ"}));
 }
@@ -91,6 +91,8 @@ TEST(SimConsole, LoginByEscapeAfterThePromptWindowAndLeavingTheMode)
     c.PowerCycle(t0 + 40s);
     c.Tick(t0 + 40s);
     EXPECT_NE(c.TakeOutput().find("'s' key"), std::string::npos);
+    // What the running device took as data for its server, the escapes left out.
+    EXPECT_EQ(c.Transcript(), (std::vector<std::string>{"+++", "+++", "at+quit"}));
     // A '+' run inside a command line is a value, not the escape.
     Logged l;
     EXPECT_EQ(l.Send("AT+CONNRGST=a+++b"), "\r\nOK\r\n");
@@ -234,6 +236,12 @@ TEST(SimConsole, DeviceQueriesAndFaults)
     EXPECT_EQ(l.Send("AT+EXCCLK=\"2018/4/18,14:05:00\",5"), "\r\nERROR\r\n");
     EXPECT_EQ(l.console.ClockText(), "2018/04/18,14:05:00");
 
+    SimOptions e = Quick();
+    e.echo = true;
+    Logged el(e);
+    // Byte by byte: the answer comes between the echoed CR and LF.
+    EXPECT_EQ(el.Send("AT+LID=7"), "AT+LID=7\r\r\nOK\r\n\n");
+
     SimOptions z = Quick();
     z.zeroBytes = true;
     Logged zl(z);
@@ -265,6 +273,7 @@ TEST(SimOptions, CommandLine)
                           "--hangup-after",
                           "100",
                           "--zero-bytes",
+                          "--echo",
                           "--transcript",
                           "/tmp/t",
                           "--link",
@@ -281,7 +290,7 @@ TEST(SimOptions, CommandLine)
     EXPECT_DOUBLE_EQ(o.idleTimeoutSeconds, 30);
     EXPECT_EQ(o.noAnswer.count("AT+SHOW"), 1u);
     EXPECT_EQ(o.errorFor.count("AT+IPAD"), 1u);
-    EXPECT_TRUE(o.csqErrorOnce && o.zeroBytes);
+    EXPECT_TRUE(o.csqErrorOnce && o.zeroBytes && o.echo);
     EXPECT_EQ(o.hangupAfterBytes, 100);
     EXPECT_EQ(o.transcriptFile, "/tmp/t");
     EXPECT_EQ(o.linkPath, "/tmp/l");

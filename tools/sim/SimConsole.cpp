@@ -6,6 +6,8 @@
 namespace {
 
 constexpr const char* kPrompt = "\r\nPress 's' key to enter setting mode\r\n";
+// The prompt repeats this often while the device offers its setting mode.
+constexpr auto kPromptPeriod = std::chrono::milliseconds(500);
 constexpr const char* kEntered = "\r\nenter setting!\r\n";
 constexpr const char* kTimedOut = "\r\nSeting Timeout and quit\r\n";
 constexpr const char* kOk = "\r\nOK\r\n";
@@ -94,7 +96,7 @@ void CSimConsole::Tick(Clock::time_point now)
         }
         if (now >= m_nextPrompt) {
             m_output += kPrompt;
-            while (m_nextPrompt <= now) m_nextPrompt += std::chrono::seconds(1);
+            while (m_nextPrompt <= now) m_nextPrompt += kPromptPeriod;
         }
     } else if (m_mode == Mode::Setting && now >= m_lastInput + Seconds(m_options.idleTimeoutSeconds)) {
         m_output += kTimedOut;
@@ -121,9 +123,16 @@ void CSimConsole::Feed(const char* data, std::size_t count, Clock::time_point no
             if (c == 's' || c == 'S') EnterSetting("s");
             continue;
         }
+        if (m_mode == Mode::Setting && m_options.echo) m_output += c;
+        // The LF of a command's CR LF belongs to that command, also after an at+quit.
+        const bool lineEndsHere = m_lineEndCr && c == '\n';
+        m_lineEndCr = false;
+        if (lineEndsHere) continue;
         if (c == '\r' || c == '\n') {
-            if (m_mode == Mode::Setting) HandleLine(m_line);
+            const bool command = m_mode == Mode::Setting;
+            if (command) HandleLine(m_line);
             m_line.clear();
+            m_lineEndCr = command && c == '\r';
             continue;
         }
         // Endless noise (the login key sent for minutes) keeps only its newest part.
@@ -131,8 +140,10 @@ void CSimConsole::Feed(const char* data, std::size_t count, Clock::time_point no
         m_line += c;
         // The escape counts only as stray input, never inside a command line.
         if (m_line.size() >= 3 && m_line.compare(m_line.size() - 3, 3, "+++") == 0 &&
-            SimUpper(m_line).find("AT") == std::string::npos && (m_mode != Mode::Setting || m_options.escapeInSetting))
+            SimUpper(m_line).find("AT") == std::string::npos &&
+            (m_mode != Mode::Setting || m_options.escapeInSetting)) {
             EnterSetting("+++");
+        }
     }
 }
 

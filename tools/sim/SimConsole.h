@@ -19,7 +19,7 @@ public:
     void PowerCycle(Clock::time_point now);
     // Received bytes.
     void Feed(const char* data, std::size_t count, Clock::time_point now);
-    // The prompt every second while booting, the end of the prompt window, the idle time-out.
+    // The prompt every half second while booting, the end of the prompt window, the idle time-out.
     void Tick(Clock::time_point now);
     // When Tick next has something to do.
     Clock::time_point NextDeadline() const;
@@ -61,4 +61,5 @@ private:
     std::vector<std::string> m_transcript;
     std::size_t m_transcriptTaken = 0;
     bool m_csqFailed = false;
+    bool m_lineEndCr = false;  // the last byte was a CR that ended a line
 };

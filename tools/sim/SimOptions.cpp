@@ -42,6 +42,7 @@ const char* const kSimHelp =
     "      --zero-bytes       zero bytes inside the configuration and version answers\n"
     "      --ignore-escape-in-setting\n"
     "                         ignore \"+++\" while in the setting mode, as some devices do\n"
+    "      --echo             send back every byte received in the setting mode, before the answer\n"
     "\n"
     "  -h, --help             print this help and end\n"
     "  -V, --version          print the version and end\n";
@@ -148,6 +149,11 @@ const SimOptionRow kRows[] = {
     {"ignore-escape-in-setting", false,
      [](SimOptions& o, const std::string&) {
          o.escapeInSetting = false;
+         return true;
+     }},
+    {"echo", false,
+     [](SimOptions& o, const std::string&) {
+         o.echo = true;
          return true;
      }},
 };

@@ -31,6 +31,7 @@ struct SimOptions {
     int logLines = 96;                 // lines in the answer to AT+READFILELOG
     bool zeroBytes = false;            // zero bytes inside the AT+SHOW and At+VER replies
     bool escapeInSetting = true;       // false: "+++" is ignored while in setting mode
+    bool echo = false;                 // every byte received in setting mode is sent back first
     std::string transcriptFile;        // every command line received, one per line
     std::string linkPath;              // a symlink to the pseudo-terminal's slave
 };
