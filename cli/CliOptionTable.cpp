@@ -1,5 +1,7 @@
 #include "cli/CliOptionTable.h"
 
+#include "params/CodePage.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +30,14 @@ std::string TakeLanguage(CliOptions& o, const char* value)
                            "--lang 取 0 或 en（英文），1 或 zh（中文）"};
     o.language = ParseLanguageName(value);
     return o.language < 0 ? Say(kBad) : "";
+}
+
+std::string TakeCodePage(CliOptions& o, const char* value)
+{
+    constexpr CliText kBad{"--codepage takes a code page this system knows, such as GBK, GB18030, BIG5 or UTF-8",
+                           "--codepage 取本系统支持的代码页，如 GBK、GB18030、BIG5 或 UTF-8"};
+    o.codePage = value;
+    return CCodePage(o.codePage).IsUsable() ? "" : Say(kBad);
 }
 
 std::string TakeTimeout(CliOptions& o, const char* value)
@@ -83,6 +93,12 @@ const std::vector<CliOptionRow>& CliOptionRows()
          {"English (en or 0) or Chinese (zh or 1) for this run (default: the locale's, else config.ini's)",
           "本次运行用英文（en 或 0）或中文（zh 或 1）（默认：按区域设置，否则按 config.ini）"},
          TakeLanguage},
+        {"codepage",
+         0,
+         "CP",
+         {"the code page of the device's texts (default GBK, or config.ini's DeviceCodepage)",
+          "设备文本的代码页（默认 GBK，或 config.ini 中的 DeviceCodepage）"},
+         TakeCodePage},
         {"timeout",
          't',
          "SECONDS",

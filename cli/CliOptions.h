@@ -18,6 +18,7 @@ struct CliOptions {
     std::string baud;                // baud rate item; "" = the form's choice
     std::string check;               // check code item ("8N1"); "" = the form's choice
     int language = -1;               // --lang: 0 English, 1 Chinese; -1 = not given
+    std::string codePage;            // the device's code page; "" = config.ini's, else GBK
     int timeoutSeconds = 60;         // longest wait for the login and for each answer
     bool verbose = false;            // echo the log pane to stderr
     bool quiet = false;              // nothing but errors: no results, no progress, no notices

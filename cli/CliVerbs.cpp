@@ -40,6 +40,8 @@ int Query(CCliSession& session, const char* control, bool focus)
             ShownAnswer(last->answer, session.Frame().Parameters(), session.Options().showSecrets);
         std::string answer = WithoutCarriageReturns(shown);
         answer.erase(0, std::min(answer.size(), answer.find_first_not_of('\n')));
+        // The device's text, its controls escaped: nothing it sends can drive the terminal.
+        answer = TerminalText(answer, CCodePage::Breaks::Kept);
         if (last->answer.size() >= kReceiveCapacity)
             std::fprintf(
                 stderr,

@@ -93,7 +93,7 @@ std::string ShownCommand(const CommandJob& job, bool showSecrets)
     while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
     if (!showSecrets && IsSecretParameter(job.name))
         command = command.substr(0, command.find('=') + 1) + std::string(kMaskedValue);
-    return command;
+    return TerminalText(command);
 }
 
 // Prints each write of the run with the device's verdict; the status they add up to.
@@ -164,20 +164,34 @@ std::string Join(const std::vector<std::string>& values)
     return text;
 }
 
-// Puts the value into the parameter's control as a read of it would; why not, or "".
-std::string ApplyValue(CK7T40FrameWnd& frame, const std::string& name, const std::string& value)
+// Puts the value (as `show` prints it) into the parameter's control as a read of it would; why
+// not, or "".
+std::string ApplyValue(CK7T40FrameWnd& frame, const std::string& name, const std::string& text)
 {
     const ParameterRow* row = frame.Parameters().FindParameter(name);
     CControlUI* control = frame.PaintManager().FindControl(name);
     if (!IsFormParameter(row) || !control) return "the form has no parameter \"" + name + "\"";
-    if (!IsSendableValue(value)) return "the value of \"" + name + "\" holds a line break or another control character";
+    const CCodePage::Encoded encoded = DeviceBytesFromTerminal(text);
+    if (!encoded.ok())
+        return "the value of \"" + name + "\" holds \"" + encoded.refused + "\", which the device's code page " +
+               DeviceCodePage().Name() + " cannot hold";
+    const std::string& value = encoded.bytes;
+    // The device's own value back as it is (a printed configuration given back) writes nothing.
+    const CCodePage::Unsendable unsendable =
+        value == row->value ? CCodePage::Unsendable{} : DeviceCodePage().FirstUnsendable(value);
+    if (unsendable.what == CCodePage::Unsendable::Control)
+        return "the value of \"" + name + "\" holds a line break or another control character";
+    if (unsendable.what == CCodePage::Unsendable::NotText)
+        return "the value of \"" + name + "\" holds " + unsendable.shown +
+               ", which is no text in the device's code page " + DeviceCodePage().Name();
     if (value.size() > MaxValueLength(name))
         return "the value of \"" + name + "\" is longer than " + std::to_string(MaxValueLength(name)) +
                " characters, more than the device takes";
     if (row->kind == "Edit") {
         if (name == "NBBand" && (ParseLeadingInt(value) < 1 || ParseLeadingInt(value) > 65535))
             return "NBBand takes a number from 1 to 65535";
-        control->SetText(value);
+        // The form shows text, as the read does.
+        control->SetText(DeviceCodePage().ToPerson(value));
         return "";
     }
     auto* combo = dynamic_cast<CComboUI*>(control);
@@ -185,7 +199,7 @@ std::string ApplyValue(CK7T40FrameWnd& frame, const std::string& name, const std
     if (!combo || !domain || domain->check != ValueCheck::OneOf)
         return "\"" + name + "\" is written through other settings (set \"DIO<n> workmode=4\" instead)";
     if (ItemIndexOfValue(*domain, value, frame.IsBg36()) < 0)
-        return "\"" + name + "\" takes " + Join(ItemValues(*domain, frame.IsBg36())) + ", not \"" + value + "\"";
+        return "\"" + name + "\" takes " + Join(ItemValues(*domain, frame.IsBg36())) + ", not \"" + text + "\"";
     SelectComboFromValue(*combo, name, value, frame.Parameters(), frame.IsBg36());
     return "";
 }

@@ -51,6 +51,7 @@ int Run(CliOptions& options)
     CCliSession session(options);
     StartOptions start;
     start.language = CliLanguage();
+    start.codePage = options.codePage;
     start.leaveSettingModeAtEnd = false;  // the session logs out itself, unless --stay
     start.onShown = [&session](CK7T40FrameWnd& frame) { session.OnShown(frame); };
     start.runLoop = [&session] { return session.RunLoop(); };
