@@ -48,7 +48,10 @@ int FinishOutput(int status)
     constexpr CliText kWriteErrorBare{"write error", "写入错误"};
     errno = 0;
     const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-    const int error = errno;
+    int error = errno;
+    // The write that failed was an earlier one (a result longer than the buffer), and its errno
+    // is gone: one more byte on the broken output tells why.
+    if (failed && error == 0 && ::write(STDOUT_FILENO, "\n", 1) < 0) error = errno;
     const bool closeFailed = std::fclose(stdout) != 0;
     if (!failed && !closeFailed) return status;
     const int why = failed ? error : errno;
