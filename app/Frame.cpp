@@ -118,10 +118,9 @@ void CK7T40FrameWnd::InitControls()
     m_maxBtn = m_pm.FindControl("maxbtn");
     m_restoreBtn = m_pm.FindControl("restorebtn");
     m_minBtn = m_pm.FindControl("minbtn");
-    m_logPane = dynamic_cast<CRichEditUI*>(m_pm.FindControl("richedit"));
-    RestoreLogWidth();
-    if (m_logPane) m_logPane->SetLimitText(300000);
-    else std::fprintf(stderr, "dtu-config: the skin has no log pane \"richedit\"\n");
+    m_log.Attach(dynamic_cast<CRichEditUI*>(m_pm.FindControl("richedit")));
+    if (!m_log.Pane()) std::fprintf(stderr, "dtu-config: the skin has no log pane \"richedit\"\n");
+    RestoreLogSettings();
 
     EnumSerialPorts();
     if (auto* ports = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"))) ports->SelectItem(0);
@@ -195,9 +194,7 @@ void CK7T40FrameWnd::OnTimer(UINT_PTR id)
     } else if (id == TIMER_LOGIN_HINT) {
         OnLoginHint();
     } else if (id == TIMER_LOG) {
-        KillTimer(TIMER_LOG);
-        m_logTimerSet = false;
-        ShowLogBacklog();
+        m_log.OnPaceTimer();
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/LangLinkTexts.h"
+#include "app/LogPane.h"
 #include "app/Messages.h"
 #include "app/ProgressView.h"
 #include "form/FormContext.h"
@@ -50,7 +51,7 @@ public:
 
     // Help pane and version texts.
     void InitValue();
-    // Log pane: main thread only; shown at once, before posted texts that still wait.
+    // Log pane (see CLogPane): main thread only; shown at once, before posted texts that still wait.
     void AppendLog(const std::string& text);
     // Log pane from any thread; length 0 means the whole text. The pane takes posted texts at
     // most once per pace interval, everything that came in the meantime at once.
@@ -59,6 +60,11 @@ public:
     // The same for bytes the device sent (main thread), shown as text of the device's code page;
     // the tool's own texts start on a new line after them.
     void PostEcho(const std::string& text);
+    CLogPane& Log() { return m_log; }
+    // Time stamps on the log's lines from now on, kept in config.ini ("LogTimestamps" in "Set").
+    void SetLogTimestamps(bool on);
+    // The save dialog, then the pane's text into the chosen file; a box when it fails.
+    void SaveLog();
 
     // Port list and connection.
     bool EnumSerialPorts();
@@ -130,7 +136,7 @@ public:
 
     // Test settings: the log pane's pace (0: every text at once), the worker's time-out scale,
     // and how the program starts itself again after a language switch.
-    void SetLogPaceMs(int ms) { m_logPaceMs = ms; }
+    void SetLogPaceMs(int ms) { m_log.SetPaceMs(ms); }
     void SetTimeoutScalePercent(int percent) { m_timeoutScalePercent = percent; }
     void SetRelauncher(std::function<bool(const std::string& program)> relaunch) { m_relaunch = std::move(relaunch); }
 
@@ -144,16 +150,13 @@ private:
     LRESULT OnShowDone();
     LRESULT OnLogMessage(WPARAM wParam, bool own);
     LRESULT OnJobDone(WPARAM wParam);
-    void PostLogBlock(UINT msg, const char* text, std::size_t length);
-    void ShowLogBacklog();
-    struct LogText {
-        std::string text;
-        bool own;
-    };
-    void ShowLogTexts(const std::vector<LogText>& texts);
-    // The log panel's width: "LogWidth" of section "Set" in config.ini.
-    void RestoreLogWidth();
+    LogPaneContext LogContext();
+    // The log panel's width ("LogWidth" of section "Set" in config.ini) and its time stamps.
+    void RestoreLogSettings();
     void SaveLogWidth(int width);
+    // The log pane's context menu, and what its items do.
+    void SetLogMenu();
+    void OnLogMenu(const std::string& item);
     void OnPortLost();
     void ClosePort();
     void StartLoginHint();
@@ -194,7 +197,8 @@ private:
     CControlUI* m_maxBtn = nullptr;
     CControlUI* m_restoreBtn = nullptr;
     CControlUI* m_minBtn = nullptr;
-    CRichEditUI* m_logPane = nullptr;
+    CLogPane m_log{LogContext()};
+    std::string m_logPath;  // the log file saved last
 
     SecretTerms m_secrets;
     LangLinkTexts m_linkTexts;
@@ -202,11 +206,7 @@ private:
     static std::string ProgressText(const char* key);
     CProgressView m_progress{
         ProgressContext{m_pm, [] { return ProgressText("Read"); }, [] { return ProgressText("Write"); }}};
-    int m_logPaceMs = 100;
-    std::vector<LogText> m_logBacklog;  // posted texts waiting for the pane's next update
-    CDeviceTextStream m_echoText;       // the device's bytes for the log
-    std::chrono::steady_clock::time_point m_logShownAt{};
-    bool m_logTimerSet = false;
+    CDeviceTextStream m_echoText;  // the device's bytes for the log
     bool m_loginHintDue = false;
     int m_timeoutScalePercent = 100;
     std::function<bool(const std::string&)> m_relaunch;

@@ -104,13 +104,25 @@ void CK7T40FrameWnd::StopWorker()
 
 void CK7T40FrameWnd::Notify(TNotifyUI& msg)
 {
-    NotifyContext ctx{m_pm,   m_closeBtn, m_maxBtn,  m_restoreBtn, m_minBtn, m_logPane, m_tabs,
-                      m_bg36, m_loggedIn, m_ioModel, {},           {},       {},        {},
-                      {},     {},         {},        {},           {},       {},        {}};
+    NotifyContext ctx{.form = m_pm,
+                      .closeBtn = m_closeBtn,
+                      .maxBtn = m_maxBtn,
+                      .restoreBtn = m_restoreBtn,
+                      .minBtn = m_minBtn,
+                      .logPane = m_log.Pane(),
+                      .tabs = m_tabs,
+                      .bg36 = m_bg36,
+                      .loggedIn = m_loggedIn,
+                      .ioModel = m_ioModel};
     ctx.pushJob = [this](const CommandJob& job) { m_jobs.PushJob(job); };
     ctx.postQuit = [this](int code) { GetMessageLoop().PostQuit(code); };
     ctx.postSysCommand = [this](WPARAM sc) { PostMessage(WM_SYSCOMMAND, sc, 0); };
     ctx.onStartCom = [this] { OnStartCom(); };
+    ctx.clearLog = [this] { m_log.Clear(); };
+    ctx.saveLog = [this] { SaveLog(); };
+    ctx.onMenuSelect = [this](CControlUI* control, const std::string& item) {
+        if (control == m_log.Pane()) OnLogMenu(item);
+    };
     ctx.onLogin = [this] {
         m_dialog->OnLogin();
         StartLoginHint();

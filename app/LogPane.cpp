@@ -1,122 +1,208 @@
-// The log pane: texts from the main thread directly, from any thread through UM_LOG (the tool's
-// own) and UM_LOG_ECHO (the device's bytes). Posted texts wait in a backlog and the pane takes
-// them at most once per pace interval, all at once, on a timer of the message loop: a burst of
-// lines stays readable and the main thread never sleeps.
-#include "app/Frame.h"
+#include "app/LogPane.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
-#include "app/settings/Profile.h"
-#include "app/settings/Settings.h"
-#include "ui/MessageLoop.h"
+#include "ui/Controls.h"
+#include "ui/RegularFileWrite.h"
 
-void CK7T40FrameWnd::AppendLog(const std::string& text)
+namespace {
+
+bool EndsLine(char last)
 {
-    ShowLogTexts({{text, true}});
+    return last == '\0' || last == '\n';
 }
 
-void CK7T40FrameWnd::ShowLogTexts(const std::vector<LogText>& texts)
+// The length of the valid UTF-8 sequence at text[i], 0 when none starts there.
+std::size_t SequenceAt(const std::string& text, std::size_t i)
 {
-    if (!m_logPane) return;
-    const int limit = m_logPane->GetLimitText();
-    int length = m_logPane->GetTextLength();
-    char last = m_logPane->GetLastByte();
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    std::size_t need = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) need = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 3;
+        if (lead == 0xE0) low = 0xA0;        // no overlong forms
+        else if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 4;
+        if (lead == 0xF0) low = 0x90;
+        else if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + need > text.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < need; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    return need;
+}
+
+}  // namespace
+
+std::string LogTimestamp(std::chrono::system_clock::time_point at)
+{
+    using namespace std::chrono;
+    const std::time_t seconds = system_clock::to_time_t(at);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto millis = duration_cast<milliseconds>(at.time_since_epoch()).count() % 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "[%02d:%02d:%02d.%03d] ", local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(millis < 0 ? millis + 1000 : millis));
+    return text;
+}
+
+std::string ValidUtf8(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = SequenceAt(text, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+void CLogPane::Attach(CRichEditUI* pane)
+{
+    m_pane = pane;
+    if (m_pane) m_pane->SetLimitText(kLimit);
+}
+
+std::chrono::system_clock::time_point CLogPane::Now() const
+{
+    return m_ctx.now ? m_ctx.now() : std::chrono::system_clock::now();
+}
+
+void CLogPane::Append(const std::string& text)
+{
+    Show({{text, true, Now()}});
+}
+
+void CLogPane::Show(const std::vector<Piece>& pieces)
+{
+    if (!m_pane) return;
+    const int limit = m_pane->GetLimitText();
+    int length = m_pane->GetTextLength();
+    char last = m_pane->GetLastByte();
     std::string added;
     bool cleared = false;
-    for (const LogText& piece : texts) {
+    for (const Piece& piece : pieces) {
         // Only the text up to a zero byte is shown.
-        const std::string shown(piece.text.c_str());
-        if (shown.empty()) continue;
+        const std::string text(piece.text.c_str());
+        if (text.empty()) continue;
+        // The tool's own text never continues a device line that has not ended.
+        const bool breakFirst = piece.own && !EndsLine(last);
+        std::string shown = breakFirst ? "\r\n" : "";
+        if (m_timestamps && (piece.own || m_afterOwn) && (breakFirst || EndsLine(last))) {
+            // Each of the tool's own lines, and a reply's first one.
+            const std::string stamp = LogTimestamp(piece.at);
+            shown += stamp;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                shown += text[i];
+                if (piece.own && text[i] == '\n' && i + 1 < text.size()) shown += stamp;
+            }
+        } else {
+            shown += text;
+        }
         if (length + static_cast<int>(shown.size()) >= limit - 1) {
             // Too full: the pane starts again with this text.
+            if (breakFirst) shown.erase(0, 2);
             added.clear();
             cleared = true;
             length = 0;
-        } else if (piece.own && last != '\0' && last != '\n') {
-            // The tool's own text never continues a device line that has not ended.
-            added += "\r\n";
-            length += 2;
         }
         added += shown;
         length += static_cast<int>(shown.size());
         last = shown.back();
+        m_afterOwn = piece.own;
     }
-    if (cleared) m_logPane->SetText(added);
-    else if (!added.empty()) m_logPane->AppendText(added, false);
+    if (cleared) m_pane->SetText(added);
+    else if (!added.empty()) m_pane->AppendText(added, false);
     else return;
-    m_logPane->EndDown();
+    m_pane->EndDown();
 }
 
-void CK7T40FrameWnd::ShowLogBacklog()
+void CLogPane::ShowBacklog()
 {
-    std::vector<LogText> texts;
-    texts.swap(m_logBacklog);
-    m_logShownAt = std::chrono::steady_clock::now();
-    ShowLogTexts(texts);
+    std::vector<Piece> pieces;
+    pieces.swap(m_backlog);
+    m_shownAt = std::chrono::steady_clock::now();
+    Show(pieces);
 }
 
-void CK7T40FrameWnd::PostLogBlock(UINT msg, const char* text, std::size_t length)
+void CLogPane::Post(const char* text, std::size_t length, bool own) const
 {
-    if (!text) return;
+    if (!text || !m_ctx.post) return;
     // Never more than the text holds: a length past its end reads only up to its zero byte.
     length = length == 0 ? std::strlen(text) : strnlen(text, length);
     char* copy = static_cast<char*>(std::calloc(length + 1, 1));
     if (!copy) return;
     std::memcpy(copy, text, length);
-    PostMessage(msg, reinterpret_cast<WPARAM>(copy), static_cast<LPARAM>(length), &CMessageLoop::FreeWParam);
+    m_ctx.post(copy, length, own);
 }
 
-void CK7T40FrameWnd::PostLog(const char* text, std::size_t length)
+void CLogPane::OnPosted(const char* text, bool own)
 {
-    PostLogBlock(UM_LOG, text, length);
-}
-
-void CK7T40FrameWnd::PostEcho(const std::string& text)
-{
-    // The device's bytes become text here, a character cut between two blocks once it is whole.
-    const std::string shown = m_echoText.Feed(text);
-    if (!shown.empty()) PostLogBlock(UM_LOG_ECHO, shown.c_str(), shown.size());
-}
-
-LRESULT CK7T40FrameWnd::OnLogMessage(WPARAM wParam, bool own)
-{
-    char* text = reinterpret_cast<char*>(wParam);
-    if (!text) return 0;
-    m_logBacklog.push_back({text, own});
-    std::free(text);
-    if (m_logTimerSet) return 0;  // the next update takes it along
+    if (!text) return;
+    m_backlog.push_back({text, own, Now()});
+    if (m_timerSet) return;  // the next update takes it along
     using namespace std::chrono;
-    const auto since = duration_cast<milliseconds>(steady_clock::now() - m_logShownAt).count();
-    if (m_logPaceMs <= 0 || since >= m_logPaceMs) {
-        ShowLogBacklog();
+    const auto since = duration_cast<milliseconds>(steady_clock::now() - m_shownAt).count();
+    if (m_paceMs <= 0 || since >= m_paceMs || !m_ctx.setPaceTimer) {
+        ShowBacklog();
     } else {
-        m_logTimerSet = SetTimer(TIMER_LOG, static_cast<unsigned>(m_logPaceMs - since));
-        if (!m_logTimerSet) ShowLogBacklog();
+        m_timerSet = m_ctx.setPaceTimer(static_cast<unsigned>(m_paceMs - since));
+        if (!m_timerSet) ShowBacklog();
     }
-    return 0;
 }
 
-namespace {
-constexpr const char* kLogPanel = "LogPanel";
-constexpr const char* kLogWidthKey = "LogWidth";
-}  // namespace
-
-void CK7T40FrameWnd::RestoreLogWidth()
+void CLogPane::OnPaceTimer()
 {
-    CControlUI* panel = m_pm.FindControl(kLogPanel);
-    if (!panel) return;
-    const std::string stored = ProfileReadString("Set", kLogWidthKey, "", 20, GetSettingsPath());
-    char* end = nullptr;
-    const long width = std::strtol(stored.c_str(), &end, 10);
-    // Anything but a plain number keeps the skin's width; a number goes within the panel's bounds.
-    if (stored.empty() || *end != '\0' || width <= 0 || width > 100000) return;
-    panel->SetFixedWidth(panel->ClampWidth(static_cast<int>(width)));
+    if (m_ctx.killPaceTimer) m_ctx.killPaceTimer();
+    m_timerSet = false;
+    ShowBacklog();
 }
 
-void CK7T40FrameWnd::SaveLogWidth(int width)
+void CLogPane::Clear()
 {
-    if (!ProfileWriteString("Set", kLogWidthKey, std::to_string(width), GetSettingsPath()))
-        std::fprintf(stderr, "dtu-config: could not write %s\n", GetSettingsPath().c_str());
+    if (m_pane) m_pane->SetText("");
+    m_afterOwn = true;
+}
+
+std::string CLogPane::FileText() const
+{
+    if (!m_pane) return {};
+    const std::string& text = m_pane->GetText();
+    // The pane's line ends (CR LF from the tool, CR CR LF from the device) as one LF; a lone CR
+    // ends a line as well.
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            lines += text[i];
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && text[j] == '\r') ++j;
+        if (j == text.size() || text[j] != '\n') lines += '\n';
+        i = j - 1;
+    }
+    return ValidUtf8(lines);
+}
+
+bool CLogPane::SaveTo(const std::string& path, std::string* error) const
+{
+    return WriteRegularFile(path, FileText(), error);
 }

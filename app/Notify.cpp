@@ -106,10 +106,14 @@ void OnClick(NotifyContext& ctx, CControlUI* sender)
     const std::string& name = sender->GetName();
     if (name == "Open") {
         Call(ctx.onStartCom);
+    } else if (name == "Clear" && ctx.clearLog) {
+        ctx.clearLog();
     } else if (name == "Clear") {
         CControlUI* pane = ctx.logPane;
         if (!pane) pane = ctx.form.FindControl("richedit");
         if (pane) pane->SetText("");
+    } else if (name == "SaveLog") {
+        Call(ctx.saveLog);
     } else if (name == "Load") {
         Push(ctx, KIND_READ_CONFIG, "\r\nAT+SHOW\r\n");
     } else if (name == "Save") {
@@ -237,6 +241,7 @@ void Notify(NotifyContext& ctx, TNotifyUI& msg)
         else if (type == "setfocus") OnSetFocus(ctx, sender);
         else if (type == "killfocus") OnKillFocus(ctx, sender);
         else if (type == "resized" && ctx.onResized) ctx.onResized(sender);
+        else if (type == "menuselect" && ctx.onMenuSelect) ctx.onMenuSelect(sender, msg.sItem);
         // "windowinit", "dropdown" and anything else: nothing.
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Notify: %s on \"%s\": %s\n", msg.sType.c_str(), sender->GetName().c_str(), e.what());

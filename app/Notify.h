@@ -25,19 +25,25 @@ struct NotifyContext {
     const bool& loggedIn;
     const int& ioModel;
 
-    std::function<void(const CommandJob&)> pushJob;
-    std::function<void(int exitCode)> postQuit;
-    std::function<void(WPARAM sc)> postSysCommand;
-    std::function<void()> onStartCom;
-    std::function<void()> onLogin;
-    std::function<void()> onSetTime;
-    std::function<void()> saveChanges;
+    std::function<void(const CommandJob&)> pushJob{};
+    std::function<void(int exitCode)> postQuit{};
+    std::function<void(WPARAM sc)> postSysCommand{};
+    std::function<void()> onStartCom{};
+    // "Clear": empties the log pane; empty: its text is set to "".
+    std::function<void()> clearLog{};
+    // "SaveLog": the log into a file.
+    std::function<void()> saveLog{};
+    std::function<void()> onLogin{};
+    std::function<void()> onSetTime{};
+    std::function<void()> saveChanges{};
     // UM_SAVE_FILE, UM_LOAD_FILE, UM_UI_STATE, UM_APPLY_LAYOUT, UM_SWITCH_LANGUAGE.
-    std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> postMessage;
-    std::function<void(int mode)> refreshTabStrip;
-    std::function<void(const std::string& text, const std::string& caption)> messageBox;
+    std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> postMessage{};
+    std::function<void(int mode)> refreshTabStrip{};
+    std::function<void(const std::string& text, const std::string& caption)> messageBox{};
     // "resized": the user dragged a control's separator to its new width.
-    std::function<void(CControlUI* control)> onResized;
+    std::function<void(CControlUI* control)> onResized{};
+    // "menuselect": the user chose the item of the control's context menu.
+    std::function<void(CControlUI* control, const std::string& item)> onMenuSelect{};
 };
 
 // Handles one notification. Never throws.

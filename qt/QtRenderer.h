@@ -81,6 +81,8 @@ private:
     void ApplyItems(CComboUI* combo, Entry& entry);
     void ApplySelection(CControlUI* control, Entry& entry);
     void ApplyImage(CControlUI* control, Entry& entry);
+    // The program's context menu on the widget (see CControlUI::SetMenu).
+    void ApplyMenu(CControlUI* control, Entry& entry);
     void ApplyProgress(CProgressUI* progress, Entry& entry);
     // "cursor": "busy" over the control and everything in it, else the widgets' own.
     void ApplyCursor(CControlUI* control, Entry& entry);

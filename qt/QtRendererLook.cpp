@@ -110,6 +110,7 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry)
         pane->setReadOnly(static_cast<CRichEditUI*>(control)->IsReadOnly());
     }
     ApplyPadding(control, entry);
+    ApplyMenu(control, entry);
     if (!control->GetAttribute("cursor").empty() || entry.outer->property("dtuOwnCursor").isValid())
         ApplyCursor(control, entry);
 }

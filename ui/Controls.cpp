@@ -177,9 +177,26 @@ void CControlUI::Changed(ControlChange what)
     if (IControlObserver* observer = m_manager->GetObserver()) observer->OnControlChanged(this, what);
 }
 
-void CControlUI::RaiseNotify(const char* type)
+void CControlUI::RaiseNotify(const char* type, const std::string& item)
 {
-    if (m_manager) m_manager->SendNotify(this, type);
+    if (m_manager) m_manager->SendNotify(this, type, item);
+}
+
+void CControlUI::SetMenu(std::vector<MenuItemUI> items)
+{
+    m_menu = std::move(items);
+    Changed(ControlChange::Attribute);
+}
+
+void CControlUI::UserMenuSelect(const std::string& id)
+{
+    if (!AcceptsUserInput()) return;
+    for (const MenuItemUI& item : m_menu) {
+        if (item.id == id) {
+            RaiseNotify("menuselect", id);
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- CContainerUI

@@ -16,6 +16,16 @@ class CPaintManagerUI;
 struct TNotifyUI {
     std::string sType;
     CControlUI* pSender = nullptr;
+    std::string sItem{};  // "menuselect": the id of the menu item chosen
+};
+
+// One entry of a control's context menu. The ids "copy" and "selectall" belong to the text on
+// screen (the renderer copies or selects what it shows); any other raises "menuselect".
+struct MenuItemUI {
+    std::string id{};
+    std::string text{};
+    bool checkable = false;
+    bool checked = false;
 };
 
 class INotifyUI {
@@ -98,6 +108,13 @@ public:
     void UserResize(int width, bool finished);
     // The width kept within "minwidth" and "maxwidth" (when they are given).
     int ClampWidth(int width) const;
+    // The user chose an item of the control's menu: "menuselect" with its id (only for an id
+    // the menu holds).
+    void UserMenuSelect(const std::string& id);
+
+    // The context menu; empty: none of the program's.
+    const std::vector<MenuItemUI>& GetMenu() const { return m_menu; }
+    void SetMenu(std::vector<MenuItemUI> items);
 
     // Tree plumbing (used by containers and the paint manager).
     void SetParentInternal(CContainerUI* parent) { m_parent = parent; }
@@ -105,7 +122,7 @@ public:
 
 protected:
     void Changed(ControlChange what);
-    void RaiseNotify(const char* type);
+    void RaiseNotify(const char* type, const std::string& item = {});
     bool AcceptsUserInput() const { return m_enabled && IsVisible(); }
 
     std::string m_name;
@@ -116,6 +133,7 @@ protected:
     int m_fixedWidth = 0;
     int m_fixedHeight = 0;
     std::map<std::string, std::string> m_attributes;
+    std::vector<MenuItemUI> m_menu;
     CContainerUI* m_parent = nullptr;
     CPaintManagerUI* m_manager = nullptr;
 };

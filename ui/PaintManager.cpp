@@ -34,12 +34,13 @@ CControlUI* CPaintManagerUI::FindControl(const std::string& name) const
     return it == m_names.end() ? nullptr : it->second;
 }
 
-void CPaintManagerUI::SendNotify(CControlUI* sender, const char* type)
+void CPaintManagerUI::SendNotify(CControlUI* sender, const char* type, const std::string& item)
 {
     if (!m_notifier) return;
     TNotifyUI msg;
     msg.sType = type ? type : "";
     msg.pSender = sender;
+    msg.sItem = item;
     m_notifier->Notify(msg);
 }
 

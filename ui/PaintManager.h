@@ -21,7 +21,7 @@ public:
     CControlUI* FindControl(const std::string& name) const;
 
     void AddNotifier(INotifyUI* notifier) { m_notifier = notifier; }
-    void SendNotify(CControlUI* sender, const char* type);
+    void SendNotify(CControlUI* sender, const char* type, const std::string& item = {});
 
     void SetObserver(IControlObserver* observer) { m_observer = observer; }
     IControlObserver* GetObserver() const { return m_observer; }

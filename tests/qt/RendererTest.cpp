@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QMenu>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -283,6 +285,60 @@ TEST_F(RendererTest, LogPaneAppendsOnlyTheNewTail)
     EXPECT_TRUE(pane->toPlainText().isEmpty());
     log->AppendText("again");
     EXPECT_EQ(pane->toPlainText(), "again");
+}
+
+// A control with a menu of the program's shows it instead of Qt's own: copy and select all act on
+// the text on screen, the others come back to the model as "menuselect" with their id.
+TEST_F(RendererTest, TheProgramsContextMenuReplacesQtsOwn)
+{
+    struct ItemNotifier : INotifyUI {
+        std::vector<std::string> items;
+        void Notify(TNotifyUI& msg) override
+        {
+            if (msg.sType == "menuselect") items.push_back(msg.pSender->GetName() + ":" + msg.sItem);
+        }
+    } chosen;
+    pm.AddNotifier(&chosen);
+    auto* log = static_cast<CRichEditUI*>(C("log"));
+    log->SetText("Send: AT+SHOW\r\nOK\r\n");
+    log->SetMenu({{.id = "copy", .text = "Kopieren"},
+                  {.id = "selectall", .text = "Alles"},
+                  {.id = "clear", .text = "Leeren"},
+                  {.id = "stamps", .text = "Zeit", .checkable = true, .checked = true}});
+    auto* pane = Widget<QPlainTextEdit>("log");
+    auto openMenu = [&]() -> QMenu* {
+        emit pane->customContextMenuRequested(QPoint(5, 5));
+        QMenu* menu = pane->findChild<QMenu*>();
+        EXPECT_NE(menu, nullptr);
+        return menu;
+    };
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0]->text(), "Kopieren");
+    EXPECT_FALSE(actions[0]->isEnabled()) << "copy with nothing selected";
+    EXPECT_TRUE(actions[3]->isCheckable());
+    EXPECT_TRUE(actions[3]->isChecked());
+    actions[1]->trigger();
+    EXPECT_TRUE(pane->textCursor().hasSelection());
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions()[0]->isEnabled());
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Send: AT+SHOW\nOK\n");
+    menu->actions()[2]->trigger();
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(chosen.items, (std::vector<std::string>{"log:clear", "log:stamps"}));
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Without a menu of the program's, the widget has Qt's own again.
+    log->SetMenu({});
+    EXPECT_EQ(pane->contextMenuPolicy(), Qt::DefaultContextMenu);
 }
 
 TEST_F(RendererTest, LayoutWhoseChildrenAreAllHiddenTakesNoRoom)

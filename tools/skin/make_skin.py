@@ -494,8 +494,8 @@ def skin():
     log = E("VerticalLayout", [
         E("RichEdit", name="richedit", readonly="true", multiline="true", font="mono",
           bkcolor="#FFFFFF"),
-        E("HorizontalLayout", [E("Container"), button("Clear", T("Clear log", "清除日志"))],
-          height=36),
+        E("HorizontalLayout", [E("Container"), button("SaveLog", T("Save log", "保存日志")),
+                               button("Clear", T("Clear log", "清除日志"))], height=36),
     ])
     # The user widens the log by the separator on its left (remembered in config.ini); at its
     # starting width a device-log line fits on one line.
