@@ -6,6 +6,7 @@
 #include "cli/CliPorts.h"
 #include "cli/CliSession.h"
 #include "cli/CliTexts.h"
+#include "ui/CoreDumps.h"
 #include "ui/Dialogs.h"
 
 #include <signal.h>
@@ -64,6 +65,7 @@ int Run(CliOptions& options)
 
 int main(int argc, char** argv)
 {
+    TurnOffCoreDumps();
     CliOptions options;
     const CliArgsOutcome parsed = ParseCliArgs(argc, argv, options);
     if (!parsed.run) return FinishOutput(parsed.status);

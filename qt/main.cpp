@@ -2,6 +2,7 @@
 #include "ProgramVersion.h"
 #include "app/WinMain.h"
 #include "qt/QtApplication.h"
+#include "ui/CoreDumps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,7 @@ int AnswerInfoOption(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    TurnOffCoreDumps();
     if (const int answered = AnswerInfoOption(argc, argv); answered >= 0) return answered;
     return RunQtApplication(argc, argv, [] {
         StartOptions options;

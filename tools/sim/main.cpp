@@ -2,6 +2,7 @@
 // of the terminal to open as the serial port.
 #include "ProgramVersion.h"
 #include "tools/sim/SimDevice.h"
+#include "ui/CoreDumps.h"
 
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    TurnOffCoreDumps();
     SimOptions options;
     SimCommandLine line;
     std::string error;
