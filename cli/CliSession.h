@@ -15,6 +15,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
+#include "cli/CliStreams.h"
 #include "link/CommandJob.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -99,6 +100,8 @@ public:
 
     // --- for the verbs ---
     const CliOptions& Options() const { return m_options; }
+    // "-", pipes and devices named as files (cli/CliStreams.h).
+    CCliStreams& Streams() { return m_streams; }
     CK7T40FrameWnd& Frame() { return *m_frame; }
     CControlUI* Find(const char* name) const;
     // Writes "dtucfg: message" to stderr and returns the status (CLI_INTERRUPTED after Ctrl-C).
@@ -150,6 +153,7 @@ private:
     void EndLoop();
 
     CliOptions m_options;
+    CCliStreams m_streams;
     CCliProgress m_progress{stderr, CCliProgress::WantedOn(stderr, m_options.verbose || m_options.quiet)};
     CK7T40FrameWnd* m_frame = nullptr;
     CMessageLoop* m_loop = nullptr;

@@ -4,7 +4,11 @@
 #include "cli/CliPorts.h"
 #include "cli/CliSession.h"
 #include "cli/ParameterOutput.h"
+#include "cli/QueryOutput.h"
 #include "cli/WriteVerbs.h"
+#include "cli/CliOutput.h"
+#include "params/CodePage.h"
+#include "params/ValueDomains.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,51 +35,72 @@ int Show(CCliSession& session)
     return CLI_OK;
 }
 
-// Prints the answer of the command's last job, a refusal too; then judges the run.
-int Query(CCliSession& session, const char* control, bool focus)
+// The name the form's "net mode" list gives a mode's code, in the run's language.
+std::optional<std::string> NetModeName(CCliSession& session, const std::string& mode)
 {
+    auto* list = dynamic_cast<CComboUI*>(session.Find("net mode"));
+    const ValueDomain* domain = FindValueDomain("net mode");
+    const int item = domain ? ItemIndexOfValue(*domain, mode, session.Frame().IsBg36()) : -1;
+    if (!list || item < 0 || item >= list->GetCount()) return std::nullopt;
+    return list->GetItemAt(item)->GetText();
+}
+
+// Prints the answer of the command's last job, a refusal too (with --json as an object with the
+// fields read from it); then judges the run.
+int Query(CCliSession& session, const char* control, bool focus, QueryKind kind)
+{
+    constexpr CliText kCut{"the answer was longer than {bytes} bytes; only its end is shown (--verbose shows it all)",
+                           "应答超过 {bytes} 字节；只显示其末尾（--verbose 显示全部）"};
     const CliJobRun run = session.RunCommand(control, focus);
     if (const JobResult* last = run.Last(); last && run.finished && last->outcome == JobOutcome::Answered) {
         const std::string shown =
             ShownAnswer(last->answer, session.Frame().Parameters(), session.Options().showSecrets);
         std::string answer = WithoutCarriageReturns(shown);
         answer.erase(0, std::min(answer.size(), answer.find_first_not_of('\n')));
-        // The device's text, its controls escaped: nothing it sends can drive the terminal.
-        answer = TerminalText(answer, CCodePage::Breaks::Kept);
-        if (last->answer.size() >= kReceiveCapacity)
-            std::fprintf(
-                stderr,
-                "dtucfg: the answer was longer than %zu bytes; only its end is shown (--verbose shows it all)\n",
-                kReceiveCapacity);
-        std::fwrite(answer.data(), 1, answer.size(), stdout);
-        if (!answer.empty() && answer.back() != '\n') std::fputc('\n', stdout);
+        if (last->answer.size() >= kReceiveCapacity && !session.Options().quiet)
+            std::fprintf(stderr, "dtucfg: %s\n", Say(kCut, {{"bytes", std::to_string(kReceiveCapacity)}}).c_str());
+        if (session.Options().json) {
+            std::string command = last->job.command;
+            command.erase(std::remove_if(command.begin(), command.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                          command.end());
+            const std::string text = DeviceCodePage().ToPerson(answer, CCodePage::Breaks::Kept);
+            PrintJsonResult(
+                QueryJson(kind, command, text, [&](const std::string& mode) { return NetModeName(session, mode); }));
+        } else {
+            // The device's text, its controls escaped: nothing it sends can drive the terminal.
+            answer = TerminalText(answer, CCodePage::Breaks::Kept);
+            std::fwrite(answer.data(), 1, answer.size(), stdout);
+            if (!answer.empty() && answer.back() != '\n') std::fputc('\n', stdout);
+        }
     }
     return session.Judge(run);
 }
 
 int Ver(CCliSession& s)
 {
-    return Query(s, "GetVer", false);
+    return Query(s, "GetVer", false, QueryKind::Version);
 }
 int Csq(CCliSession& s)
 {
-    return Query(s, "CSQ", false);
+    return Query(s, "CSQ", false, QueryKind::Signal);
 }
 int Sim(CCliSession& s)
 {
-    return Query(s, "CPIN", false);
+    return Query(s, "CPIN", false, QueryKind::Sim);
 }
 int NetMode(CCliSession& s)
 {
-    return Query(s, "FINDNETMODE", true);
+    return Query(s, "FINDNETMODE", true, QueryKind::NetMode);
 }
 int ReadLog(CCliSession& s)
 {
-    return Query(s, "READFILELOG", false);
+    return Query(s, "READFILELOG", false, QueryKind::Log);
 }
 
 int Raw(CCliSession& session)
 {
+    constexpr CliText kNoRow{"the form has no control \"Load\", whose row takes the raw command",
+                             "表单没有控件“Load”，原始命令要放在它那一行"};
     // Any control whose name holds "AT+" sends its name as a command when clicked.
     const std::string& command = session.Options().argument;
     auto* button = new CButtonUI;
@@ -84,9 +109,9 @@ int Raw(CCliSession& session)
     auto* row = load ? load->GetParent() : nullptr;
     if (!row || !row->Add(button)) {
         delete button;
-        return session.Fail(CLI_USAGE, "the form has no control \"Load\", whose row takes the raw command");
+        return session.Fail(CLI_USAGE, Say(kNoRow));
     }
-    return Query(session, command.c_str(), false);
+    return Query(session, command.c_str(), false, QueryKind::Raw);
 }
 
 std::string CheckRaw(const std::string& argument)

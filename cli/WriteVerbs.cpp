@@ -2,6 +2,7 @@
 
 #include "app/Frame.h"
 #include "cli/CliSession.h"
+#include "cli/CliTexts.h"
 #include "cli/ParameterOutput.h"
 #include "link/LogMask.h"
 #include "params/ConfigFile.h"
@@ -23,24 +24,33 @@ CCliDialogs* Dialogs()
     return dynamic_cast<CCliDialogs*>(&GetDialogs());
 }
 
-// The file as the window's load reads it, into a table of its own. False after a message.
-bool ReadFileConfiguration(CCliSession& session, const std::string& path, ParameterValues& values, int& status)
+constexpr CliText kCannotRead{"cannot read {file}: {why}", "无法读取 {file}：{why}"};
+
+// The file as the window's load reads it, into a table of its own; `readable` is the path that
+// holds it ("-" and pipes are read into a file of the run's own). False after a message.
+bool ReadFileConfiguration(CCliSession& session, const std::string& argument, ParameterValues& values, int& status,
+                           std::string* readable = nullptr)
 {
+    constexpr CliText kNoConfiguration{"{file} holds no configuration (no \"Access Point Name:\" and values)",
+                                       "{file} 不含配置（没有“Access Point Name:”及其值）"};
+    const std::string shown = CCliStreams::Shown(argument);
     std::string why;
-    const std::optional<std::string> text = ReadConfigFile(path, &why);
+    const std::optional<std::string> path = session.Streams().ForReading(argument, why);
+    const std::optional<std::string> text = path ? ReadConfigFile(*path, &why) : std::nullopt;
     if (!text) {
-        status = session.Fail(CLI_USAGE, "cannot read " + path + ": " + why);
+        status = session.Fail(CLI_USAGE, Say(kCannotRead, {{"file", shown}, {"why", why}}));
         return false;
     }
     CParameterTable table;
     table.BuildParameterTable();
     if (RowsInReply(text->data(), text->size(), table).empty()) {
-        status = session.Fail(CLI_USAGE, path + " holds no configuration (no \"Access Point Name:\" and values)");
+        status = session.Fail(CLI_USAGE, Say(kNoConfiguration, {{"file", shown}}));
         return false;
     }
     bool bg36 = false;
     ParseShowReply(text->data(), text->size(), table, bg36);
     values = ConfigurationOf(table);
+    if (readable) *readable = *path;
     return true;
 }
 
@@ -204,6 +214,19 @@ std::string ApplyValue(CK7T40FrameWnd& frame, const std::string& name, const std
     return "";
 }
 
+// Whether the parameter's control shows the value (a rule may have chosen another since).
+bool ShowsValue(CK7T40FrameWnd& frame, const std::string& name, const std::string& value)
+{
+    CControlUI* control = frame.PaintManager().FindControl(name);
+    auto* combo = dynamic_cast<CComboUI*>(control);
+    const ValueDomain* domain = FindValueDomain(name);
+    if (!combo || !domain) return true;
+    return combo->GetCurSel() == ItemIndexOfValue(*domain, value, frame.IsBg36());
+}
+
+constexpr CliText kRuleRefused{"the form's rules do not take this value of \"{name}\"; not written",
+                               "表单规则不接受“{name}”的这个值；未写入"};
+
 }  // namespace
 
 bool DiffNeedsDevice(const std::vector<std::string>& arguments)
@@ -236,6 +259,7 @@ int DumpVerb(CCliSession& session)
 
 int DiffVerb(CCliSession& session)
 {
+    // As diff(1): 0 the same, 1 different, 2 or more trouble (a device that failed included).
     const std::vector<std::string>& files = session.Options().arguments;
     ParameterValues first;
     ParameterValues second;
@@ -244,30 +268,40 @@ int DiffVerb(CCliSession& session)
     if (files.size() > 1) {
         if (!ReadFileConfiguration(session, files[1], second, status)) return status;
     } else {
-        if (const int read = ReadDevice(session); read != CLI_OK) return read;
+        if (const int read = ReadDevice(session); read != CLI_OK) return read == CLI_FAILED ? CLI_USAGE : read;
         second = ConfigurationOf(session.Frame().Parameters());
     }
-    PrintDifferences(Differences(first, second), session.Options().json, session.Options().showSecrets);
-    return CLI_OK;
+    const std::vector<ParameterDifference> differences = Differences(first, second);
+    PrintDifferences(differences, session.Options().json, session.Options().showSecrets);
+    return differences.empty() ? CLI_OK : CLI_FAILED;
 }
 
 int SaveVerb(CCliSession& session)
 {
+    constexpr CliText kCannotWrite{"cannot write {file}: {why}", "无法写入 {file}：{why}"};
+    const std::string& argument = session.Options().argument;
+    std::string why;
+    // "-", /dev/stdout, a pipe: the frame saves into a file of the run's own, which then goes there.
+    const std::optional<std::string> privateFile = session.Streams().WriteTarget(argument, why);
+    if (!why.empty())
+        return session.Fail(CLI_USAGE, Say(kCannotWrite, {{"file", CCliStreams::Shown(argument, true)}, {"why", why}}));
     CCliDialogs* dialogs = Dialogs();
     const int boxes = dialogs ? dialogs->Boxes() : 0;
-    const CliJobRun run = RunFileButton(session, "SaveToFile", session.Options().argument);
+    const CliJobRun run = RunFileButton(session, "SaveToFile", privateFile ? *privateFile : argument);
     if (const int status = JudgeAnswered(session, run); status != CLI_OK) return status;
     // The frame's box said on stderr why the file could not be written.
     if (dialogs && dialogs->Boxes() > boxes) return CLI_USAGE;
+    if (privateFile && !session.Streams().Deliver(argument, *privateFile, why))
+        return session.Fail(CLI_USAGE, Say(kCannotWrite, {{"file", CCliStreams::Shown(argument, true)}, {"why", why}}));
     return CLI_OK;
 }
 
 int LoadVerb(CCliSession& session)
 {
-    const std::string& path = session.Options().argument;
     ParameterValues values;
     int status = CLI_OK;
-    if (!ReadFileConfiguration(session, path, values, status)) return status;
+    std::string path;
+    if (!ReadFileConfiguration(session, session.Options().argument, values, status, &path)) return status;
     return WriteChanges(
         session, [&] { return RunFileButton(session, "LoadFromFile", path); }, CLI_OK);
 }
@@ -285,9 +319,18 @@ int SetVerb(CCliSession& session)
             status = session.Fail(CLI_USAGE, why + "; not written");
             continue;
         }
-        applied.push_back(name);
         // A selector may show or hide the rows of the names after it.
         Settle(session);
+        // A layout rule may refuse the value and choose another (a server count of 0 outside the
+        // M5r20; its box said why): the device's own value goes back, so nothing is written
+        // that was not asked for.
+        if (!ShowsValue(frame, name, argument.substr(eq + 1))) {
+            ApplyValue(frame, name, frame.Parameters().FindParameter(name)->value);
+            Settle(session);
+            status = session.Fail(CLI_USAGE, Say(kRuleRefused, {{"name", name}}));
+            continue;
+        }
+        applied.push_back(name);
     }
     for (const std::string& name : applied) {
         if (!IsWritable(*frame.Parameters().FindParameter(name), frame.Tabs()))

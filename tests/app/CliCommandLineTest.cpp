@@ -1,11 +1,18 @@
 // The three programs' command lines as a script sees them: option forms, "--", help and version
 // on stdout, one line and a hint for a usage error, exit statuses, and write errors on stdout.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "ProgramVersion.h"
+#include "params/ConfigFile.h"
 #include "tests/app/CliRun.h"
+#include "tests/support/TempFolder.h"
+#include "tools/sim/SimConsole.h"
+#include "tools/sim/SimDevice.h"
 
 namespace {
 
@@ -18,8 +25,11 @@ struct Case {
     std::string err;  // what stderr holds ("" = nothing at all)
 };
 
-std::string Programs(std::string line)
+std::string Programs(std::string line, const std::map<std::string, std::string>& places = {})
 {
+    for (const auto& [name, value] : places)
+        for (std::size_t at = line.find("{" + name + "}"); at != std::string::npos; at = line.find("{" + name + "}"))
+            line.replace(at, name.size() + 2, value);
     for (const char* program : {"dtucfg", "dtu-sim", "dtu-config"}) {
         const std::string word = program;
         for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
@@ -33,10 +43,10 @@ std::string Programs(std::string line)
     return line;
 }
 
-void Check(const Case& c)
+void Check(const Case& c, const std::map<std::string, std::string>& places = {})
 {
     SCOPED_TRACE(c.line);
-    const RunResult r = RunShell(Programs(c.line));
+    const RunResult r = RunShell(Programs(c.line, places));
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.out.empty()) EXPECT_EQ(r.out, "");
     else EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
@@ -115,6 +125,143 @@ TEST(CliCommandLine, WriteErrorOnStdoutFailsTheRun)
         {"(dtucfg --help; echo $? >&2) | true", 0, "", "141\n"},
     };
     for (const Case& c : cases) Check(c);
+}
+
+// A running device and two configuration files that differ in one value ({a}, {b}); {port} is
+// the device, {dir} a folder of the test's own.
+class CliPipeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.ok());
+        Start({});
+    }
+    void Start(SimOptions options)
+    {
+        options.promptSeconds = 0;
+        m_device = std::make_unique<CSimDevice>(std::move(options));
+        std::string error;
+        ASSERT_TRUE(m_device->Start(&error)) << error;
+        m_places = {{"port", m_device->SlavePath()},
+                    {"a", File("a.cfg", {})},
+                    {"b", File("b.cfg", {{"Access Point Name", "internet.example"}})},
+                    {"dir", m_folder.Root()}};
+    }
+    std::string File(const std::string& name, std::vector<std::pair<std::string, std::string>> values)
+    {
+        SimOptions options;
+        options.initialValues = std::move(values);
+        const std::string path = m_folder.Path(name);
+        EXPECT_TRUE(WriteConfigFile(path, CSimConsole(options, CSimConsole::Clock::now()).ShowReply()));
+        return path;
+    }
+    RunResult Run(const std::string& line) { return RunShell(Programs(line, m_places)); }
+
+    TempFolder m_folder{"dtucfg-pipes"};
+    std::unique_ptr<CSimDevice> m_device;
+    std::map<std::string, std::string> m_places;
+};
+
+TEST_F(CliPipeTest, OptionFormsAndPlacesAllReachTheDevice)
+{
+    for (const char* line :
+         {"dtucfg --port={port} ver", "dtucfg --port {port} ver", "dtucfg ver --port {port}", "dtucfg -p {port} ver",
+          "dtucfg -p{port} ver", "dtucfg -t 5 -p {port} -- ver", "dtucfg --po={port} --time=5 ver"})
+        Check({line, 0, "Software Version:", ""}, m_places);
+}
+
+// diff as diff(1); "-" as standard input and standard output; any write error on stdout fails.
+TEST_F(CliPipeTest, ExitStatusesAndStreamsAreWhatScriptsExpect)
+{
+    const Case cases[] = {
+        {"dtucfg diff {a} {a}", 0, "", ""},
+        {"dtucfg diff {a} {b}", 1, "-Access Point Name=CMNET\n+Access Point Name=internet.example\n", ""},
+        {"dtucfg diff {a} {dir}/none.cfg", 2, "", "cannot read"},
+        {"dtucfg -p {port} diff {a}", 0, "", ""},
+        {"dtucfg -p {port} diff {b}", 1, "+Access Point Name=CMNET\n", ""},
+        {"dtucfg -q diff {a} {b}", 1, "", ""},
+        {"dtucfg dump - <{a}", 0, "Access Point Name=CMNET\n", ""},
+        {"cat {b} | dtucfg dump -", 0, "Access Point Name=internet.example\n", ""},
+        {"dtucfg dump /dev/stdin <{a}", 0, "Access Point Name=CMNET\n", ""},
+        {"dtucfg dump <(cat {b})", 0, "Access Point Name=internet.example\n", ""},
+        {"cat {b} | dtucfg diff {a} -", 1, "+Access Point Name=internet.example\n", ""},
+        {"cat {b} | dtucfg diff - -", 2, "", "standard input can be read only once"},
+        {"dtucfg dump - </dev/null", 2, "", "dtucfg: standard input holds no configuration"},
+        {"dtucfg dump {a} >/dev/full", 1, "", "dtucfg: write error: No space left on device\n"},
+        {"dtucfg --json dump {a} >/dev/full", 1, "", "write error"},
+        {"dtucfg -p {port} show >/dev/full", 1, "", "dtucfg: write error: No space left on device\n"},
+        {"dtucfg -p {port} save - >/dev/full", 1, "", "write error"},
+        {"dtucfg -p {port} save - | head -c 100 >/dev/null; echo ${PIPESTATUS[0]}", 0, "141\n", ""},
+        {"dtucfg -q -p {port} ver", 0, "", ""},
+        {"dtucfg -p {port} set ThePPPauthentication=0", 2, "",
+         "dtucfg: the form's rules do not take this value of \"ThePPPauthentication\"; not written\n"},
+    };
+    for (const Case& c : cases) Check(c, m_places);
+    // The device was left as it was found after each run, the runs that could not print too;
+    // the refused server count was not written.
+    EXPECT_FALSE(m_device->InSettingMode());
+    for (const std::string& line : m_device->Transcript()) EXPECT_EQ(line.find("AT+SVRCNT"), std::string::npos);
+}
+
+TEST_F(CliPipeTest, SaveToStandardOutputGivesTheFileASaveWrites)
+{
+    const std::string file = m_folder.Path("saved.cfg");
+    ASSERT_EQ(Run("dtucfg -p {port} save " + file).status, 0);
+    const std::string saved = ReadWholeFile(file);
+    ASSERT_NE(saved.find("\r\r\nAccess Point Name: CMNET\r\r\n"), std::string::npos);
+    for (const char* line : {"dtucfg -p {port} save -", "dtucfg -p {port} save /dev/stdout | cat",
+                             "dtucfg -q -p {port} save -", "dtucfg -p {port} save >(cat)"}) {
+        SCOPED_TRACE(line);
+        const RunResult r =
+            Run(std::string(line) + (std::string(line).find(">(") != std::string::npos ? "; sleep 0.2" : ""));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, saved);
+    }
+}
+
+// Every --json output is one JSON value; the queries' fields are read from the answer.
+TEST_F(CliPipeTest, JsonOutputsParseWithTheirFields)
+{
+    const auto json = [&](const std::string& args) {
+        const RunResult r = Run("dtucfg --json " + args);
+        EXPECT_EQ(r.status, args.find("diff") != std::string::npos ? 1 : 0) << args << ": " << r.err;
+        return nlohmann::ordered_json::parse(r.out, nullptr, false);
+    };
+    const auto ver = json("-p {port} ver");
+    EXPECT_EQ(ver["command"], "At+VER");
+    EXPECT_EQ(ver["ok"], true);
+    EXPECT_EQ(ver["version"], "V2.3.1 Build 2018-04-18");
+    EXPECT_EQ(ver["hardware"], "6350-L");
+    EXPECT_NE(ver["answer"].get<std::string>().find("Software Version:"), std::string::npos);
+    const auto csq = json("-p {port} csq");
+    EXPECT_EQ(csq["rssi"], 23);
+    EXPECT_EQ(csq["dbm"], -67);
+    EXPECT_TRUE(csq["ber"].is_null());  // 99: not known
+    EXPECT_EQ(json("-p {port} sim")["imsi"], "460012345678901");
+    const auto netmode = json("-p {port} netmode");
+    EXPECT_EQ(netmode["mode"], "2");
+    EXPECT_TRUE(netmode.contains("name"));
+    const auto log = json("-p {port} log");
+    EXPECT_EQ(log["lines"].size(), 96u);
+    EXPECT_EQ(json("-p {port} raw AT+CSQ")["answer"], "+CSQ: 23,99\n\nOK\n");
+    EXPECT_EQ(json("-p {port} show")["Access Point Name"], "CMNET");
+    EXPECT_EQ(json("dump {b}")["Access Point Name"], "internet.example");
+    EXPECT_EQ(json("diff {a} {b}")["Access Point Name"], nlohmann::ordered_json::array({"CMNET", "internet.example"}));
+    EXPECT_TRUE(json("ports").is_array());
+}
+
+// A mode of the form's list has its name, in the run's language.
+TEST_F(CliPipeTest, NetworkModeHasTheFormsName)
+{
+    SimOptions options;
+    options.netMode = "6";
+    Start(options);
+    const RunResult en = Run("dtucfg --lang en --json -p {port} netmode");
+    ASSERT_EQ(en.status, 0) << en.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(en.out)["name"], "NB-IoT only");
+    const RunResult zh = Run("dtucfg --lang zh --json -p {port} netmode");
+    ASSERT_EQ(zh.status, 0) << zh.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(zh.out)["name"], "仅NB-IoT");
 }
 
 }  // namespace

@@ -66,17 +66,20 @@ inline RunResult RunCli(const std::string& args, const std::string& env = "",
     return result;
 }
 
-// Runs a shell command line as it stands (it may redirect stdout itself, "dtucfg ... >/dev/full"),
+// Runs a bash command line as it stands (it may redirect stdout itself, "dtucfg ... >/dev/full"),
 // with DTU_EXTRA_PORTS unset; what it leaves on stdout and stderr is captured.
 inline RunResult RunShell(const std::string& line)
 {
     RunResult result;
     const CaptureFile out;
     const CaptureFile err;
-    EXPECT_FALSE(out.path.empty() || err.path.empty()) << "no capture file in " << testing::TempDir();
-    if (out.path.empty() || err.path.empty()) return result;
+    const CaptureFile script;
+    EXPECT_FALSE(out.path.empty() || err.path.empty() || script.path.empty())
+        << "no capture file in " << testing::TempDir();
+    if (out.path.empty() || err.path.empty() || script.path.empty()) return result;
+    std::ofstream(script.path) << line << "\n";
     unsetenv("DTU_EXTRA_PORTS");
-    const std::string command = "{ " + line + "\n} >" + out.path + " 2>" + err.path;
+    const std::string command = "bash " + script.path + " >" + out.path + " 2>" + err.path;
     const int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
     result.out = ReadFile(out.path);

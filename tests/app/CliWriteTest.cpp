@@ -77,7 +77,7 @@ TEST_F(CliWriteTest, DumpAndDiffReadFilesAsTheWindowDoesAndHidePasswords)
     EXPECT_EQ(object.begin().key(), lines[0].substr(0, lines[0].find('=')));
 
     const RunResult diff = RunCli("diff " + a + " " + b);
-    ASSERT_EQ(diff.status, 0) << diff.err;
+    ASSERT_EQ(diff.status, 1) << diff.err;  // as diff(1): they differ
     EXPECT_EQ(Lines(diff.out),
               (std::vector<std::string>{"-LORA ID=4711", "+LORA ID=99", "-Password=******", "+Password=******"}));
     const RunResult jsonDiff = RunCli("--json diff " + a + " " + b);
