@@ -28,6 +28,7 @@ std::string OpenFailureText(const PortOpenProblem& problem)
         for (const std::string& holder : problem.holders) program += (program.empty() ? "" : ", ") + holder;
         key = problem.modemManager ? "ModemManager" : program.empty() ? "InUse" : "InUseBy";
         break;
+    case PortOpenProblem::NotATerminal: key = "NotATerminal"; break;
     case PortOpenProblem::Unknown: return {};
     }
     std::string text = GetLangText("OnStartCom", key);

@@ -6,6 +6,7 @@
 #include "cli/CliSession.h"
 
 #include "app/Frame.h"
+#include "cli/CliTexts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,14 +105,17 @@ bool CCliSession::ProbeSettingMode(Clock::duration timeout)
 
 void CCliSession::LogOut()
 {
+    constexpr CliText kUnanswered{"a command is still unanswered: the device is left in its setting mode",
+                                  "仍有命令未得到应答：设备留在设置模式"};
+    constexpr CliText kNotConfirmed{"the device did not confirm leaving its setting mode", "设备没有确认退出设置模式"};
     if (m_options.stay || Interrupted() || !LoggedIn()) return;
     if (m_doneThrough < m_frame->Jobs().LastSerial()) {
-        std::fprintf(stderr, "dtucfg: a command is still unanswered: the device is left in its setting mode\n");
+        std::fprintf(stderr, "dtucfg: %s\n", Say(kUnanswered).c_str());
         return;
     }
     bool pressed = false;
     const CliJobRun run = RunJobs([&] { pressed = Press("quit"); });
     const JobResult* last = run.Last();
     if (!pressed || !run.finished || !last || last->outcome != JobOutcome::Answered)
-        std::fprintf(stderr, "dtucfg: the device did not confirm leaving its setting mode\n");
+        std::fprintf(stderr, "dtucfg: %s\n", Say(kNotConfirmed).c_str());
 }

@@ -18,8 +18,8 @@ bool ParseNumber(const char* text, int low, int high, int& value)
 
 std::string TakePort(CliOptions& o, const char* value)
 {
-    constexpr CliText kNoPath{"--port takes a device path without ':'", "--port 需要不含“:”的设备路径"};
-    if (!*value || std::strchr(value, ':')) return Say(kNoPath);
+    constexpr CliText kNoPath{"--port takes a device path", "--port 需要设备路径"};
+    if (!*value) return Say(kNoPath);
     o.ports.emplace_back(value);
     return "";
 }
@@ -66,8 +66,8 @@ const std::vector<CliOptionRow>& CliOptionRows()
          'p',
          "PORT",
          {"the device's serial port (default: the first listed): a device path such as /dev/ttyUSB0, a "
-          "/dev/serial/by-id name, or an item of 'dtucfg ports' (COM3)",
-          "设备的串口（默认：列出的第一个）：设备路径，如 /dev/ttyUSB0，/dev/serial/by-id 下的名称，"
+          "/dev/serial/by-id or by-path name, or an item of 'dtucfg ports' (COM3)",
+          "设备的串口（默认：列出的第一个）：设备路径，如 /dev/ttyUSB0，/dev/serial/by-id 或 by-path 下的名称，"
           "或“dtucfg ports”列出的一项（COM3）"},
          TakePort},
         {"baud",

@@ -1,5 +1,7 @@
 #include "cli/CliPorts.h"
 
+#include "cli/CliTexts.h"
+
 #include "link/PortList.h"
 #include "ui/Controls.h"
 
@@ -35,8 +37,12 @@ bool ResolvePortArgument(const std::string& argument, std::string& path, std::st
     const std::size_t count = ListSerialPorts().size();
     path = PortPathForNumber(number);
     if (!path.empty()) return true;
-    error = "there is no port " + argument + ": `dtucfg ports` lists " +
-            (count == 0 ? std::string("none") : "COM1 to COM" + std::to_string(count));
+    constexpr CliText kNoItem{"there is no port {port}: 'dtucfg ports' lists none",
+                              "没有端口 {port}：“dtucfg ports”一个也没有列出"};
+    constexpr CliText kNoSuchItem{"there is no port {port}: 'dtucfg ports' lists COM1 to COM{last}",
+                                  "没有端口 {port}：“dtucfg ports”列出的是 COM1 到 COM{last}"};
+    error = count == 0 ? Say(kNoItem, {{"port", argument}})
+                       : Say(kNoSuchItem, {{"port", argument}, {"last", std::to_string(count)}});
     return false;
 }
 
@@ -53,7 +59,8 @@ int FindPortItem(CComboUI& list, const std::string& path)
 void PrintPorts(const CComboUI* list, bool json)
 {
     if (!json) {
-        if (!list || list->GetCount() == 0) std::fprintf(stderr, "dtucfg: no serial ports found\n");
+        constexpr CliText kNone{"no serial ports found", "没有找到串口"};
+        if (!list || list->GetCount() == 0) std::fprintf(stderr, "dtucfg: %s\n", Say(kNone).c_str());
         for (int i = 0; list && i < list->GetCount(); ++i) std::printf("%s\n", list->GetItemAt(i)->GetText().c_str());
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/OpenFailureText.h"
 #include "app/settings/Settings.h"
 #include "cli/CliPorts.h"
+#include "cli/CliTexts.h"
 #include "cli/CliVerbs.h"
 #include "link/PortList.h"
 #include "ui/MessageLoop.h"
@@ -167,7 +168,8 @@ int CCliSession::Fail(int status, const std::string& message)
 {
     m_progress.Clear();
     if (Interrupted()) {
-        std::fprintf(stderr, "dtucfg: interrupted\n");
+        constexpr CliText kInterrupted{"interrupted", "已中断"};
+        std::fprintf(stderr, "dtucfg: %s\n", Say(kInterrupted).c_str());
         return CLI_INTERRUPTED;
     }
     std::fprintf(stderr, "dtucfg: %s\n", message.c_str());
@@ -195,33 +197,45 @@ bool CCliSession::PumpUntil(const std::function<bool()>& pred, Clock::duration t
 
 int CCliSession::Run()
 {
-    if (!m_shown) return Fail(CLI_FAILED, "the main window was not shown");
+    constexpr CliText kNotShown{"the main window was not shown", "主窗口未能显示"};
+    constexpr CliText kNoBaud{"no baud rate {baud} in the form's list", "表单的列表中没有波特率 {baud}"};
+    constexpr CliText kNoCheck{"no check code {check} in the form's list", "表单的列表中没有校验方式 {check}"};
+    constexpr CliText kNoPort{"no serial port to open", "没有可打开的串口"};
+    constexpr CliText kCannotOpen{"cannot open the serial port {path}", "无法打开串口 {path}"};
+    constexpr CliText kNoLoginControl{
+        "no login: the device did not answer the key, and the form has no control \"Login\" for the escape",
+        "未能登录：设备没有应答按键，而表单没有用于转义的控件“Login”"};
+    constexpr CliText kNoLogin{"no login: the device did not enter its setting mode", "未能登录：设备没有进入设置模式"};
+    if (!m_shown) return Fail(CLI_FAILED, Say(kNotShown));
     const CliVerb* verb = FindCliVerb(m_options.command);
-    if (!verb) return Fail(CLI_USAGE, "unknown command " + m_options.command);
+    if (!verb) return CLI_USAGE;  // the command line was read before
     if (!VerbNeedsDevice(*verb, m_options.arguments)) return verb->run(*this);
 
     if (!m_options.baud.empty() && !(Find("BaudRate1") && Find("BaudRate1")->GetText() == m_options.baud))
-        return Fail(CLI_USAGE, "no baud rate " + m_options.baud + " in the form's list");
+        return Fail(CLI_USAGE, Say(kNoBaud, {{"baud", m_options.baud}}));
     if (!m_options.check.empty() && !(Find("Checkcode") && Find("Checkcode")->GetText() == m_options.check))
-        return Fail(CLI_USAGE, "no check code " + m_options.check + " in the form's list");
+        return Fail(CLI_USAGE, Say(kNoCheck, {{"check", m_options.check}}));
     // Opening the port takes these controls; without one the skin is at fault, not the port.
     for (const char* name : {"SerialPort", "BaudRate1", "Checkcode", "Open"})
         if (!Find(name)) return FormLacks(name);
     CControlUI* ports = Find("SerialPort");
     const std::string portText = ports->GetText();
-    if (portText.empty()) return Fail(CLI_NO_DEVICE, "no serial port to open");
+    if (portText.empty()) return Fail(CLI_NO_DEVICE, Say(kNoPort));
     if (!m_frame->Port().IsOpen()) {
         const std::string path = PortPathForNumber(std::atoi(portText.c_str() + 3));
         // The same words as the log pane's: what stands in the way, where the system tells.
-        const std::string why = OpenFailureText(DiagnosePortOpen(path, ProbePortOpen(path)));
-        return Fail(CLI_NO_DEVICE, "cannot open the serial port " + path + (why.empty() ? "" : ": " + why));
+        const PortOpenProblem problem = DiagnosePortOpen(path, ProbePortOpen(path));
+        const std::string why = OpenFailureText(problem);
+        // "X is not a serial port" says it all.
+        if (problem.kind == PortOpenProblem::NotATerminal) return Fail(CLI_NO_DEVICE, why);
+        // The language file's words are in the run's language too: one line in one language.
+        const std::string what = Say(kCannotOpen, {{"path", path}});
+        return Fail(CLI_NO_DEVICE, why.empty() ? what : what + (CliLanguage() == 1 ? "：" : ": ") + why);
     }
     if (!LogIn()) {
         if (!m_frame->Port().IsOpen()) return DeviceLost();
-        if ((m_options.login != CliLogin::Prompt) && !Find("Login"))
-            return Fail(CLI_NO_DEVICE, "no login: the device did not answer the key, and the form has no control "
-                                       "\"Login\" for the escape");
-        return Fail(CLI_NO_DEVICE, "no login: the device did not enter its setting mode");
+        if ((m_options.login != CliLogin::Prompt) && !Find("Login")) return Fail(CLI_NO_DEVICE, Say(kNoLoginControl));
+        return Fail(CLI_NO_DEVICE, Say(kNoLogin));
     }
 
     const int status = verb->run(*this);
@@ -284,28 +298,36 @@ CliJobRun CCliSession::RunCommand(const char* name, bool focus)
 
 int CCliSession::FormLacks(const std::string& control)
 {
-    return Fail(CLI_USAGE, "the form has no control \"" + control + "\" (skin files in " + GetResourceFolder() + ")");
+    constexpr CliText kLacks{"the form has no control \"{control}\" (skin files in {folder})",
+                             "表单没有控件“{control}”（皮肤文件在 {folder}）"};
+    return Fail(CLI_USAGE, Say(kLacks, {{"control", control}, {"folder", GetResourceFolder()}}));
 }
 
 int CCliSession::DeviceLost()
 {
-    return Fail(CLI_NO_DEVICE, "the device went away: the serial port closed");
+    constexpr CliText kLost{"the device went away: the serial port closed", "设备已断开：串口已关闭"};
+    return Fail(CLI_NO_DEVICE, Say(kLost));
 }
 
 int CCliSession::Judge(const CliJobRun& run)
 {
+    constexpr CliText kCannotUse{"\"{control}\" cannot be used now", "“{control}”现在不能使用"};
+    constexpr CliText kNoAnswerWithin{"no answer within {seconds} s", "{seconds} 秒内没有应答"};
+    constexpr CliText kLate{"the device did not answer in time", "设备没有及时应答"};
+    constexpr CliText kOurSide{"the command failed on our side", "命令在本机一侧失败"};
+    constexpr CliText kError{"the device answered ERROR", "设备应答 ERROR"};
     if (!run.started) {
         if (!Find(run.control.c_str())) return FormLacks(run.control);
         if (!m_frame->Port().IsOpen()) return DeviceLost();
-        return Fail(CLI_FAILED, "\"" + run.control + "\" cannot be used now");
+        return Fail(CLI_FAILED, Say(kCannotUse, {{"control", run.control}}));
     }
     if (!m_frame->Port().IsOpen()) return DeviceLost();
-    if (!run.finished) return Fail(CLI_FAILED, "no answer within " + std::to_string(m_options.timeoutSeconds) + " s");
+    if (!run.finished)
+        return Fail(CLI_FAILED, Say(kNoAnswerWithin, {{"seconds", std::to_string(m_options.timeoutSeconds)}}));
     for (const JobResult& result : run.results) {
-        if (result.outcome == JobOutcome::TimedOut) return Fail(CLI_FAILED, "the device did not answer in time");
-        if (result.outcome == JobOutcome::Failed) return Fail(CLI_FAILED, "the command failed on our side");
+        if (result.outcome == JobOutcome::TimedOut) return Fail(CLI_FAILED, Say(kLate));
+        if (result.outcome == JobOutcome::Failed) return Fail(CLI_FAILED, Say(kOurSide));
     }
-    if (const JobResult* last = run.Last(); last && last->lines.error)
-        return Fail(CLI_FAILED, "the device answered ERROR");
+    if (const JobResult* last = run.Last(); last && last->lines.error) return Fail(CLI_FAILED, Say(kError));
     return CLI_OK;
 }

@@ -100,8 +100,7 @@ std::optional<std::string> CCliStreams::ForReading(const std::string& argument, 
     if (argument == "-" || NamesDescriptor(argument, STDIN_FILENO)) {
         struct stat st {};
         // A file given as standard input is read as the file it is.
-        if (argument == "-" && ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode))
-            return "/proc/self/fd/0";
+        if (argument == "-" && ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) return "/proc/self/fd/0";
         if (argument != "-" && ::stat(argument.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return argument;
         if (m_stdinTaken) {
             error = Say(kTwice);
@@ -127,7 +126,8 @@ std::optional<std::string> CCliStreams::ForReading(const std::string& argument, 
         error = SystemReason(readError);
         return std::nullopt;
     }
-    const std::optional<std::string> path = PrivateFile("read-" + std::to_string(m_folder.size() + bytes.size()), error);
+    const std::optional<std::string> path =
+        PrivateFile("read-" + std::to_string(m_folder.size() + bytes.size()), error);
     if (!path) return std::nullopt;
     const int out = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const bool written = out >= 0 && WriteAll(out, bytes.data(), bytes.size());
@@ -163,7 +163,8 @@ bool CCliStreams::Deliver(const std::string& argument, const std::string& privat
         error = SystemReason(errno);
         return false;
     }
-    const bool toResults = argument == "-" || argument == "/dev/stdout" || NamesDescriptor(argument, ResultDescriptor());
+    const bool toResults =
+        argument == "-" || argument == "/dev/stdout" || NamesDescriptor(argument, ResultDescriptor());
     // Through stdout itself where it is the results' own: its write error is the run's (see
     // FinishOutput), as for any other result.
     if (toResults && ResultDescriptor() == STDOUT_FILENO) {

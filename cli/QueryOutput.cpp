@@ -72,8 +72,7 @@ void Sim(const std::vector<std::string>& lines, json& object)
     object["imsi"] = nullptr;
     for (const std::string& line : lines) {
         const std::string t = Trimmed(line);
-        const bool digits = t.size() >= 6 && t.size() <= 15 &&
-                            t.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits = t.size() >= 6 && t.size() <= 15 && t.find_first_not_of("0123456789") == std::string::npos;
         if (digits) {
             object["imsi"] = t;
             break;

@@ -6,6 +6,7 @@
 #include "cli/CliPorts.h"
 #include "cli/CliSession.h"
 #include "cli/CliTexts.h"
+#include "link/PortList.h"
 #include "ui/CoreDumps.h"
 #include "ui/Dialogs.h"
 
@@ -43,7 +44,8 @@ int Run(CliOptions& options)
             return CLI_USAGE;
         }
         const char* extra = std::getenv("DTU_EXTRA_PORTS");
-        const std::string ports = options.port + (extra && *extra ? std::string(":") + extra : std::string());
+        const std::string ports =
+            EscapeExtraPort(options.port) + (extra && *extra ? std::string(":") + extra : std::string());
         setenv("DTU_EXTRA_PORTS", ports.c_str(), 1);
     }
 

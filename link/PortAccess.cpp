@@ -79,6 +79,10 @@ int ProbePortOpen(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
+    if (!::isatty(fd)) {
+        ::close(fd);
+        return ENOTTY;
+    }
     int result = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     if (result == 0) result = HeldByAnotherProgram(fd, path);
     ::close(fd);
@@ -93,6 +97,10 @@ PortOpenProblem DiagnosePortOpen(const std::string& path, int openError, const s
     struct stat st {};
     if (openError == ENOENT || openError == ENXIO || openError == ENODEV || ::stat(path.c_str(), &st) != 0) {
         problem.kind = PortOpenProblem::Missing;
+        return problem;
+    }
+    if (openError == ENOTTY) {
+        problem.kind = PortOpenProblem::NotATerminal;
         return problem;
     }
     if (openError == EACCES || openError == EPERM) {

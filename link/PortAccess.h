@@ -6,7 +6,7 @@
 #include <vector>
 
 struct PortOpenProblem {
-    enum Kind { Unknown, Missing, NoPermission, Busy };
+    enum Kind { Unknown, Missing, NoPermission, Busy, NotATerminal };
     Kind kind = Unknown;
     std::string path;
     int error = 0;                     // the errno of the open
@@ -17,8 +17,8 @@ struct PortOpenProblem {
 };
 
 // Opens and locks the port as the serial port does, and lets go at once. The errno of the
-// failure (EBUSY also for a port in exclusive mode or named by a live UUCP lock file), 0 when
-// the port could be opened.
+// failure (EBUSY also for a port in exclusive mode or named by a live UUCP lock file, ENOTTY for
+// a file that is no terminal), 0 when the port could be opened.
 int ProbePortOpen(const std::string& path);
 
 // What stands in the way after an open of `path` failed with `openError`. Holders are the

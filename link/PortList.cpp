@@ -51,6 +51,35 @@ bool NaturalLess(const std::string& a, const std::string& b)
     return a < b;
 }
 
+std::vector<std::string> SplitExtraPorts(const std::string& list)
+{
+    std::vector<std::string> paths;
+    std::string path;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const char c = list[i];
+        if (c == '\\' && i + 1 < list.size() && (list[i + 1] == ':' || list[i + 1] == '\\')) {
+            path += list[++i];
+        } else if (c == ':') {
+            if (!path.empty()) paths.push_back(path);
+            path.clear();
+        } else {
+            path += c;
+        }
+    }
+    if (!path.empty()) paths.push_back(path);
+    return paths;
+}
+
+std::string EscapeExtraPort(const std::string& path)
+{
+    std::string item;
+    for (const char c : path) {
+        if (c == ':' || c == '\\') item += '\\';
+        item += c;
+    }
+    return item;
+}
+
 std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found, const std::string& extraPorts)
 {
     std::vector<PortInfo> ports;
@@ -59,13 +88,7 @@ std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found,
     auto listed = [&targets](const std::string& target) {
         return std::find(targets.begin(), targets.end(), target) != targets.end();
     };
-    std::size_t start = 0;
-    while (start <= extraPorts.size()) {
-        std::size_t end = extraPorts.find(':', start);
-        if (end == std::string::npos) end = extraPorts.size();
-        const std::string path = extraPorts.substr(start, end - start);
-        start = end + 1;
-        if (path.empty()) continue;
+    for (const std::string& path : SplitExtraPorts(extraPorts)) {
         const std::string target = Canonical(path);
         if (listed(target)) continue;
         targets.push_back(target);

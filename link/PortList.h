@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
-// The paths of DTU_EXTRA_PORTS (colon-separated, in their order) first, then every serial port
+// DTU_EXTRA_PORTS: device paths separated by ':'; a ':' inside a path (as in the names of
+// /dev/serial/by-path) is written "\:", a backslash "\\". Empty items are skipped.
+std::vector<std::string> SplitExtraPorts(const std::string& list);
+// The path as one item of that list.
+std::string EscapeExtraPort(const std::string& path);
+
+// The paths of DTU_EXTRA_PORTS (in their order) first, then every serial port
 // udev knows (see SerialPortsOf), each with what the system tells of it. An extra port that is
 // another name of a listed device (a /dev/serial/by-id link) takes that device's place and
 // description; a device named twice is listed once, by its first name. Remembers the list for

@@ -229,6 +229,13 @@ bool CSerialPort::OpenPath(IMessageTarget* owner, const std::string& path, int b
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
+    // A file that is no terminal (a regular file, /dev/null) is no port: the open fails, and
+    // the caller's diagnosis says so, instead of a box about line settings.
+    if (!::isatty(fd)) {
+        ::close(fd);
+        errno = ENOTTY;
+        return false;
+    }
     // Not shared: the lock keeps out other programs that also ask for it; TIOCEXCL keeps out
     // any other open (it is refused by some drivers, which is fine). A program that took no
     // lock is seen where the system tells: its exclusive mode, or its UUCP lock file.

@@ -21,10 +21,13 @@ protected:
         // Another name of the device, as /dev/serial/by-id gives one.
         m_link = m_folder.Path("usb-Acme_DTU_Console_0042-if00-port0");
         std::filesystem::create_symlink(m_device.SlavePath(), m_link);
+        m_byPath = m_folder.Path("pci-0000:00:14.0-usb-0:1:1.0-port0");
+        std::filesystem::create_symlink(m_device.SlavePath(), m_byPath);
     }
     TempFolder m_folder{"dtucfg-ports"};
     CSimDevice m_device{SimOptions{}};
     std::string m_link;
+    std::string m_byPath;
 };
 
 TEST_F(CliPortsTest, PortIsNamedByPathByLinkOrByItsItem)
@@ -38,6 +41,7 @@ TEST_F(CliPortsTest, PortIsNamedByPathByLinkOrByItsItem)
     const Case cases[] = {
         {"device path", "--port " + m_device.SlavePath() + " ver", ""},
         {"another name of it", "--port " + m_link + " ver", ""},
+        {"a name with colons, as /dev/serial/by-path has", "--port " + m_byPath + " ver", ""},
         {"its item", "--port COM1 ver", extra},
         {"its item in small letters", "--port com1 ver", extra},
     };
@@ -46,6 +50,15 @@ TEST_F(CliPortsTest, PortIsNamedByPathByLinkOrByItsItem)
         const RunResult r = RunCli(c.args, c.env);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("Software Version:"), std::string::npos) << r.out;
+    }
+
+    // A file that is no terminal says so, in the run's language.
+    for (const auto& [lang, says] : {std::pair{"en", "dtucfg: /etc/passwd is not a serial port"},
+                                     std::pair{"zh", "dtucfg: /etc/passwd 不是串口"}}) {
+        const RunResult r = RunCli(std::string("--lang ") + lang + " --port /etc/passwd ver");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err.rfind(says, 0), 0u) << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
     }
 
     const RunResult missing = RunCli("--port COM99 ver", extra);

@@ -29,7 +29,8 @@ TEST(CliTexts, LocaleChoosesTheLanguageWhenNoOptionDoes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(LanguageFromLocale(c.lcAll, c.lcMessages, c.lang), c.language)
-            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
     for (const auto& [name, language] : {std::pair{"0", 0}, {"en", 0}, {"1", 1}, {"zh", 1}, {"EN", -1}, {"2", -1}})
         EXPECT_EQ(ParseLanguageName(name), language) << name;
 }

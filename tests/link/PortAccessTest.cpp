@@ -87,6 +87,11 @@ TEST(PortAccess, ProbeOpensAndLocksAsThePortDoes)
     ASSERT_TRUE(pty.ok());
     EXPECT_EQ(ProbePortOpen(pty.slavePath), 0);
     EXPECT_EQ(ProbePortOpen("/dev/dtu-no-such-port"), ENOENT);
+    // Files that open but are no terminal are no port.
+    for (const char* path : {"/dev/null", "/proc/self/status"}) {
+        EXPECT_EQ(ProbePortOpen(path), ENOTTY) << path;
+        EXPECT_EQ(DiagnosePortOpen(path, ENOTTY).kind, PortOpenProblem::NotATerminal) << path;
+    }
 
     // Held by another program that locked it, as a second copy of this tool does.
     const int other = ::open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -125,4 +125,27 @@ TEST(PortList, ExtraPortsComeFirstAndOpenByNumber)
     EXPECT_FALSE(port.Open(&owner, static_cast<int>(items.size()) + 1, 9600, 'N', 8, 1, EV_RXCHAR));
 }
 
+// Names with ':' (as /dev/serial/by-path has them) are one item when written "\:".
+TEST(PortList, ExtraPortsSplitAtColonsButNotAtEscapedOnes)
+{
+    const std::string byPath = "/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0";
+    struct Case {
+        std::string list;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"/tmp/a", {"/tmp/a"}},
+        {"/tmp/a:/tmp/b", {"/tmp/a", "/tmp/b"}},
+        {"::/tmp/a::", {"/tmp/a"}},
+        {EscapeExtraPort(byPath) + ":/tmp/b", {byPath, "/tmp/b"}},
+        {R"(/tmp/back\slash\\:/tmp/b)", {R"(/tmp/back\slash\)", "/tmp/b"}},
+        {"/tmp/lone\\x", {"/tmp/lone\\x"}},  // a backslash before anything else stays
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitExtraPorts(c.list), c.paths) << c.list;
+    EXPECT_EQ(EscapeExtraPort("/a:b\\c"), "/a\\:b\\\\c");
+    for (const std::string& path : {byPath, std::string("/x\\:y:\\")})
+        EXPECT_EQ(SplitExtraPorts(EscapeExtraPort(path)), std::vector<std::string>{path});
+}
+
 }  // namespace
