@@ -32,6 +32,7 @@ int Run(const StartOptions& options)
     LoadSettings();
     if (options.language >= 0) UseLanguageValue(options.language);
     const std::string unknownCodePage = ChooseCodePage(options);
+    if (options.onLanguage) options.onLanguage(GetLanguageValue() != 0 ? 1 : 0);
     CPaintManagerUI::SetResourcePath(GetResourceFolder() + "/");
 
     std::unique_ptr<CK7T40FrameWnd> frame(new (std::nothrow) CK7T40FrameWnd);

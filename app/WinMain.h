@@ -16,6 +16,9 @@ struct StartOptions {
     int language = -1;
     // The device's code page for this run (a usable one, see CCodePage); "": the stored one.
     std::string codePage;
+    // Called with the run's language (0 English, 1 Chinese) once it is known, before the window
+    // is made: a front end loads its toolkit's own texts here.
+    std::function<void(int language)> onLanguage;
     // At the end of the run, a device still in setting mode gets the logout command first.
     bool leaveSettingModeAtEnd = true;
 };

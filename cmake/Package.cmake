@@ -12,7 +12,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-# The libraries the programs link come from dpkg-shlibdeps; the CJK fonts show the Chinese form.
+# The libraries the programs link come from dpkg-shlibdeps (added to these); Qt's translations
+# give its dialogs in the Chinese window Chinese texts; the CJK fonts show the Chinese form.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 include(CPack)

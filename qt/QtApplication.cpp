@@ -2,6 +2,7 @@
 
 #include "qt/QtDialogs.h"
 #include "qt/QtLoop.h"
+#include "qt/QtTexts.h"
 #include "qt/QtWindowHost.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ int RunQtApplication(int argc, char** argv, const std::function<int()>& body)
     // Ties the window to its desktop entry (and icon) on Wayland and in task lists.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.dtu6350.DtuConfig"));
     QApplication::setQuitOnLastWindowClosed(false);
+    UseChineseCapableFont();
     QtWindowHost host;
     QtDialogs dialogs;
     SetWindowHost(&host);

@@ -1,5 +1,6 @@
 #include "qt/QtDialogs.h"
 
+#include "qt/QtTexts.h"
 #include "qt/QtWindowHost.h"
 
 #include <QDir>
@@ -25,6 +26,12 @@ std::optional<std::string> ToPath(const QString& chosen)
 {
     if (chosen.isEmpty()) return std::nullopt;
     return QFile::encodeName(chosen).toStdString();
+}
+
+// Qt's own dialog speaks the run's language; the desktop's speaks the desktop's.
+QFileDialog::Options DialogOptions()
+{
+    return UseOwnFileDialogs() ? QFileDialog::DontUseNativeDialog : QFileDialog::Options();
 }
 
 }  // namespace
@@ -53,14 +60,14 @@ std::optional<std::string> QtDialogs::OpenFile(CWindowWnd* owner, const std::vec
                                                const std::string& initialDir, const std::string& defaultName)
 {
     return ToPath(QFileDialog::getOpenFileName(OwnerWidget(owner), QString(), StartPath(initialDir, defaultName),
-                                               ToQtFilter(filters)));
+                                               ToQtFilter(filters), nullptr, DialogOptions()));
 }
 
 std::optional<std::string> QtDialogs::SaveFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
                                                const std::string& initialDir, const std::string& defaultName)
 {
     return ToPath(QFileDialog::getSaveFileName(OwnerWidget(owner), QString(), StartPath(initialDir, defaultName),
-                                               ToQtFilter(filters)));
+                                               ToQtFilter(filters), nullptr, DialogOptions()));
 }
 
 void QtDialogs::MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption, MessageBoxIcon icon)

@@ -4,6 +4,7 @@
 #include "qt/CaptionButton.h"
 #include "qt/FramedGroupBox.h"
 #include "qt/ModelProgressBar.h"
+#include "qt/QtTexts.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -56,7 +57,9 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry)
 
     const std::string font = control->GetAttribute("font");
     if (font == "mono") {
-        w->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setFamilies(WithChineseFallback(fixed.family(), true));
+        w->setFont(fixed);
     } else if (font == "bold" || font == "title") {
         QFont f = w->font();
         f.setBold(true);

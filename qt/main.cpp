@@ -2,6 +2,7 @@
 #include "ProgramVersion.h"
 #include "app/WinMain.h"
 #include "qt/QtApplication.h"
+#include "qt/QtTexts.h"
 #include "ui/CoreDumps.h"
 
 #include <cstdio>
@@ -52,6 +53,12 @@ int main(int argc, char** argv)
     return RunQtApplication(argc, argv, [] {
         StartOptions options;
         options.runLoop = [] { return RunQtEventLoop(); };
+        options.onLanguage = [](int language) {
+            if (!UseQtLanguage(language))
+                std::fputs("dtu-config: Qt's Chinese texts (qt6-translations-l10n) are not installed; its dialogs "
+                           "stay English\n",
+                           stderr);
+        };
         return WinMain(options);
     });
 }

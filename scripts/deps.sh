@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, when any is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpugixml-dev libudev-dev nlohmann-json3-dev
-      qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk
+      qt6-base-dev qt6-translations-l10n libgl-dev xvfb xauth fonts-noto-cjk
       clang-format dpkg-dev desktop-file-utils appstream man-db clang libclang-rt-14-dev
       libbenchmark-dev python3-serial)
 missing=()

@@ -18,9 +18,10 @@ debs=("$work"/pkg/*.deb)
 [ -f "${debs[0]}" ] || fail "no .deb in $work/pkg"
 deb=${debs[0]}
 
-# Declared dependencies: the libraries the programs link, each a package this system has.
+# Declared dependencies: the libraries the programs link and Qt's translations, each a package this
+# system has.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libpugixml1v5 libudev1 libstdc++6; do
+for lib in libqt6widgets6 libpugixml1v5 libudev1 libstdc++6 qt6-translations-l10n; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 IFS=',' read -ra alternatives <<<"$depends"

@@ -1,0 +1,25 @@
+// Qt's own texts and fonts for the run's language: the dialogs' buttons and captions, the file
+// dialog and the line edit's menu come from Qt's translations (Debian's qt6-translations-l10n),
+// and Chinese text is drawn with a Chinese font where the system has one.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Loads Qt's translations for the language (0 English, else Chinese), in place of any loaded
+// before, and makes its locale the default one. False when Chinese was asked for and no
+// translation of Qt could be loaded (Qt's texts then stay English).
+bool UseQtLanguage(int language);
+// Whether the file dialogs are Qt's own: they speak the run's language, where the desktop's
+// speak the desktop's. True once UseQtLanguage chose Chinese.
+bool UseOwnFileDialogs();
+
+// The system's font families for Simplified Chinese, best first ("Noto Sans CJK SC", ...); for a
+// fixed-width font the fixed-width ones first. Empty when it has none.
+QStringList ChineseFontFamilies(bool fixedWidth = false);
+// The families a widget's font asks for: its own family first (Latin text keeps its look), then
+// a Chinese one, so that Chinese text gets Simplified Chinese glyph forms rather than whatever
+// font the fallback finds first (Japanese ones, or none: boxes).
+QStringList WithChineseFallback(const QString& family, bool fixedWidth = false);
+// The application font asks for a Chinese family after its own.
+void UseChineseCapableFont();
