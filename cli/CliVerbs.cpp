@@ -101,8 +101,16 @@ int Raw(CCliSession& session)
 {
     constexpr CliText kNoRow{"the form has no control \"Load\", whose row takes the raw command",
                              "表单没有控件“Load”，原始命令要放在它那一行"};
+    constexpr CliText kNotInCodePage{
+        "the command holds \"{char}\", which the device's code page {codepage} cannot hold",
+        "命令含有“{char}”，设备的代码页 {codepage} 无法表示"};
+    // The command goes out in the device's code page, as a written value does.
+    const CCodePage::Encoded encoded = DeviceBytesFromTerminal(session.Options().argument);
+    if (!encoded.ok())
+        return session.Fail(CLI_USAGE,
+                            Say(kNotInCodePage, {{"char", encoded.refused}, {"codepage", DeviceCodePage().Name()}}));
     // Any control whose name holds "AT+" sends its name as a command when clicked.
-    const std::string& command = session.Options().argument;
+    const std::string& command = encoded.bytes;
     auto* button = new CButtonUI;
     button->SetName(command);
     CControlUI* load = session.Find("Load");

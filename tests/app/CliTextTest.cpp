@@ -143,6 +143,19 @@ TEST_F(CliTextTest, ShowEscapesWhatCouldDriveTheTerminalAndSetTakesPrintedTextBa
     EXPECT_EQ(Writes().size(), 1u);
 }
 
+// A raw command is the user's text too: it goes out in the device's code page.
+TEST_F(CliTextTest, RawCommandsGoOutInTheDevicesCodePage)
+{
+    const std::string port = StartDevice(kLevelTexts);
+    const RunResult raw = RunCli(port + "raw \"AT+DIOLOWINFO1=低电平\"");
+    EXPECT_EQ(raw.status, 0) << raw.err;
+    EXPECT_EQ(Writes(), std::vector<std::string>{"AT+DIOLOWINFO1=\xB5\xCD\xB5\xE7\xC6\xBD"});
+    const RunResult refused = RunCli(port + "raw \"AT+DIOLOWINFO1=한\"");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("\"한\""), std::string::npos) << refused.err;
+    EXPECT_EQ(Writes().size(), 1u);
+}
+
 TEST_F(CliTextTest, CodepageChoosesHowTheDevicesBytesAreRead)
 {
     const std::string port = StartDevice({{"Access Point Name", "caf\xC3\xA9"}});
