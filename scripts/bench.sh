@@ -16,7 +16,7 @@ cd "$dir"
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 # Google Benchmark programs: one row per benchmark, its real time per iteration.
-for b in bench_parse bench_logpane; do
+for b in bench_parse bench_codepage bench_logpane; do
   [ -x "$b" ] || continue
   ./"$b" --benchmark_format=csv 2>/dev/null | awk -F, -v prog="$b" '
     NR > 1 && $1 !~ /^name/ {
