@@ -97,6 +97,7 @@ void CK7T40FrameWnd::OnStartCom()
         // Another port may hold another device: nothing is written before it was read.
         ForgetConfiguration();
         AppendLog(GetLangText("OnStartCom", "OpenNotice", "\r\n"));
+        RememberConnectionChoice(portNumber);
         if (open) open->SetText(GetLangText("OnStartCom", "Close"));
         SetTimer(TIMER_LOGIN_KEY, 100);
         StartLoginHint();

@@ -124,6 +124,7 @@ void CK7T40FrameWnd::InitControls()
 
     EnumSerialPorts();
     if (auto* ports = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"))) ports->SelectItem(0);
+    RestoreConnectionChoice();
     WatchPorts(MakeUdevPortEvents());
 
     for (int i = 0; i < kTabCount; ++i) {

@@ -92,6 +92,14 @@ public:
     LRESULT OnSwitchLanguage();
     void FillFormFromTable();
 
+    // What the window remembers in config.ini: its place and size, and the connection last
+    // opened. Off unless asked for before the window is created (the window program; dtucfg and
+    // the tests leave config.ini alone).
+    void SetRemembersChoices(bool on) { m_remembersChoices = on; }
+    // The window where it was left, within the screen's available area; centred the first time.
+    void PlaceWindow();
+    void SaveWindowPlacement();
+
     // Leaves the device as it was found: while logged in with the port open, sends the logout
     // command; with waitMs, gives it that long (times the slow-line multiplier) to go out.
     void LeaveSettingMode(int waitMs);
@@ -158,6 +166,8 @@ private:
     void SetLogMenu();
     void OnLogMenu(const std::string& item);
     void OnPortLost();
+    void RestoreConnectionChoice();
+    void RememberConnectionChoice(int portNumber);
     void ClosePort();
     void StartLoginHint();
     void StopLoginHint();
@@ -199,6 +209,7 @@ private:
     CControlUI* m_minBtn = nullptr;
     CLogPane m_log{LogContext()};
     std::string m_logPath;  // the log file saved last
+    bool m_remembersChoices = false;
 
     SecretTerms m_secrets;
     LangLinkTexts m_linkTexts;

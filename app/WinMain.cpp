@@ -38,6 +38,7 @@ int Run(const StartOptions& options)
     std::unique_ptr<CK7T40FrameWnd> frame(new (std::nothrow) CK7T40FrameWnd);
     if (!frame) return 0;
     frame->SetLanguageValue(GetLanguageValue());
+    frame->SetRemembersChoices(options.remembersChoices);
 
     constexpr unsigned kStyle = 0x10CF0000;  // visible, overlapped, caption, menu, sizing, min/max
     if (!frame->Create(nullptr, "6350", kStyle, 0, 0, 0, 1400, 800)) {
@@ -53,13 +54,14 @@ int Run(const StartOptions& options)
         std::fprintf(stderr, "%s\n", text.c_str());
     }
 
-    frame->CenterWindow();
+    frame->PlaceWindow();
     frame->ShowWindow(true);
     if (options.onShown) options.onShown(*frame);
 
     if (options.runLoop) options.runLoop();
     else CMessageLoop::Default().Run();
 
+    frame->SaveWindowPlacement();
     // The loop has ended: sends return at once, so the worker winds down without waiting.
     frame->StopWorker();
     if (options.leaveSettingModeAtEnd) {

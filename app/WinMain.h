@@ -21,6 +21,8 @@ struct StartOptions {
     std::function<void(int language)> onLanguage;
     // At the end of the run, a device still in setting mode gets the logout command first.
     bool leaveSettingModeAtEnd = true;
+    // The window opens where it was left, with the connection last opened (config.ini).
+    bool remembersChoices = false;
 };
 
 // Settings, frame, window, worker, show, loop, teardown. Returns 0 on every path.

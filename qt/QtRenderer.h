@@ -60,6 +60,7 @@ private:
         std::size_t shownBytes = 0;  // rich edit: model bytes already on screen
         std::size_t shownRevision = 0;
         std::size_t syncedSize = 0;  // rich edit: model text size at the last update
+        std::string font;            // the "font" attribute the widget shows
     };
 
     QWidget* Build(CControlUI* control, QWidget* parent);

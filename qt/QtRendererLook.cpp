@@ -6,6 +6,7 @@
 #include "qt/ModelProgressBar.h"
 #include "qt/QtTexts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -55,16 +56,21 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry)
     const std::string tooltip = control->GetAttribute("tooltip");
     entry.outer->setToolTip(Utf8(tooltip));
 
+    // Once per change of the attribute: a font set again lays a text pane out anew, and "title"
+    // would grow each time.
     const std::string font = control->GetAttribute("font");
-    if (font == "mono") {
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setFamilies(WithChineseFallback(fixed.family(), true));
-        w->setFont(fixed);
-    } else if (font == "bold" || font == "title") {
-        QFont f = w->font();
-        f.setBold(true);
-        if (font == "title") f.setPointSizeF(f.pointSizeF() * 1.2);
-        w->setFont(f);
+    if (font != entry.font) {
+        entry.font = font;
+        if (font == "mono") {
+            QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            fixed.setFamilies(WithChineseFallback(fixed.family(), true));
+            w->setFont(fixed);
+        } else if (font == "bold" || font == "title") {
+            QFont f = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
+            f.setBold(true);
+            if (font == "title") f.setPointSizeF(f.pointSizeF() * 1.2);
+            w->setFont(f);
+        }
     }
 
     const bool inputWidget = entry.kind == Kind::Edit || entry.kind == Kind::RichEdit || entry.kind == Kind::Combo;

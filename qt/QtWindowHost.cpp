@@ -236,6 +236,21 @@ RECT QtWindowHost::GetWorkArea() const
     return screen ? ToRect(screen->availableGeometry()) : RECT{0, 0, 1920, 1080};
 }
 
+RECT QtWindowHost::GetWorkAreaAt(POINT point) const
+{
+    QScreen* screen = QGuiApplication::screenAt(QPoint(point.x, point.y));
+    return screen ? ToRect(screen->availableGeometry()) : GetWorkArea();
+}
+
+RECT QtWindowHost::GetNormalRect(const CWindowWnd* wnd) const
+{
+    QWidget* w = WidgetFor(wnd);
+    if (!w) return RECT{};
+    // Only a maximised or minimised window has a normal geometry apart from its own.
+    const QRect normal = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
+    return ToRect(normal.isValid() ? normal : w->geometry());
+}
+
 CControlUI* QtWindowHost::ControlAt(const CWindowWnd* wnd, POINT client) const
 {
     QtRenderer* renderer = RendererFor(wnd);

@@ -70,6 +70,8 @@ public:
     bool IsZoomed(const CWindowWnd* wnd) const override;
     bool IsIconic(const CWindowWnd* wnd) const override;
     RECT GetWorkArea() const override;
+    RECT GetWorkAreaAt(POINT point) const override;
+    RECT GetNormalRect(const CWindowWnd* wnd) const override;
     CControlUI* ControlAt(const CWindowWnd* wnd, POINT client) const override;
     void AttachForm(CWindowWnd* wnd, CPaintManagerUI* form) override;
 

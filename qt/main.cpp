@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     return RunQtApplication(argc, argv, [] {
         StartOptions options;
         options.runLoop = [] { return RunQtEventLoop(); };
+        options.remembersChoices = true;
         options.onLanguage = [](int language) {
             if (!UseQtLanguage(language))
                 std::fputs("dtu-config: Qt's Chinese texts (qt6-translations-l10n) are not installed; its dialogs "

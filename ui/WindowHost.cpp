@@ -86,6 +86,12 @@ RECT CHeadlessWindowHost::GetWindowRect(const CWindowWnd* wnd) const
     return it == m_windows.end() ? RECT{} : it->second.rect;
 }
 
+RECT CHeadlessWindowHost::GetNormalRect(const CWindowWnd* wnd) const
+{
+    auto it = m_windows.find(wnd);
+    return it == m_windows.end() ? RECT{} : it->second.normalRect;
+}
+
 bool CHeadlessWindowHost::IsVisible(const CWindowWnd* wnd) const
 {
     auto it = m_windows.find(wnd);

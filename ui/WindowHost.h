@@ -43,6 +43,14 @@ public:
     virtual bool IsIconic(const CWindowWnd* wnd) const = 0;
     // The screen's work area, for centring.
     virtual RECT GetWorkArea() const = 0;
+    // The work area of the screen that shows the point; the primary screen's when none does.
+    virtual RECT GetWorkAreaAt(POINT point) const
+    {
+        (void)point;
+        return GetWorkArea();
+    }
+    // Where the window goes back to from maximised; while it is not maximised, its rectangle.
+    virtual RECT GetNormalRect(const CWindowWnd* wnd) const { return GetWindowRect(wnd); }
     // The control drawn at a point of the window's client area, or nullptr.
     virtual CControlUI* ControlAt(const CWindowWnd* wnd, POINT client) const = 0;
     // The form shown in the window, once it is built (a renderer puts it on the screen).
@@ -83,6 +91,7 @@ public:
     bool IsZoomed(const CWindowWnd* wnd) const override;
     bool IsIconic(const CWindowWnd* wnd) const override;
     RECT GetWorkArea() const override { return m_workArea; }
+    RECT GetNormalRect(const CWindowWnd* wnd) const override;
     CControlUI* ControlAt(const CWindowWnd* wnd, POINT client) const override;
 
     void SetWorkArea(const RECT& area) { m_workArea = area; }

@@ -63,6 +63,7 @@ protected:
         m_frame->SetLanguageValue(GetLanguageValue());
         m_frame->SetLogPaceMs(0);
         m_frame->SetTimeoutScalePercent(m_timeoutScale);
+        m_frame->SetRemembersChoices(m_remembersChoices);
         ASSERT_NE(m_frame->Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
         if (withWorker) {
             ASSERT_TRUE(m_frame->StartWorker());
@@ -112,4 +113,5 @@ protected:
     std::unique_ptr<CSimDevice> m_device;
     std::unique_ptr<CK7T40FrameWnd> m_frame;
     int m_timeoutScale = 100;
+    bool m_remembersChoices = false;  // as the window program: place and connection kept in config.ini
 };
