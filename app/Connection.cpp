@@ -46,6 +46,8 @@ void CK7T40FrameWnd::ClosePort()
     // No answer can come any more: the job in flight ends now, not at its time-out.
     if (m_worker) m_worker->AbortJob();
     KillTimer(TIMER_LOGIN_KEY);
+    m_login->Stop();
+    m_loginProbe = 0;
     m_loggedIn = false;
     m_loggedInShared = false;
     ForgetConfiguration();
@@ -99,8 +101,12 @@ void CK7T40FrameWnd::OnStartCom()
         AppendLog(GetLangText("OnStartCom", "OpenNotice", "\r\n"));
         RememberConnectionChoice(portNumber);
         if (open) open->SetText(GetLangText("OnStartCom", "Close"));
-        SetTimer(TIMER_LOGIN_KEY, 100);
-        StartLoginHint();
+        if (m_openLogin == OpenLogin::Key) {
+            SetTimer(TIMER_LOGIN_KEY, 100);
+            StartLoginHint();
+        } else if (m_openLogin == OpenLogin::Auto) {
+            m_login->Start(CharacterTime(baud, code));
+        }
         PostMessage(UM_UI_STATE, 1, UI_GROUP_PORT_OPENED);
     } else {
         AppendLog(GetLangText("OnStartCom", "OpenError", "\r\n"));

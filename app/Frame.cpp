@@ -18,6 +18,7 @@ CK7T40FrameWnd::CK7T40FrameWnd()
 {
     m_params.BuildParameterTable();
     m_secrets = SecretTermsFromTable(m_params);
+    m_login = std::make_unique<CLoginSequence>(LoginContext());
     m_dialog = std::make_unique<CDeviceDialog>(DialogContext());
     m_port.SetBoxShower([](const std::string& text, const std::string& caption) {
         ShowMessageBoxOnMain(text, caption, MessageBoxIcon::Error);
@@ -194,6 +195,9 @@ void CK7T40FrameWnd::OnTimer(UINT_PTR id)
         KillTimer(TIMER_HELP);
     } else if (id == TIMER_LOGIN_HINT) {
         OnLoginHint();
+    } else if (id == TIMER_LOGIN_STEP) {
+        KillTimer(TIMER_LOGIN_STEP);
+        m_login->OnDeadline();
     } else if (id == TIMER_LOG) {
         m_log.OnPaceTimer();
     }
@@ -209,6 +213,7 @@ LRESULT CK7T40FrameWnd::OnJobDone(WPARAM wParam)
     if (result->job.kind == KIND_FACTORY && result->outcome == JobOutcome::Answered &&
         result->answer.find("OK\r\n") != std::string::npos && result->answer.find("ERROR\r\n") == std::string::npos)
         ForgetConfiguration();
+    if (result->job.serial == m_loginProbe) OnLoginProbeDone(*result);
     if (m_jobObserver) m_jobObserver(*result);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "link/DeviceDialog.h"
 #include "link/JobQueue.h"
 #include "link/LogMask.h"
+#include "link/LoginSequence.h"
 #include "link/PortWatch.h"
 #include "link/ManualResetEvent.h"
 #include "link/ReceiveBuffer.h"
@@ -33,6 +34,13 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// What "Open" does to get into the device's setting mode.
+enum class OpenLogin {
+    Auto,  // the escape, "s" at each start-up prompt, then the harmless query (link/LoginSequence.h)
+    Key,   // "s" every 100 ms until the device enters its setting mode
+    None,  // nothing: the front end logs in itself
+};
 
 class CK7T40FrameWnd : public CWindowWnd, public INotifyUI {
 public:
@@ -103,6 +111,10 @@ public:
     // Leaves the device as it was found: while logged in with the port open, sends the logout
     // command; with waitMs, gives it that long (times the slow-line multiplier) to go out.
     void LeaveSettingMode(int waitMs);
+    // How the next "Open" logs in; Auto unless set.
+    void SetOpenLogin(OpenLogin how) { m_openLogin = how; }
+    // The open's login as it stands: trying, in, failed or off.
+    const CLoginSequence& Login() const { return *m_login; }
 
     // Starts the worker thread; false when it could not be started.
     bool StartWorker();
@@ -172,6 +184,10 @@ private:
     void StartLoginHint();
     void StopLoginHint();
     void OnLoginHint();
+    LoginSequenceContext LoginContext();
+    void OnLoginFailed(LoginFailure why);
+    // The harmless query of the login ended.
+    void OnLoginProbeDone(const JobResult& result);
     // The read the next Save is based on. A reply that did not carry the configuration leaves
     // the table partly as it was, so nothing may be written on its basis.
     enum class ConfigurationState { None, Read, Cut, Missing };
@@ -214,6 +230,9 @@ private:
     SecretTerms m_secrets;
     LangLinkTexts m_linkTexts;
     std::unique_ptr<CDeviceDialog> m_dialog;
+    std::unique_ptr<CLoginSequence> m_login;
+    OpenLogin m_openLogin = OpenLogin::Auto;
+    std::uint64_t m_loginProbe = 0;  // the serial of the login's query while it runs
     static std::string ProgressText(const char* key);
     CProgressView m_progress{
         ProgressContext{m_pm, [] { return ProgressText("Read"); }, [] { return ProgressText("Write"); }}};

@@ -32,6 +32,30 @@ DeviceDialogContext CK7T40FrameWnd::DialogContext()
     ctx.postUiState = [this](bool on, long group) { PostMessage(UM_UI_STATE, on ? 1 : 0, group); };
     ctx.startLoginTimer = [this] { SetTimer(TIMER_LOGIN_KEY, 100); };
     ctx.stopLoginTimer = [this] { KillTimer(TIMER_LOGIN_KEY); };
+    ctx.answerPrompt = [this] {
+        if (m_openLogin == OpenLogin::Key) SetTimer(TIMER_LOGIN_KEY, 100);
+        else m_login->OnPrompt();
+    };
+    ctx.entered = [this](LoginWay way) { m_login->OnEntered(way); };
+    return ctx;
+}
+
+LoginSequenceContext CK7T40FrameWnd::LoginContext()
+{
+    LoginSequenceContext ctx;
+    ctx.sendEscape = [this] { m_dialog->OnLogin(); };
+    ctx.sendKey = [this] { m_port.Write("s", 1); };
+    ctx.sendProbe = [this] { m_loginProbe = m_jobs.PushJob({KIND_VERSION, "\r\nAt+VER\r\n", "", ""}); };
+    ctx.setDeadline = [this](std::chrono::milliseconds wait) {
+        if (wait.count() > 0) SetTimer(TIMER_LOGIN_STEP, static_cast<unsigned>(wait.count()));
+        else KillTimer(TIMER_LOGIN_STEP);
+    };
+    ctx.noise = [this] { return m_received.Facts().Noise(); };
+    ctx.entered = [this](LoginWay way) {
+        const char* key = way == LoginWay::Escape ? "ByEscape" : way == LoginWay::Prompt ? "ByPrompt" : "AlreadyIn";
+        PostLog(GetLangText("OnLogin", key, "\r\n"));
+    };
+    ctx.failed = [this](LoginFailure why) { OnLoginFailed(why); };
     return ctx;
 }
 
@@ -145,6 +169,7 @@ LRESULT CK7T40FrameWnd::ApplyUiState(bool enable, LPARAM group)
     UiStateContext ctx{m_pm, m_loggedIn};
     const LRESULT result = ::ApplyUiState(ctx, enable, group);
     if (group == UI_GROUP_LOGIN && enable) StopLoginHint();
+    if (group == UI_GROUP_LOGIN && !enable) m_login->Stop();
     // The work is over: the queue ran empty, or the login or the port went.
     if ((group == UI_GROUP_BUSY && enable) || ((group == UI_GROUP_LOGIN || group == UI_GROUP_PORT) && !enable))
         m_progress.OnIdle();

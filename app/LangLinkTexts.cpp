@@ -12,6 +12,7 @@ std::string LangLinkTexts::Text(LinkText text) const
     case LinkText::FactorySuccess: return GetLangText(kWorker, "FactorySuccess");
     case LinkText::FactoryError: return GetLangText(kWorker, "FactoryError");
     case LinkText::OutTime: return GetLangText(kWorker, "OutTime");
+    case LinkText::NoProtocol: return GetLangText(kWorker, "NoProtocol");
     case LinkText::LeftSettingMode: return GetLangText("OnReceive", "SettingTimeout");
     }
     return std::string();

@@ -24,6 +24,7 @@ constexpr unsigned TIMER_LOGIN_KEY = 101;
 constexpr unsigned TIMER_HELP = 102;
 constexpr unsigned TIMER_LOG = 103;         // the log pane's next update
 constexpr unsigned TIMER_LOGIN_HINT = 104;  // a login still unanswered after a few seconds
+constexpr unsigned TIMER_LOGIN_STEP = 105;  // the open's login: the wait of its current step
 
 // UM_UI_STATE group: the login got no answer; "quit" may be pressed to end a setting mode that
 // an earlier run left behind.

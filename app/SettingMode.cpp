@@ -33,6 +33,25 @@ void CK7T40FrameWnd::StopLoginHint()
     m_loginHintDue = false;
 }
 
+void CK7T40FrameWnd::OnLoginFailed(LoginFailure why)
+{
+    StopLoginHint();
+    if (m_loggedIn || !m_port.IsOpen()) return;
+    if (why == LoginFailure::Noise) AppendLog(m_linkTexts.Text(LinkText::NoProtocol) + "\r\n");
+    else AppendLog(GetLangText("OnLogin", "NoAnswer", "\r\n"));
+    // "Log out" ends a setting mode that answers nothing else.
+    ApplyUiState(true, UI_GROUP_LOGIN_UNANSWERED);
+}
+
+void CK7T40FrameWnd::OnLoginProbeDone(const JobResult& result)
+{
+    m_loginProbe = 0;
+    // Only the setting mode answers a command: the login the device would have announced.
+    const bool answered = result.outcome == JobOutcome::Answered && !m_loggedIn && m_port.IsOpen();
+    if (answered) ApplyUiState(true, UI_GROUP_LOGIN);
+    m_login->OnProbeDone(answered, result.lines.Noise());
+}
+
 void CK7T40FrameWnd::OnLoginHint()
 {
     // Once per login attempt.

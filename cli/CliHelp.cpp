@@ -139,15 +139,16 @@ std::string CliHelpText()
     constexpr CliText kOptions{"options:", "选项："};
     constexpr CliText kLogin{"login:", "登录："};
     constexpr CliText kLoginText{
-        "auto sends \"s\" at once, which a device in its start-up window answers; then \"+++\", which a running "
-        "device answers; then the harmless query \"At+VER\", which a device still in its setting mode answers. "
-        "Each step waits only as long as the answer takes on the line plus a moment for the device. prompt sends "
-        "\"s\" every 100 ms until the device answers (power it on meanwhile), escape sends \"+++\" only; both wait "
-        "up to --timeout. At the end \"at+quit\" takes the device back to its work, unless --stay is given.",
-        "auto 先立即发送“s”，处于开机窗口的设备会应答；再发送“+++”，运行中的设备会应答；"
-        "再发送无害的查询“At+VER”，仍在设置模式的设备会应答。每一步只等应答在线路上所需的时间再加设备的片刻反应。"
-        "prompt 每 100 毫秒发送一次“s”直到设备应答（其间给设备上电），escape 只发送“+++”；"
-        "两者最多等待 --timeout。结束时发送“at+quit”让设备回到工作状态，除非给了 --stay。"};
+        "auto, as the window's Open, sends \"+++\" at once, which a running device answers; \"s\" only when "
+        "the device shows its start-up prompt, so a running device never gets a stray key as data; and, when "
+        "neither answered, the harmless query \"At+VER\", which a device still in its setting mode answers. The "
+        "log (--verbose) says which way got in. prompt sends \"s\" every 100 ms until the device answers (power it "
+        "on meanwhile), escape sends \"+++\" only; both wait up to --timeout. At the end \"at+quit\" takes the "
+        "device back to its work, unless --stay is given.",
+        "auto 与窗口的“打开”相同：立即发送“+++”，运行中的设备会应答；只有设备显示开机提示时才发送“s”，"
+        "因此运行中的设备不会把多余的按键当作数据；两者都无应答时，发送无害的查询“At+VER”，仍在设置模式的设备会应答。"
+        "日志（--verbose）说明以哪种方式登录。prompt 每 100 毫秒发送一次“s”直到设备应答（其间给设备上电），"
+        "escape 只发送“+++”；两者最多等待 --timeout。结束时发送“at+quit”让设备回到工作状态，除非给了 --stay。"};
     constexpr CliText kStatus{"exit status:", "退出状态："};
     constexpr CliText kStatus0{"done", "完成"};
     constexpr CliText kStatus1{"the device refused, failed or did not answer in time; diff: the two differ; "

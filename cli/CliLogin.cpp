@@ -1,50 +1,19 @@
-// Getting the device into its setting mode without fixed waits, and out of it at the end.
+// Getting the device into its setting mode, and out of it at the end.
 //
-// A device in its start-up window answers the first "s"; a running one answers "+++"; one that
-// is in setting mode already (an earlier run with --stay) ignores both and answers a query.
-// Each step waits only as long as the answer takes on the wire, plus the device's reaction.
+// The default is the window's own "Open": the escape at once, "s" only at the device's start-up
+// prompt, then a harmless query for a device left in its setting mode (link/LoginSequence.h);
+// the session waits until that got in or gave up. --login prompt and --login escape do one thing
+// only, until --timeout.
 #include "cli/CliSession.h"
 
 #include "app/Frame.h"
 #include "cli/CliTexts.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-constexpr const char* kProbe = "\r\nAt+VER\r\n";
-// "\r\nenter setting!\r\n", the answer to "s" or "+++".
-constexpr std::size_t kEnteredLength = 18;
-// What a version answer takes at most on the wire, for the wait.
-constexpr std::size_t kProbeAnswerLength = 120;
-// The device's reaction, beyond the wire: a booting device answers "s" at once, but a USB
-// adapter holds a short answer up to its latency timer (16 ms by default); the escape and a
-// query may take the console a moment.
-constexpr auto kKeyReaction = std::chrono::milliseconds(30);
-constexpr auto kEscapeReaction = std::chrono::milliseconds(500);
-constexpr auto kQueryReaction = std::chrono::milliseconds(500);
-
-}  // namespace
 
 bool CCliSession::LoggedIn() const
 {
     return m_frame && m_frame->IsLoggedIn() && m_frame->Port().IsOpen();
-}
-
-CCliSession::Clock::duration CCliSession::WireTime(std::size_t characters) const
-{
-    CControlUI* baudItem = Find("BaudRate1");
-    CControlUI* checkItem = Find("Checkcode");
-    const int baud = baudItem ? std::atoi(baudItem->GetText().c_str()) : 0;
-    const std::string check = checkItem ? checkItem->GetText() : std::string();
-    // Start bit, data bits, parity bit, stop bits.
-    int bits = 10;
-    if (check.size() >= 3) bits = 1 + (check[0] - '0') + (check[1] == 'N' ? 0 : 1) + (check[2] - '0');
-    if (baud <= 0) return Clock::duration::zero();
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(characters) * bits / baud));
 }
 
 bool CCliSession::LogIn()
@@ -62,45 +31,20 @@ bool CCliSession::LogIn()
         return PumpUntil(loggedIn, timeout);
     case CliLogin::Auto: break;
     }
-    return LogInAuto();
-}
-
-bool CCliSession::LogInAuto()
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(m_options.timeoutSeconds);
-    const auto upTo = [&](Clock::duration wait) { return std::min(wait, deadline - Clock::now()); };
-    const auto loggedIn = [this] { return LoggedIn(); };
-    const auto goOn = [this] { return m_frame->Port().IsOpen() && !Interrupted(); };
-
-    // A device in its start-up window answers the key at once.
-    m_frame->Port().Write("s", 1);
-    if (PumpUntil(loggedIn, upTo(WireTime(1 + kEnteredLength) + kKeyReaction))) return true;
-    if (!goOn()) return false;
-
-    // A running device answers the escape. The "Login" button stops the key timer first.
-    if (CControlUI* login = Find("Login")) login->UserClick();
-    if (PumpUntil(loggedIn, upTo(WireTime(3 + kEnteredLength) + kEscapeReaction))) return true;
-    if (!goOn()) return false;
-
-    const auto queryWait = WireTime(std::char_traits<char>::length(kProbe) + kProbeAnswerLength) + kQueryReaction;
-    return ProbeSettingMode(upTo(queryWait));
-}
-
-bool CCliSession::ProbeSettingMode(Clock::duration timeout)
-{
-    // The version buttons are off while logged out: the query goes onto the queue itself.
-    const std::uint64_t serial = m_frame->Jobs().PushJob({KIND_VERSION, kProbe, "", ""});
-    PumpUntil([&] { return LoggedIn() || m_doneThrough >= serial; }, timeout);
-    if (LoggedIn()) return true;  // a start-up prompt came meanwhile and was answered
-    const auto probe =
-        std::find_if(m_results.begin(), m_results.end(), [&](const JobResult& r) { return r.job.serial == serial; });
-    if (probe == m_results.end()) return false;
-    const bool answered = probe->outcome == JobOutcome::Answered;
-    m_results.erase(probe);
-    // Only the setting mode answers a command: take it as the login the device would have
-    // announced.
-    if (answered) m_frame->SendMessage(UM_UI_STATE, 1, UI_GROUP_LOGIN);
+    // "In" comes just before the posted login state that LoggedIn reads.
+    const auto over = [this] {
+        const CLoginSequence& login = m_frame->Login();
+        return LoggedIn() || (!login.Trying() && login.GetPhase() != CLoginSequence::Phase::In);
+    };
+    PumpUntil(over, timeout);
     return LoggedIn();
+}
+
+bool CCliSession::LoginGotNoise() const
+{
+    const CLoginSequence& login = m_frame->Login();
+    if (login.GetPhase() == CLoginSequence::Phase::Failed) return login.Failure() == LoginFailure::Noise;
+    return m_frame->Received().Facts().Noise();
 }
 
 void CCliSession::LogOut()

@@ -20,6 +20,10 @@ namespace {
 
 std::atomic<bool> g_interrupt{false};
 
+// Random bytes, or the device at another baud rate: no login and no answer in them.
+constexpr CliText kNoProtocol{"the device does not answer in its protocol (check the baud rate)",
+                              "设备未按其协议应答（请检查波特率）"};
+
 // The longest sleep of the pump, so that Ctrl-C is seen soon.
 constexpr auto kPumpSlice = std::chrono::milliseconds(50);
 
@@ -145,6 +149,9 @@ void CCliSession::OnShown(CK7T40FrameWnd& frame)
     }
     if (!m_options.baud.empty() && !SelectItemText("BaudRate1", m_options.baud, false)) return;
     if (!m_options.check.empty() && !SelectItemText("Checkcode", m_options.check, false)) return;
+    frame.SetOpenLogin(m_options.login == CliLogin::Prompt   ? OpenLogin::Key
+                       : m_options.login == CliLogin::Escape ? OpenLogin::None
+                                                             : OpenLogin::Auto);
     if (CControlUI* open = Find("Open")) open->UserClick();
 }
 
@@ -202,9 +209,8 @@ int CCliSession::Run()
     constexpr CliText kNoCheck{"no check code {check} in the form's list", "表单的列表中没有校验方式 {check}"};
     constexpr CliText kNoPort{"no serial port to open", "没有可打开的串口"};
     constexpr CliText kCannotOpen{"cannot open the serial port {path}", "无法打开串口 {path}"};
-    constexpr CliText kNoLoginControl{
-        "no login: the device did not answer the key, and the form has no control \"Login\" for the escape",
-        "未能登录：设备没有应答按键，而表单没有用于转义的控件“Login”"};
+    constexpr CliText kNoLoginControl{"no login: the form has no control \"Login\" for the escape",
+                                      "未能登录：表单没有用于转义的控件“Login”"};
     constexpr CliText kNoLogin{"no login: the device did not enter its setting mode", "未能登录：设备没有进入设置模式"};
     if (!m_shown) return Fail(CLI_FAILED, Say(kNotShown));
     const CliVerb* verb = FindCliVerb(m_options.command);
@@ -234,7 +240,8 @@ int CCliSession::Run()
     }
     if (!LogIn()) {
         if (!m_frame->Port().IsOpen()) return DeviceLost();
-        if ((m_options.login != CliLogin::Prompt) && !Find("Login")) return Fail(CLI_NO_DEVICE, Say(kNoLoginControl));
+        if (LoginGotNoise()) return Fail(CLI_NO_DEVICE, Say(kNoProtocol));
+        if (m_options.login == CliLogin::Escape && !Find("Login")) return Fail(CLI_NO_DEVICE, Say(kNoLoginControl));
         return Fail(CLI_NO_DEVICE, Say(kNoLogin));
     }
 
@@ -325,6 +332,7 @@ int CCliSession::Judge(const CliJobRun& run)
     if (!run.finished)
         return Fail(CLI_FAILED, Say(kNoAnswerWithin, {{"seconds", std::to_string(m_options.timeoutSeconds)}}));
     for (const JobResult& result : run.results) {
+        if (result.outcome == JobOutcome::TimedOut && result.lines.Noise()) return Fail(CLI_FAILED, Say(kNoProtocol));
         if (result.outcome == JobOutcome::TimedOut) return Fail(CLI_FAILED, Say(kLate));
         if (result.outcome == JobOutcome::Failed) return Fail(CLI_FAILED, Say(kOurSide));
     }

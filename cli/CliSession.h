@@ -142,11 +142,8 @@ private:
     bool LoggedIn() const;
     // Gets the device into setting mode by the chosen way; false when it never got there.
     bool LogIn();
-    bool LogInAuto();
-    // True once the harmless query was answered: the device was in setting mode already.
-    bool ProbeSettingMode(Clock::duration timeout);
-    // The time the line takes for that many characters at the chosen baud rate and format.
-    Clock::duration WireTime(std::size_t characters) const;
+    // What the line carried instead of a login was noise (a wrong baud rate).
+    bool LoginGotNoise() const;
     // "\r\nat+quit\r\n", after the verb; a failure is reported but changes no status.
     void LogOut();
 

@@ -74,7 +74,11 @@ void CDeviceDialog::OnReceive(const char* bytes, int count)
     for (const CommandJob& job : fx.jobs) m_ctx.jobs.PushJob(job);
     if (m_ctx.postUiState)
         for (const bool on : fx.uiStates) m_ctx.postUiState(on, 0);
-    if (fx.startTimer && m_ctx.startLoginTimer) m_ctx.startLoginTimer();
+    if (fx.entered && m_ctx.entered) m_ctx.entered(*fx.entered);
+    if (fx.startTimer) {
+        if (m_ctx.answerPrompt) m_ctx.answerPrompt();
+        else if (m_ctx.startLoginTimer) m_ctx.startLoginTimer();
+    }
 }
 
 CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held& rx) const
@@ -93,6 +97,7 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
             fx.stopTimer = true;
             rx.Clear();
             fx.uiStates.push_back(true);
+            fx.entered = LoginWay::Prompt;
             complete(false);
         }
         break;
@@ -109,6 +114,7 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
     case KIND_LOGIN:
         if (lines.enterSetting) {
             fx.uiStates.push_back(true);
+            fx.entered = LoginWay::Escape;
             complete(true);
         } else if (lines.error) {
             complete(true);

@@ -7,6 +7,7 @@
 #include "link/LinkCallbacks.h"
 #include "link/LinkTexts.h"
 #include "link/LogMask.h"
+#include "link/LoginSequence.h"
 #include "link/ManualResetEvent.h"
 #include "link/ReceiveBuffer.h"
 #include "link/SerialLink.h"
@@ -40,6 +41,10 @@ struct DeviceDialogContext {
     const SecretTerms* secrets = nullptr;
     // The device's bytes for the log; empty: postLog.
     PostLogFn postEcho{};
+    // The start-up prompt arrived while logged out; empty: the login key timer starts.
+    std::function<void()> answerPrompt{};
+    // The device entered its setting mode: at its prompt, or on the escape.
+    std::function<void(LoginWay)> entered{};
 };
 
 class CDeviceDialog {
@@ -66,7 +71,8 @@ private:
         bool done = false;  // the awaited reply is complete
         bool stopTimer = false;
         bool startTimer = false;
-        bool leftSetting = false;      // the device ended its setting mode by itself
+        bool leftSetting = false;  // the device ended its setting mode by itself
+        std::optional<LoginWay> entered;
         std::vector<bool> uiStates;    // UM_UI_STATE (on/off, group 0), in order
         std::vector<CommandJob> jobs;  // to queue
     };

@@ -9,6 +9,7 @@ const char* LinkTextName(LinkText text)
     case LinkText::FactorySuccess: return "FactorySuccess";
     case LinkText::FactoryError: return "FactoryError";
     case LinkText::OutTime: return "OutTime";
+    case LinkText::NoProtocol: return "NoProtocol";
     case LinkText::LeftSettingMode: return "LeftSettingMode";
     }
     return "";

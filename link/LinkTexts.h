@@ -11,6 +11,7 @@ enum class LinkText {
     FactorySuccess,   // factory settings restored
     FactoryError,     // the device refused the factory reset
     OutTime,          // no reply in time
+    NoProtocol,       // what came in time is noise, not the device's console (wrong baud rate)
     LeftSettingMode,  // the device ended its setting mode by itself (idle time-out)
 };
 

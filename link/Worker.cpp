@@ -155,7 +155,7 @@ JobOutcome CWorker::RunJob(const CommandJob& job)
     if (Stopping()) return JobOutcome::Failed;
     if (!replied || m_abort.exchange(false)) {
         // The pending kind stays: late bytes are still echoed and matched.
-        Log(Line(LinkText::OutTime));
+        Log(Line(m_ctx.received.Facts().Noise() ? LinkText::NoProtocol : LinkText::OutTime));
         return JobOutcome::TimedOut;
     }
     ActOnReply(job);

@@ -73,12 +73,7 @@ TEST_F(CliTest, LogsInTheWayTheDeviceAnswersAndLogsOutAtTheEnd)
         const std::string port = StartDevice(options);
         const RunResult r = RunCli(c.login + " --port " + port + " ver");
         ASSERT_EQ(r.status, 0) << r.err;
-        std::vector<std::string> transcript = m_device->Transcript();
-        // On a loaded machine the simulated device may answer "s" only after the run has moved
-        // on to the escape, which then enters the mode a second time; the way in is the first.
-        if (c.way == "s" && c.login.empty() && transcript.size() == 4 && transcript[1] == "+++")
-            transcript.erase(transcript.begin() + 1);
-        EXPECT_EQ(transcript, (std::vector<std::string>{c.way, "At+VER", "at+quit"}));
+        EXPECT_EQ(m_device->Transcript(), (std::vector<std::string>{c.way, "At+VER", "at+quit"}));
         EXPECT_FALSE(m_device->InSettingMode());
     }
 }
@@ -194,6 +189,29 @@ TEST_F(CliTest, FailuresSayWhatWentWrong)
         EXPECT_EQ(r.out, "");
     }
     close(master);
+}
+
+// Random bytes at the line's speed (a device at another baud rate) and a file of random bytes:
+// neither logs in nor answers a query, and the message says what to check, in the run's language.
+TEST_F(CliTest, GarbageOnTheLineIsNoDevice)
+{
+    SimOptions options;
+    options.baud = 9600;
+    options.babbleBytesPerSecond = 960;
+    const std::string port = StartDevice(options);
+    const std::string english = "the device does not answer in its protocol (check the baud rate)";
+    const std::pair<std::string, std::string> cases[] = {
+        {"--lang 0 --port " + port + " ver", english},
+        {"--lang 1 --port " + port + " show", "设备未按其协议应答（请检查波特率）"},
+        {"--lang 0 --port /dev/urandom csq", english},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        const RunResult r = RunCli(args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 // The device goes away in the middle of the configuration's answer: the run ends at once, with

@@ -75,29 +75,47 @@ TEST_F(DeviceSessionTest, OpensLogsInByThePromptReadsAndCloses)
     EXPECT_EQ(m_device->Transcript().back(), "at+quit");
 }
 
-TEST_F(DeviceSessionTest, LogsInByTheEscapeAndQuits)
+// "Open" finds its way in whatever the device is doing, without a stray byte: a running device
+// gets the escape only, one in its start-up window "s" only after its prompt, and one left in
+// its setting mode that ignores the escape the harmless query. The log says which way got in.
+TEST_F(DeviceSessionTest, OpenLogsInInEveryDeviceState)
 {
-    SimOptions options;
-    options.promptSeconds = 0;  // already running: no start-up prompt
-    StartDevice(options);
-    CreateFrame();
-    Combo("SerialPort")->SelectItem(0);
-    Click("Open");
-    Pump(std::chrono::milliseconds(300));
-    ASSERT_FALSE(m_frame->IsLoggedIn());
-    EXPECT_TRUE(Find("Login")->IsEnabled());
-    Click("Login");
-    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn(); })) << LogText();
-    EXPECT_TRUE(m_device->InSettingMode());
+    struct Case {
+        const char* state;
+        double promptSeconds;
+        bool inSetting;
+        std::vector<std::string> transcript;
+        const char* way;
+    };
+    const Case cases[] = {
+        {"running", 0, false, {"+++"}, "ByEscape"},
+        {"start-up window", 5, false, {"s"}, "ByPrompt"},
+        {"left in setting mode", 0, true, {"At+VER"}, "AlreadyIn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        SimOptions options;
+        options.promptSeconds = c.promptSeconds;
+        options.inSetting = c.inSetting;
+        options.escapeInSetting = false;
+        StartDevice(options);
+        CreateFrame();
+        OpenAndLogIn();
+        EXPECT_TRUE(m_device->InSettingMode());
+        EXPECT_EQ(m_device->Transcript(), c.transcript);
+        EXPECT_TRUE(PumpUntil([&] { return LogText().find(GetLangText("OnLogin", c.way)) != std::string::npos; }))
+            << LogText();
 
-    ASSERT_TRUE(PumpUntil([&] { return Find("quit")->IsEnabled(); }));
-    Click("quit");
-    m_loop.DrainOnce();  // the posted state applies before the device can answer
-    EXPECT_FALSE(Find("Load")->IsEnabled());
-    ASSERT_TRUE(PumpUntil([&] { return !m_device->InSettingMode(); }));
-    Pump(std::chrono::milliseconds(100));
-    EXPECT_FALSE(m_frame->IsLoggedIn());
-    EXPECT_TRUE(Find("Login")->IsEnabled());
+        ASSERT_TRUE(PumpUntil([&] { return Find("quit")->IsEnabled(); }));
+        Click("quit");
+        m_loop.DrainOnce();  // the posted state applies before the device can answer
+        EXPECT_FALSE(Find("Load")->IsEnabled());
+        ASSERT_TRUE(PumpUntil([&] { return !m_device->InSettingMode(); }));
+        EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsLoggedIn() && Find("Login")->IsEnabled(); }));
+        m_frame->StopWorker();
+        m_frame.reset();
+        m_loop.Reset();
+    }
 }
 
 // The end of a run (the close button, the language switch) logs the device out first, so that
@@ -132,39 +150,30 @@ TEST_F(DeviceSessionTest, EndingTheRunWhileLoggedInLeavesTheSettingMode)
     CMessageLoop::Default().Reset();
 }
 
-// A device that an earlier run left in setting mode answers neither s nor the escape: the log
-// says so once and offers "Log out", which frees it for the next login.
+// A device that answers neither the escape nor the query: the log says so once and offers
+// "Log out", which frees it for the next login.
 TEST_F(DeviceSessionTest, ALoginWithoutAnswerSaysWhatToTryAndLogOutFreesTheDevice)
 {
     SimOptions options;
+    options.promptSeconds = 0;
+    options.inSetting = true;
     options.escapeInSetting = false;
+    options.noAnswer = {"At+VER"};
     StartDevice(options);
-    CreateFrame();
-    OpenAndLogIn();
-    // The run ends without a word to the device (as a crash would).
-    m_loop.PostQuit(0);
-    m_loop.DrainOnce();
-    m_frame->StopWorker();
-    m_frame.reset();
-    m_loop.Reset();
-    ASSERT_TRUE(m_device->InSettingMode());
-
+    m_timeoutScale = 10;
     CreateFrame();
     Combo("SerialPort")->SelectItem(0);
     Click("Open");
-    Click("Login");
-    Pump(std::chrono::milliseconds(300));
-    ASSERT_FALSE(m_frame->IsLoggedIn());
     EXPECT_FALSE(Find("quit")->IsEnabled());
     const std::string hint = GetLangText("OnLogin", "NoAnswer", "\r\n");
-    EXPECT_EQ(LogText().find(hint), std::string::npos);
-    m_frame->SendMessage(WM_TIMER, TIMER_LOGIN_HINT);  // the few seconds are up
-    m_frame->SendMessage(WM_TIMER, TIMER_LOGIN_HINT);  // a late tick says nothing more
+    ASSERT_TRUE(PumpUntil([&] { return LogText().find(hint) != std::string::npos; })) << LogText();
+    ASSERT_FALSE(m_frame->IsLoggedIn());
+    m_frame->SendMessage(WM_TIMER, TIMER_LOGIN_HINT);  // a late hint says nothing more
     const std::string log = LogText();
-    ASSERT_NE(log.find(hint), std::string::npos) << log;
     EXPECT_EQ(log.find(hint), log.rfind(hint));
     EXPECT_TRUE(Find("quit")->IsEnabled());
     EXPECT_FALSE(Find("Load")->IsEnabled());
+    EXPECT_EQ(m_device->Transcript(), (std::vector<std::string>{"At+VER"}));
 
     Click("quit");
     ASSERT_TRUE(PumpUntil([&] { return !m_device->InSettingMode(); })) << LogText();
@@ -173,6 +182,7 @@ TEST_F(DeviceSessionTest, ALoginWithoutAnswerSaysWhatToTryAndLogOutFreesTheDevic
     ASSERT_TRUE(PumpUntil([&] { return m_frame->PendingKind() == KIND_NONE && Find("Login")->IsEnabled(); }));
     Click("Login");
     EXPECT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn(); })) << LogText();
+    EXPECT_EQ(m_device->Transcript(), (std::vector<std::string>{"At+VER", "at+quit", "+++"}));
 }
 
 TEST_F(DeviceSessionTest, BaudRateAndCheckCodeSetTheLineAndTheTimeouts)
@@ -205,7 +215,7 @@ TEST_F(DeviceSessionTest, BaudRateAndCheckCodeSetTheLineAndTheTimeouts)
         ASSERT_TRUE(m_frame->Port().IsOpen());
         EXPECT_EQ(m_frame->TimeoutMultiplier(), c.multiplier);
         EXPECT_EQ(m_frame->Port().SettingsText(), c.settings);
-        EXPECT_EQ(m_frame->PendingKind(), KIND_LOGIN_WAIT);
+        EXPECT_EQ(m_frame->PendingKind(), KIND_LOGIN);  // the escape's answer awaited
         Pump(std::chrono::milliseconds(20));
         EXPECT_TRUE(Find("Login")->IsEnabled());
         EXPECT_FALSE(Find("BaudRate1")->IsEnabled());

@@ -104,11 +104,11 @@ protected:
         unsetenv("DTU_EXTRA_PORTS");
     }
 
-    void StartDevice(SimOptions options)
+    void StartDevice(SimOptions options, bool longPrompt = true)
     {
         // Switched on just before the window opens: its start-up prompt lasts however slowly a
         // loaded machine builds the form, so "Open" always finds it and logs in with its key.
-        options.promptSeconds = std::max(options.promptSeconds, 120.0);
+        if (longPrompt) options.promptSeconds = std::max(options.promptSeconds, 120.0);
         m_device = std::make_unique<CSimDevice>(std::move(options));
         std::string error;
         ASSERT_TRUE(m_device->Start(&error)) << error;
@@ -337,6 +337,39 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets)
     EXPECT_FALSE(WidgetOf("Login")->isEnabled());
     EXPECT_TRUE(WidgetsEnabled(std::begin(kPortSettings), std::end(kPortSettings), true));
     EXPECT_TRUE(m_dialogs.GetBoxes().empty());
+}
+
+// One click on "Open" gets in whatever the device is doing, and nothing else goes out: the
+// escape for a running device, "s" at the prompt of one starting up, the query for one left in
+// its setting mode that ignores the escape. The log says which way.
+TEST_F(WindowSessionTest, OpenLogsInInEveryDeviceState)
+{
+    const struct {
+        const char* state;
+        double promptSeconds;
+        bool inSetting;
+        const char* sent;
+        const char* way;
+    } cases[] = {
+        {"running", 0, false, "+++", "ByEscape"},
+        {"start-up window", 120, false, "s", "ByPrompt"},
+        {"left in setting mode", 0, true, "At+VER", "AlreadyIn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        SimOptions options;
+        options.promptSeconds = c.promptSeconds;
+        options.inSetting = c.inSetting;
+        options.escapeInSetting = false;
+        StartDevice(options, false);
+        CreateFrame();
+        LogIn();
+        EXPECT_EQ(m_device->Transcript(), std::vector<std::string>{c.sent});
+        EXPECT_TRUE(PumpUntil([&] { return LogText().find(GetLangText("OnLogin", c.way)) != std::string::npos; }))
+            << LogText();
+        EndRun();
+        m_loop.Reset();
+    }
 }
 
 // A query button sends its command and nothing else: the busy state that takes the focus away

@@ -92,7 +92,7 @@ TEST(SimConsole, LoginByEscapeAfterThePromptWindowAndLeavingTheMode)
     c.Tick(t0 + 40s);
     EXPECT_NE(c.TakeOutput().find("'s' key"), std::string::npos);
     // What the running device took as data for its server, the escapes left out.
-    EXPECT_EQ(c.Transcript(), (std::vector<std::string>{"+++", "+++", "at+quit"}));
+    EXPECT_EQ(c.Transcript(), (std::vector<std::string>{"data:" + keys, "+++", "+++", "at+quit"}));
     // A '+' run inside a command line is a value, not the escape.
     Logged l;
     EXPECT_EQ(l.Send("AT+CONNRGST=a+++b"), "\r\nOK\r\n");

@@ -36,6 +36,27 @@ bool ValidClockValue(const std::string& v)
            Digits(v, 15, 2, 0, 59) && v[17] == ':' && Digits(v, 18, 2, 0, 59) && v.compare(20, 3, "\",5") == 0;
 }
 
+// Line ends and other controls as C escapes, for a transcript line.
+std::string Visible(const std::string& bytes)
+{
+    std::string out;
+    char hex[8];
+    for (const char c : bytes) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20 || u == 0x7F) {
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string ReadFileLog(int lines)
 {
     static const char* const events[] = {
@@ -67,6 +88,7 @@ CSimConsole::CSimConsole(const SimOptions& options, Clock::time_point now)
 {
     for (const auto& [name, value] : m_options.initialValues) m_state.Set(name, value);
     PowerCycle(now);
+    if (m_options.inSetting) m_mode = Mode::Setting;
 }
 
 void CSimConsole::PowerCycle(Clock::time_point now)
@@ -117,6 +139,8 @@ void CSimConsole::Feed(const char* data, std::size_t count, Clock::time_point no
 {
     Tick(now);
     m_lastInput = now;
+    // What a running device passes on to its server: everything but the escape.
+    std::string toServer;
     for (std::size_t i = 0; i < count; ++i) {
         const char c = data[i];
         if (m_mode == Mode::Booting) {
@@ -128,6 +152,7 @@ void CSimConsole::Feed(const char* data, std::size_t count, Clock::time_point no
         const bool lineEndsHere = m_lineEndCr && c == '\n';
         m_lineEndCr = false;
         if (lineEndsHere) continue;
+        if (m_mode == Mode::Normal) toServer += c;
         if (c == '\r' || c == '\n') {
             const bool command = m_mode == Mode::Setting;
             if (command) HandleLine(m_line);
@@ -142,9 +167,11 @@ void CSimConsole::Feed(const char* data, std::size_t count, Clock::time_point no
         if (m_line.size() >= 3 && m_line.compare(m_line.size() - 3, 3, "+++") == 0 &&
             SimUpper(m_line).find("AT") == std::string::npos &&
             (m_mode != Mode::Setting || m_options.escapeInSetting)) {
+            if (m_mode == Mode::Normal) toServer.erase(toServer.size() - std::min<std::size_t>(toServer.size(), 3));
             EnterSetting("+++");
         }
     }
+    if (!toServer.empty()) Record("data:" + Visible(toServer));
 }
 
 std::string CSimConsole::TakeOutput()

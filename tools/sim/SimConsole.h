@@ -27,7 +27,8 @@ public:
     // Output since the last call.
     std::string TakeOutput();
     // Command lines from "AT" on, as received; also "s" and "+++" when they entered the
-    // setting mode.
+    // setting mode, and "data:" with the bytes a running device passed on to its server (line
+    // ends and controls escaped).
     const std::vector<std::string>& Transcript() const { return m_transcript; }
     // The lines added since the last call.
     std::vector<std::string> TakeNewTranscript();

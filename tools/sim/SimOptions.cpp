@@ -43,6 +43,7 @@ const char* const kSimHelp =
     "      --ignore-escape-in-setting\n"
     "                         ignore \"+++\" while in the setting mode, as some devices do\n"
     "      --echo             send back every byte received in the setting mode, before the answer\n"
+    "      --in-setting       start in the setting mode, as a run that never logged out left it\n"
     "\n"
     "  -h, --help             print this help and end\n"
     "  -V, --version          print the version and end\n";
@@ -154,6 +155,11 @@ const SimOptionRow kRows[] = {
     {"echo", false,
      [](SimOptions& o, const std::string&) {
          o.echo = true;
+         return true;
+     }},
+    {"in-setting", false,
+     [](SimOptions& o, const std::string&) {
+         o.inSetting = true;
          return true;
      }},
 };

@@ -32,6 +32,7 @@ struct SimOptions {
     bool zeroBytes = false;            // zero bytes inside the AT+SHOW and At+VER replies
     bool escapeInSetting = true;       // false: "+++" is ignored while in setting mode
     bool echo = false;                 // every byte received in setting mode is sent back first
+    bool inSetting = false;            // starts in its setting mode, as an earlier run left it
     std::string transcriptFile;        // every command line received, one per line
     std::string linkPath;              // a symlink to the pseudo-terminal's slave
 };
