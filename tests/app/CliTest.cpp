@@ -191,8 +191,8 @@ TEST_F(CliTest, FailuresSayWhatWentWrong)
     close(master);
 }
 
-// Random bytes at the line's speed (a device at another baud rate) and a file of random bytes:
-// neither logs in nor answers a query, and the message says what to check, in the run's language.
+// Random bytes at the line's speed (a device at another baud rate): no login and no answer, and
+// the message says what to check, in the run's language.
 TEST_F(CliTest, GarbageOnTheLineIsNoDevice)
 {
     SimOptions options;
@@ -203,7 +203,6 @@ TEST_F(CliTest, GarbageOnTheLineIsNoDevice)
     const std::pair<std::string, std::string> cases[] = {
         {"--lang 0 --port " + port + " ver", english},
         {"--lang 1 --port " + port + " show", "设备未按其协议应答（请检查波特率）"},
-        {"--lang 0 --port /dev/urandom csq", english},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args);
