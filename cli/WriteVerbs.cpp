@@ -178,38 +178,48 @@ std::string Join(const std::vector<std::string>& values)
 // not, or "".
 std::string ApplyValue(CK7T40FrameWnd& frame, const std::string& name, const std::string& text)
 {
+    constexpr CliText kNoParameter{"the form has no parameter \"{name}\"", "表单没有参数“{name}”"};
+    constexpr CliText kNotInCodePage{
+        "the value of \"{name}\" holds \"{char}\", which the device's code page {codepage} "
+        "cannot hold",
+        "“{name}”的值含有“{char}”，设备的代码页 {codepage} 无法表示"};
+    constexpr CliText kControl{"the value of \"{name}\" holds a line break or another control character",
+                               "“{name}”的值含有换行或其他控制字符"};
+    constexpr CliText kNotText{"the value of \"{name}\" holds {bytes}, which is no text in the device's code page "
+                               "{codepage}",
+                               "“{name}”的值含有 {bytes}，不是设备代码页 {codepage} 的文字"};
+    constexpr CliText kTooLong{"the value of \"{name}\" is longer than {max} characters, more than the device takes",
+                               "“{name}”的值超过 {max} 个字符，设备无法接受"};
+    constexpr CliText kNbBand{"NBBand takes a number from 1 to 65535", "NBBand 取 1 到 65535 的数"};
+    constexpr CliText kDerived{"\"{name}\" is written through other settings (set \"DIO<n> workmode=4\" instead)",
+                               "“{name}”经由其他设置写入（请改用 set \"DIO<n> workmode=4\"）"};
+    constexpr CliText kNotAnItem{"\"{name}\" takes {items}, not \"{value}\"", "“{name}”取 {items}，不取“{value}”"};
     const ParameterRow* row = frame.Parameters().FindParameter(name);
     CControlUI* control = frame.PaintManager().FindControl(name);
-    if (!IsFormParameter(row) || !control) return "the form has no parameter \"" + name + "\"";
+    if (!IsFormParameter(row) || !control) return Say(kNoParameter, {{"name", name}});
+    const std::string& codePage = DeviceCodePage().Name();
     const CCodePage::Encoded encoded = DeviceBytesFromTerminal(text);
-    if (!encoded.ok())
-        return "the value of \"" + name + "\" holds \"" + encoded.refused + "\", which the device's code page " +
-               DeviceCodePage().Name() + " cannot hold";
+    if (!encoded.ok()) return Say(kNotInCodePage, {{"name", name}, {"char", encoded.refused}, {"codepage", codePage}});
     const std::string& value = encoded.bytes;
     // The device's own value back as it is (a printed configuration given back) writes nothing.
     const CCodePage::Unsendable unsendable =
         value == row->value ? CCodePage::Unsendable{} : DeviceCodePage().FirstUnsendable(value);
-    if (unsendable.what == CCodePage::Unsendable::Control)
-        return "the value of \"" + name + "\" holds a line break or another control character";
+    if (unsendable.what == CCodePage::Unsendable::Control) return Say(kControl, {{"name", name}});
     if (unsendable.what == CCodePage::Unsendable::NotText)
-        return "the value of \"" + name + "\" holds " + unsendable.shown +
-               ", which is no text in the device's code page " + DeviceCodePage().Name();
+        return Say(kNotText, {{"name", name}, {"bytes", unsendable.shown}, {"codepage", codePage}});
     if (value.size() > MaxValueLength(name))
-        return "the value of \"" + name + "\" is longer than " + std::to_string(MaxValueLength(name)) +
-               " characters, more than the device takes";
+        return Say(kTooLong, {{"name", name}, {"max", std::to_string(MaxValueLength(name))}});
     if (row->kind == "Edit") {
-        if (name == "NBBand" && (ParseLeadingInt(value) < 1 || ParseLeadingInt(value) > 65535))
-            return "NBBand takes a number from 1 to 65535";
+        if (name == "NBBand" && (ParseLeadingInt(value) < 1 || ParseLeadingInt(value) > 65535)) return Say(kNbBand);
         // The form shows text, as the read does.
         control->SetText(DeviceCodePage().ToPerson(value));
         return "";
     }
     auto* combo = dynamic_cast<CComboUI*>(control);
     const ValueDomain* domain = FindValueDomain(name);
-    if (!combo || !domain || domain->check != ValueCheck::OneOf)
-        return "\"" + name + "\" is written through other settings (set \"DIO<n> workmode=4\" instead)";
+    if (!combo || !domain || domain->check != ValueCheck::OneOf) return Say(kDerived, {{"name", name}});
     if (ItemIndexOfValue(*domain, value, frame.IsBg36()) < 0)
-        return "\"" + name + "\" takes " + Join(ItemValues(*domain, frame.IsBg36())) + ", not \"" + text + "\"";
+        return Say(kNotAnItem, {{"name", name}, {"items", Join(ItemValues(*domain, frame.IsBg36()))}, {"value", text}});
     SelectComboFromValue(*combo, name, value, frame.Parameters(), frame.IsBg36());
     return "";
 }
