@@ -237,8 +237,9 @@ Units ToUnits(const Codec& codec, std::string_view bytes, CCodePage::Breaks brea
         }
         const std::string_view own = bytes.substr(at, c.length);
         const bool kept = breaks == CCodePage::Breaks::Kept && (c.code == '\r' || c.code == '\n' || c.code == '\t');
+        const bool backslash = c.code == '\\' && breaks == CCodePage::Breaks::Escaped;
         if (IsControl(c.code) && !kept) result.units.push_back({c.code, own, true, false});
-        else result.units.push_back({c.code, own, false, c.code == '\\'});
+        else result.units.push_back({c.code, own, false, backslash});
         at += c.length;
     }
     result.used = at;

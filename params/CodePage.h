@@ -27,7 +27,8 @@ public:
     bool IsUsable() const { return m_usable; }
 
     // Escaped: CR, LF and TAB are escaped like every control character; Kept: they stay as
-    // they are (the log pane's lines).
+    // they are, and a backslash stays single: text for reading (the log pane's lines, a query's
+    // answer), which need not read back and may come in blocks.
     enum class Breaks { Escaped, Kept };
     // The person text of the bytes as UTF-8.
     std::string ToPerson(std::string_view bytes, Breaks breaks = Breaks::Escaped) const;

@@ -43,7 +43,8 @@ TEST(CodePage, DeviceBytesShowAsPersonText)
         EXPECT_TRUE(back.ok()) << shown;
         EXPECT_EQ(back.bytes, bytes) << shown;
     }
-    EXPECT_EQ(gbk.ToPerson("a\r\n\x1B\t", CCodePage::Breaks::Kept), "a\r\n\\x1B\t");
+    // Text for reading: line ends kept, a backslash single.
+    EXPECT_EQ(gbk.ToPerson("a\r\n\x1B\t\\\\", CCodePage::Breaks::Kept), "a\r\n\\x1B\t\\\\");
 }
 
 TEST(CodePage, PersonTextBecomesDeviceBytesOrNamesTheCharacterItCannotHold)
