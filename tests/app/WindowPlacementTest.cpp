@@ -46,16 +46,21 @@ TEST(WindowPlacement, TheWindowStaysWithinTheWorkArea)
         {"off to the right: moved in", {900, 100, 1900, 700}, {366, 100, 1366, 700}, {366, 100, 1366, 700}},
         {"above the top bar: moved down", {100, -50, 1100, 550}, {100, 27, 1100, 627}, {100, 27, 1100, 627}},
         {"on a screen that is gone", {-2000, 300, -1000, 900}, {0, 128, 1000, 728}, {0, 128, 1000, 728}},
-        {"larger than the area: shrunk, or its top left kept", {50, 50, 1450, 850}, {0, 27, 1366, 728},
+        {"larger than the area: shrunk, or its top left kept",
+         {50, 50, 1450, 850},
+         {0, 27, 1366, 728},
          {0, 27, 1400, 827}},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(Same(FitToWorkArea(c.wanted, area), c.fitted)) << c.what << ": " << Show(FitToWorkArea(c.wanted, area));
+        EXPECT_TRUE(Same(FitToWorkArea(c.wanted, area), c.fitted))
+            << c.what << ": " << Show(FitToWorkArea(c.wanted, area));
         EXPECT_TRUE(Same(MoveIntoWorkArea(c.wanted, area), c.moved))
             << c.what << ": " << Show(MoveIntoWorkArea(c.wanted, area));
     }
-    EXPECT_TRUE(Same(CentreInWorkArea(1000, 600, area), RECT{183, 77, 1183, 677})) << Show(CentreInWorkArea(1000, 600, area));
-    EXPECT_TRUE(Same(CentreInWorkArea(1400, 800, area), RECT{0, 27, 1366, 728})) << Show(CentreInWorkArea(1400, 800, area));
+    EXPECT_TRUE(Same(CentreInWorkArea(1000, 600, area), RECT{183, 77, 1183, 677}))
+        << Show(CentreInWorkArea(1000, 600, area));
+    EXPECT_TRUE(Same(CentreInWorkArea(1400, 800, area), RECT{0, 27, 1366, 728}))
+        << Show(CentreInWorkArea(1400, 800, area));
 }
 
 TEST(PortMemory, APortIsRememberedByItsAdaptersNameAndFoundAgainUnderAnyOfItsNames)
