@@ -63,7 +63,7 @@ void CK7T40FrameWnd::OnStartCom()
     CControlUI* open = m_pm.FindControl("Open");
 
     if (m_port.IsOpen()) {
-        ClosePort();
+        if (MayDiscardEdits()) ClosePort();
         return;
     }
 

@@ -164,7 +164,7 @@ LRESULT CK7T40FrameWnd::OnNcHitTest(LPARAM lParam)
 LRESULT CK7T40FrameWnd::OnSysCommand(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
 {
     if (wParam == SC_CLOSE) {
-        GetMessageLoop().PostQuit(0);
+        if (MayDiscardEdits()) GetMessageLoop().PostQuit(0);
         return 0;
     }
     const bool wasZoomed = IsZoomed();
@@ -181,7 +181,7 @@ LRESULT CK7T40FrameWnd::OnClose(UINT, WPARAM, LPARAM, bool& handled)
 {
     // A close request from outside (the window manager) ends the run as the close button does;
     // the frame and its window are released by start-up once the loop has ended.
-    GetMessageLoop().PostQuit(0);
+    if (MayDiscardEdits()) GetMessageLoop().PostQuit(0);
     handled = true;
     return 0;
 }

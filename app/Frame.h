@@ -149,6 +149,9 @@ public:
     // The writes a Save would queue now, sending nothing. `blocked` is set (with the reason in
     // the notices) when no read or load since the port opened carried the configuration.
     WritePlan PlanSave();
+    // Whether what a Save would write now may be thrown away: true when there is none or the
+    // user says so (closing the window, switching the language, closing the port).
+    bool MayDiscardEdits();
     // A configuration reply taken as a read takes it: into the table, the form filled from it.
     ShowReplyRead TakeConfigurationReply(const std::string& reply);
     // Whether the last read or load carried the configuration that a Save compares with.

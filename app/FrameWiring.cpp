@@ -1,11 +1,13 @@
 // How the frame hands its state to the units that do the work.
 #include "app/Frame.h"
 
+#include "app/Confirmations.h"
 #include "app/Notify.h"
 #include "app/UiState.h"
 #include "app/settings/Settings.h"
 #include "form/GroupVisibility.h"
 #include "form/TabStrip.h"
+#include "link/PortList.h"
 #include "params/AcceptedWrite.h"
 #include "params/FormFill.h"
 #include "params/SavePass.h"
@@ -139,7 +141,14 @@ void CK7T40FrameWnd::Notify(TNotifyUI& msg)
                       .loggedIn = m_loggedIn,
                       .ioModel = m_ioModel};
     ctx.pushJob = [this](const CommandJob& job) { m_jobs.PushJob(job); };
-    ctx.postQuit = [this](int code) { GetMessageLoop().PostQuit(code); };
+    ctx.postQuit = [this](int code) {
+        if (MayDiscardEdits()) GetMessageLoop().PostQuit(code);
+    };
+    ctx.confirmFactory = [this] {
+        const ParameterRow* type = m_params.FindParameter("Device Type");
+        const std::string model = HasConfiguration() && type ? type->value : std::string();
+        return ConfirmFactoryReset(this, model, PortPathForNumber(m_port.PortNumber()));
+    };
     ctx.postSysCommand = [this](WPARAM sc) { PostMessage(WM_SYSCOMMAND, sc, 0); };
     ctx.onStartCom = [this] { OnStartCom(); };
     ctx.clearLog = [this] { m_log.Clear(); };
@@ -208,6 +217,15 @@ LRESULT CK7T40FrameWnd::ApplyLayoutRule(WPARAM rule, LPARAM channel)
     const unsigned number = rule > 1000 ? 1000u : static_cast<unsigned>(rule);
     m_layoutRunner.Run(ctx, number, static_cast<long>(channel));
     return 0;
+}
+
+bool CK7T40FrameWnd::MayDiscardEdits()
+{
+    const WritePlan plan = PlanSave();
+    if (plan.blocked) return true;
+    std::set<std::string> settings;
+    for (const PlannedWrite& write : plan.writes) settings.insert(write.name);
+    return ConfirmDiscard(this, settings.size());
 }
 
 WritePlan CK7T40FrameWnd::PlanSave()

@@ -40,6 +40,11 @@ LRESULT CK7T40FrameWnd::OnSwitchLanguage()
     const int index = language->GetCurSel();
     // No choice at all is no language to switch to.
     if (index == m_language || index < 0) return 1;
+    if (!MayDiscardEdits()) {
+        // The edits stay, and so does the language.
+        language->SelectItem(m_language);
+        return 1;
+    }
 
     char text[16];
     std::snprintf(text, sizeof text, "%d", index);

@@ -119,7 +119,7 @@ void OnClick(NotifyContext& ctx, CControlUI* sender)
     } else if (name == "Save") {
         Call(ctx.saveChanges);
     } else if (name == "RestoreFactory") {
-        Push(ctx, KIND_FACTORY, "\r\nAT+FACTORY\r\n");
+        if (!ctx.confirmFactory || ctx.confirmFactory()) Push(ctx, KIND_FACTORY, "\r\nAT+FACTORY\r\n");
     } else if (name == "Login") {
         Call(ctx.onLogin);
     } else if (name == "SaveToFile") {

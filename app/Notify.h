@@ -35,6 +35,8 @@ struct NotifyContext {
     std::function<void()> saveLog{};
     std::function<void()> onLogin{};
     std::function<void()> onSetTime{};
+    // Asked before the factory reset goes out; empty: no question.
+    std::function<bool()> confirmFactory{};
     std::function<void()> saveChanges{};
     // UM_SAVE_FILE, UM_LOAD_FILE, UM_UI_STATE, UM_APPLY_LAYOUT, UM_SWITCH_LANGUAGE.
     std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> postMessage{};

@@ -65,10 +65,11 @@ const std::vector<CliOptionRow>& CliOptionRows()
         {"port",
          'p',
          "PORT",
-         {"the device's serial port (default: the first listed): a device path such as /dev/ttyUSB0, a "
-          "/dev/serial/by-id or by-path name, or an item of 'dtucfg ports' (COM3)",
-          "设备的串口（默认：列出的第一个）：设备路径，如 /dev/ttyUSB0，/dev/serial/by-id 或 by-path 下的名称，"
-          "或“dtucfg ports”列出的一项（COM3）"},
+         {"the device's serial port (default: the first listed; factory, clock, load and set need it when "
+          "more than one is listed): a device path such as /dev/ttyUSB0, a /dev/serial/by-id or by-path name, "
+          "or an item of 'dtucfg ports' (COM3)",
+          "设备的串口（默认：列出的第一个；列出多个时 factory、clock、load 和 set 必须给出）：设备路径，"
+          "如 /dev/ttyUSB0，/dev/serial/by-id 或 by-path 下的名称，或“dtucfg ports”列出的一项（COM3）"},
          TakePort},
         {"baud",
          'b',
@@ -142,6 +143,15 @@ const std::vector<CliOptionRow>& CliOptionRows()
           "load 和 set：打印保存规则将发送的命令，不发送"},
          [](CliOptions& o, const char*) {
              o.dryRun = true;
+             return std::string();
+         }},
+        {"yes",
+         'y',
+         nullptr,
+         {"factory: restore the factory settings without asking (needed when not on a terminal)",
+          "factory：不询问即恢复出厂设置（不在终端上运行时必须给出）"},
+         [](CliOptions& o, const char*) {
+             o.yes = true;
              return std::string();
          }},
         {"verbose",

@@ -27,6 +27,7 @@ struct CliOptions {
     bool json = false;         // results as JSON
     bool showSecrets = false;  // print passwords as they are instead of ******
     bool dryRun = false;       // `load`, `set`: print the writes instead of sending them
+    bool yes = false;          // `factory`: no question
     std::string command;
     std::string argument;  // the first of the arguments
     std::vector<std::string> arguments;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,10 +44,11 @@ std::string WithoutCarriageReturns(const std::string& text)
     return out;
 }
 
-void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::string& caption, MessageBoxIcon)
+namespace {
+
+// One line: the box's lines joined by blanks.
+std::string OneLine(const std::string& text)
 {
-    ++m_boxes;
-    // One line: the box's lines joined by blanks.
     std::string line;
     for (const char c : text) {
         const bool lineEnd = c == '\r' || c == '\n';
@@ -54,7 +56,29 @@ void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::st
         else if (!line.empty() && line.back() != ' ') line += ' ';
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    std::fprintf(stderr, "dtucfg: %s: %s\n", caption.c_str(), line.c_str());
+    return line;
+}
+
+}  // namespace
+
+void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::string& caption, MessageBoxIcon)
+{
+    ++m_boxes;
+    std::fprintf(stderr, "dtucfg: %s: %s\n", caption.c_str(), OneLine(text).c_str());
+}
+
+bool CCliDialogs::Ask(CWindowWnd*, const Question& question)
+{
+    if (m_assumeYes) return true;
+    if (!isatty(STDIN_FILENO)) return false;
+    std::fprintf(stderr, "dtucfg: %s [y/N] ", OneLine(question.text).c_str());
+    std::fflush(stderr);
+    char answer[64] = {};
+    if (!std::fgets(answer, sizeof answer, stdin)) return false;
+    std::string word = answer;
+    while (!word.empty() && (word.back() == '\n' || word.back() == '\r' || word.back() == ' ')) word.pop_back();
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word == "y" || word == "yes";
 }
 
 CCliSession::CCliSession(CliOptions options) : m_options(std::move(options))
@@ -119,6 +143,28 @@ bool CCliSession::SelectItemText(const char* comboName, const std::string& text,
     return false;
 }
 
+std::string CCliSession::RefusalBeforeOpen() const
+{
+    constexpr CliText kNeedsYes{"factory asks before it resets the device, and its input is no terminal: give --yes",
+                                "factory 在恢复设备前会询问，而其输入不是终端：请给出 --yes"};
+    constexpr CliText kNeedsPort{"{verb} changes the device: name its port with --port (listed: {ports})",
+                                 "{verb} 会更改设备：请用 --port 指定其端口（列出的有：{ports}）"};
+    const std::string& verb = m_options.command;
+    if (verb == "factory" && !m_options.yes && !isatty(STDIN_FILENO)) return Say(kNeedsYes);
+    // "The first listed" port could be any device on this machine.
+    const bool changes =
+        verb == "factory" || verb == "clock" || ((verb == "load" || verb == "set") && !m_options.dryRun);
+    auto* list = dynamic_cast<CComboUI*>(Find("SerialPort"));
+    if (!changes || !m_options.port.empty() || !list || list->GetCount() < 2) return "";
+    std::string ports;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const std::string item = list->GetItemAt(i)->GetText();
+        const std::string path = item.size() > 3 ? PortPathForNumber(std::atoi(item.c_str() + 3)) : std::string();
+        ports += (ports.empty() ? "" : ", ") + (path.empty() ? item : path);
+    }
+    return Say(kNeedsPort, {{"verb", verb}, {"ports", ports}});
+}
+
 void CCliSession::OnShown(CK7T40FrameWnd& frame)
 {
     m_frame = &frame;
@@ -139,6 +185,9 @@ void CCliSession::OnShown(CK7T40FrameWnd& frame)
     m_shown = true;
     const CliVerb* verb = FindCliVerb(m_options.command);
     if (!verb || !VerbNeedsDevice(*verb, m_options.arguments)) return;
+    // Nothing goes out, not even the login, when the run may not go on.
+    m_refusal = RefusalBeforeOpen();
+    if (!m_refusal.empty()) return;
 
     if (!m_options.port.empty()) {
         auto* list = dynamic_cast<CComboUI*>(Find("SerialPort"));
@@ -216,6 +265,7 @@ int CCliSession::Run()
     const CliVerb* verb = FindCliVerb(m_options.command);
     if (!verb) return CLI_USAGE;  // the command line was read before
     if (!VerbNeedsDevice(*verb, m_options.arguments)) return verb->run(*this);
+    if (!m_refusal.empty()) return Fail(CLI_USAGE, m_refusal);
 
     if (!m_options.baud.empty() && !(Find("BaudRate1") && Find("BaudRate1")->GetText() == m_options.baud))
         return Fail(CLI_USAGE, Say(kNoBaud, {{"baud", m_options.baud}}));

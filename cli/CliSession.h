@@ -51,6 +51,9 @@ public:
     }
     void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
                     MessageBoxIcon icon) override;
+    // --yes answers yes; on a terminal the user does ("y" or "yes"); elsewhere the answer is no.
+    bool Ask(CWindowWnd* owner, const Question& question) override;
+    void AssumeYes(bool yes) { m_assumeYes = yes; }
 
     // The next file dialog chooses this path.
     void Answer(const std::string& path) { m_answer = path; }
@@ -68,6 +71,7 @@ private:
     std::optional<std::string> m_answer;
     int m_asked = 0;
     int m_boxes = 0;
+    bool m_assumeYes = false;
 };
 
 // The jobs that one action queued, with the follow-ups their answers queued (a factory reset's
@@ -148,6 +152,9 @@ private:
     void LogOut();
 
     void EndLoop();
+    // Why the run must not open the port at all: factory with no one to ask, a verb that
+    // changes the device with no --port among several ports. "" when it may.
+    std::string RefusalBeforeOpen() const;
 
     CliOptions m_options;
     CCliStreams m_streams;
@@ -159,6 +166,7 @@ private:
     std::size_t m_logSeen = 0;
     int m_exitCode = CLI_FAILED;  // until the loop has run
     bool m_shown = false;
+    std::string m_refusal;             // why the port was not opened (RefusalBeforeOpen)
     std::vector<JobResult> m_results;  // finished jobs not yet collected by RunJobs
     std::uint64_t m_doneThrough = 0;   // the serial number of the latest finished job
 

@@ -359,7 +359,12 @@ int SetVerb(CCliSession& session)
 
 int FactoryVerb(CCliSession& session)
 {
-    return session.Judge(session.RunCommand("RestoreFactory"));
+    constexpr CliText kNotConfirmed{"the factory reset was not confirmed: nothing was sent",
+                                    "未确认恢复出厂设置：未发送任何内容"};
+    const CliJobRun run = session.RunCommand("RestoreFactory");
+    // Pressed, and nothing queued: the question was answered no.
+    if (run.started && run.results.empty()) return session.Fail(CLI_FAILED, Say(kNotConfirmed));
+    return session.Judge(run);
 }
 
 int ClockVerb(CCliSession& session)

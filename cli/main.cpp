@@ -50,6 +50,7 @@ int Run(CliOptions& options)
     }
 
     CCliDialogs dialogs;
+    dialogs.AssumeYes(options.yes);
     SetDialogs(&dialogs);
     CCliSession session(options);
     StartOptions start;

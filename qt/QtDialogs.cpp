@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace {
@@ -83,4 +84,17 @@ void QtDialogs::MessageBox(CWindowWnd* owner, const std::string& text, const std
     shown.remove(QLatin1Char('\r'));
     QMessageBox box(qicon, Utf8(caption), shown, QMessageBox::Ok, OwnerWidget(owner));
     box.exec();
+}
+
+bool QtDialogs::Ask(CWindowWnd* owner, const Question& question)
+{
+    QString shown = Utf8(question.text);
+    shown.remove(QLatin1Char('\r'));
+    QMessageBox box(QMessageBox::Warning, Utf8(question.caption), shown, QMessageBox::NoButton, OwnerWidget(owner));
+    QPushButton* yes = box.addButton(Utf8(question.yes), QMessageBox::DestructiveRole);
+    QPushButton* no = box.addButton(Utf8(question.no), QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }

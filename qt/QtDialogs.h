@@ -1,4 +1,4 @@
-// IDialogs on Qt: QFileDialog for open and save, QMessageBox with an OK button.
+// IDialogs on Qt: QFileDialog for open and save, QMessageBox with an OK button or two answers.
 #pragma once
 
 #include "ui/Dialogs.h"
@@ -13,6 +13,8 @@ public:
                                         const std::string& initialDir, const std::string& defaultName) override;
     void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
                     MessageBoxIcon icon) override;
+    // A question box with the two buttons' own words; "no" is the default and Escape's answer.
+    bool Ask(CWindowWnd* owner, const Question& question) override;
 };
 
 // The filter list as QFileDialog reads it: "text (patterns)" lines joined by ";;". A text that

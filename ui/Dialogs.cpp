@@ -53,6 +53,38 @@ void CHeadlessDialogs::MessageBox(CWindowWnd* owner, const std::string& text, co
     m_shown.push_back(std::move(shown));
 }
 
+void CHeadlessDialogs::QueueAsk(bool yes)
+{
+    std::lock_guard lk(m_mutex);
+    m_asks.push_back(yes);
+}
+
+bool CHeadlessDialogs::Ask(CWindowWnd* owner, const Question& question)
+{
+    std::lock_guard lk(m_mutex);
+    Shown shown;
+    shown.kind = Kind::Ask;
+    shown.owner = owner;
+    shown.text = question.text;
+    shown.caption = question.caption;
+    shown.yes = question.yes;
+    shown.no = question.no;
+    m_shown.push_back(std::move(shown));
+    if (m_asks.empty()) return false;
+    const bool yes = m_asks.front();
+    m_asks.pop_front();
+    return yes;
+}
+
+std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetQuestions() const
+{
+    std::lock_guard lk(m_mutex);
+    std::vector<Shown> questions;
+    for (const Shown& shown : m_shown)
+        if (shown.kind == Kind::Ask) questions.push_back(shown);
+    return questions;
+}
+
 std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetShown() const
 {
     std::lock_guard lk(m_mutex);
@@ -74,6 +106,7 @@ void CHeadlessDialogs::Clear()
     std::lock_guard lk(m_mutex);
     m_shown.clear();
     m_answers.clear();
+    m_asks.clear();
 }
 
 namespace {

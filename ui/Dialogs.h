@@ -3,6 +3,7 @@
 //
 //   std::optional<std::string> path = GetDialogs().OpenFile(&wnd, {{"cfg(*.cfg)", "*.cfg"}}, dir, "6350.cfg");
 //   GetDialogs().MessageBox(nullptr, text, "6350", MessageBoxIcon::Warning);   // main thread only
+//   if (GetDialogs().Ask(nullptr, {text, "6350", "Discard changes", "Keep editing"})) ...
 //   ShowMessageBoxOnMain(text, "Application Error", MessageBoxIcon::Error);   // any thread
 //
 //   CHeadlessDialogs dialogs; SetDialogs(&dialogs);   // tests: queue answers, read what was shown
@@ -20,6 +21,15 @@ class CWindowWnd;
 class CMessageLoop;
 
 enum class MessageBoxIcon { None, Information, Warning, Error };
+
+// A yes/no question: the text, the caption and what the two buttons say (the "no" button is
+// the default one, and closing the box answers no).
+struct Question {
+    std::string text;
+    std::string caption;
+    std::string yes;
+    std::string no;
+};
 
 // One line of a file dialog's type list: shown text and its patterns ("*.cfg", "*.txt;*.log").
 struct FileFilter {
@@ -39,17 +49,21 @@ public:
     // A modal box with an OK button. Main thread.
     virtual void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
                             MessageBoxIcon icon) = 0;
+    // A modal question; true when the user chose yes. Main thread.
+    virtual bool Ask(CWindowWnd* owner, const Question& question) = 0;
 };
 
 // Scripted answers and a record of every dialog shown. Thread-safe.
 class CHeadlessDialogs : public IDialogs {
 public:
-    enum class Kind { Open, Save, Box };
+    enum class Kind { Open, Save, Box, Ask };
     struct Shown {
         Kind kind = Kind::Box;
         CWindowWnd* owner = nullptr;
-        std::string text;     // message box text
-        std::string caption;  // message box caption
+        std::string text;     // message box or question text
+        std::string caption;  // message box or question caption
+        std::string yes;      // question: the buttons
+        std::string no;
         MessageBoxIcon icon = MessageBoxIcon::None;
         std::vector<FileFilter> filters;
         std::string initialDir;
@@ -58,6 +72,8 @@ public:
 
     // The next file dialog (open or save) answers this; nothing queued = cancelled.
     void QueueAnswer(std::optional<std::string> answer);
+    // The next question answers this; nothing queued = no.
+    void QueueAsk(bool yes);
 
     std::optional<std::string> OpenFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
                                         const std::string& initialDir, const std::string& defaultName) override;
@@ -65,10 +81,13 @@ public:
                                         const std::string& initialDir, const std::string& defaultName) override;
     void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
                     MessageBoxIcon icon) override;
+    bool Ask(CWindowWnd* owner, const Question& question) override;
 
     std::vector<Shown> GetShown() const;
     // Only the message boxes.
     std::vector<Shown> GetBoxes() const;
+    // Only the questions.
+    std::vector<Shown> GetQuestions() const;
     void Clear();
 
 private:
@@ -77,6 +96,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::deque<std::optional<std::string>> m_answers;
+    std::deque<bool> m_asks;
     std::vector<Shown> m_shown;
 };
 

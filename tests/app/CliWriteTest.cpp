@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -223,6 +227,51 @@ TEST_F(CliWriteTest, ValuesHoldingOkNeitherCutAReadNorSwapVerdicts)
     EXPECT_EQ(m_device->Value("Access Point Name"), "TOK");
 }
 
+// A factory reset asks first on a terminal and needs --yes elsewhere; a verb that changes a
+// device needs --port once more than one port is listed. Nothing goes out before either.
+TEST_F(CliWriteTest, WhatCannotBeUndoneIsAskedForOrNamed)
+{
+    SimOptions options;
+    options.initialValues = {{"LORA ID", "4711"}};
+    const std::string port = StartDevice(options);
+    const RunResult unasked = RunCli(port + "factory", "", std::string(DTU_BUILD_DIR) + "/dtucfg </dev/null");
+    EXPECT_EQ(unasked.status, 2);
+    EXPECT_NE(unasked.err.find("--yes"), std::string::npos) << unasked.err;
+    EXPECT_EQ(m_device->Transcript(), std::vector<std::string>{});
+
+    // On a terminal: the answer typed there.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string typed = ptsname(terminal);
+    for (const std::string answer : {"n", "y"}) {
+        SCOPED_TRACE(answer);
+        ASSERT_EQ(write(terminal, (answer + "\n").data(), 2), 2);
+        const RunResult asked = RunCli(port + "--lang 0 factory", "", std::string(DTU_BUILD_DIR) + "/dtucfg <" + typed);
+        EXPECT_NE(asked.err.find("Restore the factory settings of the device on " + m_device->SlavePath()),
+                  std::string::npos)
+            << asked.err;
+        EXPECT_EQ(asked.status, answer == "y" ? 0 : 1) << asked.err;
+        EXPECT_EQ(m_device->Value("LORA ID"), answer == "y" ? "1" : "4711");
+    }
+    close(terminal);
+
+    CSimDevice other;
+    ASSERT_TRUE(other.Start());
+    const std::string ports = m_device->SlavePath() + ":" + other.SlavePath();
+    const std::size_t sent = m_device->Transcript().size();
+    for (const std::string verb : {"clock", "set \"LORA ID=5\"", "-y factory"}) {
+        SCOPED_TRACE(verb);
+        const RunResult unnamed = RunCli("--lang 0 " + verb, "DTU_EXTRA_PORTS=" + ports);
+        EXPECT_EQ(unnamed.status, 2);
+        EXPECT_NE(unnamed.err.find("name its port with --port (listed: " + m_device->SlavePath()), std::string::npos)
+            << unnamed.err;
+    }
+    EXPECT_EQ(m_device->Transcript().size(), sent);
+    EXPECT_EQ(other.Transcript(), std::vector<std::string>{});
+}
+
 TEST_F(CliWriteTest, FactoryAndClock)
 {
     SimOptions options;
@@ -230,13 +279,13 @@ TEST_F(CliWriteTest, FactoryAndClock)
     std::string port = StartDevice(options);
     EXPECT_EQ(RunCli(port + "clock").status, 0);
     EXPECT_EQ(m_device->ClockText().size(), 19u);
-    const RunResult factory = RunCli(port + "factory");
+    const RunResult factory = RunCli(port + "--yes factory");
     EXPECT_EQ(factory.status, 0) << factory.err;
     EXPECT_EQ(m_device->Value("LORA ID"), "1");
 
     options.errorFor = {"AT+FACTORY", "AT+EXCCLK"};
     port = StartDevice(options);
-    EXPECT_EQ(RunCli(port + "factory").status, 1);
+    EXPECT_EQ(RunCli(port + "-y factory").status, 1);
     EXPECT_EQ(RunCli(port + "clock").status, 1);
     EXPECT_EQ(m_device->Value("LORA ID"), "4711");
 }

@@ -9,12 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -224,3 +230,42 @@ TEST(QtDialogsFilter, BuildsQtFilterLines)
 }
 
 }  // namespace
+
+namespace {
+
+// Answers the question box once it is up: by the button with that text, or by Escape.
+bool AnswerQuestion(const QString& button)
+{
+    bool yes = false;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll.stop();
+        seen = true;
+        const QString shot = QString::fromStdString(std::string(DTU_BUILD_DIR) + "/screenshots/question.png");
+        box->grab().save(shot);
+        EXPECT_EQ(box->defaultButton()->text(), "Keep editing");
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button) return b->click();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start();
+    QtDialogs dialogs;
+    yes = dialogs.Ask(nullptr, {"2 changes in the form are not written to the device yet. Discard them?", "6350",
+                                "Discard changes", "Keep editing"});
+    EXPECT_TRUE(seen);
+    return yes;
+}
+
+}  // namespace
+
+TEST(QtDialogsAsk, TheQuestionsButtonsAnswerAndEscapeSaysNo)
+{
+    std::filesystem::create_directories(std::string(DTU_BUILD_DIR) + "/screenshots");
+    EXPECT_TRUE(AnswerQuestion("Discard changes"));
+    EXPECT_FALSE(AnswerQuestion("Keep editing"));
+    EXPECT_FALSE(AnswerQuestion(""));
+}
