@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/ParameterOutput.h"
 #include "cli/QueryOutput.h"
+#include "cli/UdevRule.h"
 #include "cli/WriteVerbs.h"
 #include "cli/CliOutput.h"
 #include "params/CodePage.h"
@@ -209,6 +210,13 @@ const std::vector<CliVerb>& CliVerbs()
          .help = {"the device's log file", "设备的日志文件"},
          .needsDevice = true,
          .run = ReadLog},
+        {.name = "udev-rule",
+         .argument = nullptr,
+         .help = {"print the udev lines that have ModemManager leave the --port's USB adapter alone, and how to "
+                  "install them",
+                  "打印让 ModemManager 不碰 --port 所指 USB 适配器的 udev 规则行，以及安装方法"},
+         .needsDevice = false,
+         .run = UdevRuleVerb},
         {.name = "raw",
          .argument = "\"AT+...\"",
          .help = {"one AT+ command", "发送一条 AT+ 命令"},

@@ -62,6 +62,16 @@ std::string FirstName(const PortFactLookup& property, const std::string& usbAttr
     return {};
 }
 
+// A USB id as udev's rules match it (four small hex digits): the property, else the attribute.
+std::string UsbId(const std::string& property, const std::string& attribute)
+{
+    for (std::string id : {property, attribute}) {
+        for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (id.size() == 4 && IsHexNumber(id)) return id;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string DecodeUdevString(const std::string& encoded)
@@ -89,6 +99,8 @@ PortInfo PortInfoFromUdev(const std::string& path, const PortFactLookup& propert
     if (serial.empty()) serial = property("ID_SERIAL_SHORT");
     if (serial.empty()) serial = usbAttribute("serial");
     info.serial = PrintableLine(serial);
+    info.usbVendorId = UsbId(property("ID_VENDOR_ID"), usbAttribute("idVendor"));
+    info.usbProductId = UsbId(property("ID_MODEL_ID"), usbAttribute("idProduct"));
     std::istringstream links(property("DEVLINKS"));
     for (std::string link; links >> link;)
         if (link.rfind("/dev/serial/by-id/", 0) == 0) {

@@ -6,20 +6,22 @@
 #include <string>
 
 struct PortInfo {
-    std::string path;     // the device path as listed (/dev/ttyUSB0, or an extra port's own path)
-    std::string product;  // for a USB adapter: "FT232R USB UART"
-    std::string maker;    // "FTDI"
-    std::string serial;   // "A50285BI"
-    std::string byId;     // "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
-    std::string kind;     // what else there is to say: "pseudo-terminal /dev/pts/3"
+    std::string path;          // the device path as listed (/dev/ttyUSB0, or an extra port's own path)
+    std::string product;       // for a USB adapter: "FT232R USB UART"
+    std::string maker;         // "FTDI"
+    std::string serial;        // "A50285BI"
+    std::string byId;          // "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
+    std::string kind;          // what else there is to say: "pseudo-terminal /dev/pts/3"
+    std::string usbVendorId;   // for a USB adapter: "0403", four hex digits as udev matches them
+    std::string usbProductId;  // "6001"
 };
 
 // Looks up one name; "" when there is none.
 using PortFactLookup = std::function<std::string(const std::string& name)>;
 
 // The facts of a tty from its udev properties (ID_MODEL_ENC, ID_VENDOR_FROM_DATABASE,
-// ID_SERIAL_SHORT, DEVLINKS, ...) and the attributes of the USB device behind it (product,
-// manufacturer, serial), which stand in when udev keeps no data for it.
+// ID_SERIAL_SHORT, ID_VENDOR_ID, DEVLINKS, ...) and the attributes of the USB device behind it (product,
+// manufacturer, serial, idVendor, idProduct), which stand in when udev keeps no data for it.
 PortInfo PortInfoFromUdev(const std::string& path, const PortFactLookup& property, const PortFactLookup& usbAttribute);
 
 // "FT232R USB UART, FTDI, serial A50285BI, /dev/serial/by-id/..."; "" when nothing is known.

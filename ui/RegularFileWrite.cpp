@@ -175,8 +175,8 @@ bool WriteInPlace(int fd, const struct stat& old, std::string_view bytes, const 
     if (WriteAllAt(fd, bytes, 0) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0) return true;
     const int code = errno;
     if (undo && WriteAllAt(fd, *undo, 0)) {
-        (void)::ftruncate(fd, static_cast<off_t>(undo->size()));
-        ::fsync(fd);
+        // The old bytes back as far as they go; the failure told is the first one.
+        if (::ftruncate(fd, static_cast<off_t>(undo->size())) == 0) ::fsync(fd);
     }
     return FailErrno(error, path, code);
 }

@@ -40,7 +40,8 @@ TEST(OpenFailureText, SaysWhatStandsInTheWayInBothLanguages)
         {problem(PortOpenProblem::NoPermission), {"ask for read and write access"}, {"读写权限"}},
         {held, {"/dev/ttyUSB0 is in use by minicom (pid 100), screen (pid 7)"}, {"minicom (pid 100), screen (pid 7)"}},
         {problem(PortOpenProblem::Busy), {"in use by another program"}, {"其他程序"}},
-        {modemManager, {"ModemManager", "sudo systemctl stop ModemManager"}, {"ModemManager", "systemctl stop"}},
+        {modemManager, {"ModemManager", "dtucfg --port /dev/ttyUSB0 udev-rule"}, {"ModemManager", "udev-rule"}},
+        {problem(PortOpenProblem::NotATerminal), {"/dev/ttyUSB0 is not a serial port"}, {"/dev/ttyUSB0 不是串口"}},
     };
     for (int language : {0, 1}) {
         LoadSettingsFrom(DTU_BUILD_DIR "/");
@@ -76,6 +77,22 @@ TEST_F(OpenFailureLogTest, OpenOfABusyPortSaysSoInTheLog)
     ASSERT_NE(error, std::string::npos) << log;
     EXPECT_NE(log.find(pty.slavePath + " is in use by another program.\r\n", error), std::string::npos) << log;
     ::close(other);
+}
+
+// A file that is no terminal is no port: the open fails and the log says so, no box about line
+// settings is shown.
+TEST_F(OpenFailureLogTest, OpenOfAFileThatIsNoTerminalSaysItIsNoSerialPort)
+{
+    setenv("DTU_EXTRA_PORTS", "/dev/null", 1);
+    CreateFrame(false);
+    Combo("SerialPort")->SelectItem(0);
+    Click("Open");
+    EXPECT_FALSE(m_frame->Port().IsOpen());
+    const std::string log = LogText();
+    const std::size_t error = log.find(GetLangText("OnStartCom", "OpenError", "\r\n"));
+    ASSERT_NE(error, std::string::npos) << log;
+    EXPECT_NE(log.find("/dev/null is not a serial port", error), std::string::npos) << log;
+    EXPECT_EQ(log.find("GetCommState"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -303,7 +303,7 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
         {"WorkerJobThreadProc", {"SaveSuccess", "SaveError", "FactorySuccess", "FactoryError", "OutTime"}},
         {"OnStartCom",
          {"Open", "Close", "OpenNotice", "CloseNotice", "OpenError", "DeviceLost", "ReaderError", "NoSuchPort",
-          "NoAccess", "NoAccessRelogin", "NoAccessOther", "InUseBy", "InUse", "ModemManager"}},
+          "NoAccess", "NoAccessRelogin", "NoAccessOther", "InUseBy", "InUse", "ModemManager", "NotATerminal"}},
         {"SetDeviceState", {"szLoginOn", "szLoginOff"}},
         {"Notify", {"IpNotice", "ServerCount", "NBBandError"}},
         {"SaveChanges", {"ControlCharacter", "NotInCodepage", "TooLong", "NoConfiguration", "ReadIncomplete"}},

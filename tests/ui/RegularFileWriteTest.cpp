@@ -45,11 +45,11 @@ struct SaveFolder {
         if (owner == static_cast<uid_t>(-1)) {
             Own(path);
         } else {
-            ::lchown(path.c_str(), owner, owner);
+            EXPECT_EQ(::lchown(path.c_str(), owner, owner), 0) << path;
         }
         return path;
     }
-    void Own(const std::string& path) const { ::lchown(path.c_str(), user.uid, user.gid); }
+    void Own(const std::string& path) const { EXPECT_EQ(::lchown(path.c_str(), user.uid, user.gid), 0) << path; }
 
     std::vector<std::string> Entries() const
     {
@@ -127,7 +127,7 @@ std::vector<SaveCase> SaveCases()
         {"a dangling link", false, false,
          [](const SaveFolder& f) {
              fs::create_symlink("gone.cfg", f.Path("link.cfg"));
-             ::lchown(f.Path("link.cfg").c_str(), f.user.uid, f.user.gid);
+             EXPECT_EQ(::lchown(f.Path("link.cfg").c_str(), f.user.uid, f.user.gid), 0);
              return f.Path("link.cfg");
          },
          true, "gone.cfg", 0600, Owner::User, false,
