@@ -36,13 +36,15 @@ std::string AdapterRuleLines(const PortInfo& port)
     }
     const std::string mark = ", ENV{DTU6350_ADAPTER}=\"1\"\n";
     const std::string what = port.product.empty() ? port.path : port.product + " " + port.path;
-    return "# " + what + (PlainSerial(port.serial) ? "" : " (every adapter of this kind: it has no plain serial number)") +
-           "\n" + tty + mark + usb + mark;
+    return "# " + what +
+           (PlainSerial(port.serial) ? "" : " (every adapter of this kind: it has no plain serial number)") + "\n" +
+           tty + mark + usb + mark;
 }
 
 int UdevRuleVerb(CCliSession& session)
 {
-    constexpr CliText kNeedsPort{"udev-rule needs --port: the adapter to name", "udev-rule 需要 --port：要指明的适配器"};
+    constexpr CliText kNeedsPort{"udev-rule needs --port: the adapter to name",
+                                 "udev-rule 需要 --port：要指明的适配器"};
     constexpr CliText kNoUsb{"{path} is no USB adapter: ModemManager does not take it for a modem by its USB ids",
                              "{path} 不是 USB 适配器：ModemManager 不会按 USB 标识把它当作调制解调器"};
     constexpr CliText kHow{
