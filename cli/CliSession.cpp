@@ -63,7 +63,7 @@ std::string OneLine(const std::string& text)
 
 void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::string& caption, MessageBoxIcon)
 {
-    ++m_boxes;
+    m_texts.push_back(text);
     std::fprintf(stderr, "dtucfg: %s: %s\n", caption.c_str(), OneLine(text).c_str());
 }
 

@@ -58,7 +58,9 @@ public:
     // The next file dialog chooses this path.
     void Answer(const std::string& path) { m_answer = path; }
     int Asked() const { return m_asked; }
-    int Boxes() const { return m_boxes; }
+    int Boxes() const { return static_cast<int>(m_texts.size()); }
+    // The texts of the boxes shown so far, in order.
+    const std::vector<std::string>& Texts() const { return m_texts; }
 
 private:
     std::optional<std::string> TakeAnswer()
@@ -70,7 +72,7 @@ private:
     }
     std::optional<std::string> m_answer;
     int m_asked = 0;
-    int m_boxes = 0;
+    std::vector<std::string> m_texts;
     bool m_assumeYes = false;
 };
 

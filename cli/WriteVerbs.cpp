@@ -1,6 +1,7 @@
 #include "cli/WriteVerbs.h"
 
 #include "app/Frame.h"
+#include "app/settings/Settings.h"
 #include "cli/CliSession.h"
 #include "cli/CliTexts.h"
 #include "cli/ParameterOutput.h"
@@ -120,9 +121,11 @@ int ReportWrites(CCliSession& session, const CliJobRun& run)
         if (verdict[0] != 'a') ++failed;
         std::printf("%s %s\n", verdict, ShownCommand(result.job, session.Options().showSecrets).c_str());
     }
+    constexpr CliText kFailedWrites{"{failed} of {writes} writes were refused or not answered",
+                                    "{writes} 次写入中有 {failed} 次被拒绝或没有应答"};
     if (failed)
-        return session.Fail(CLI_FAILED, std::to_string(failed) + " of " + std::to_string(writes) +
-                                            " writes were refused or not answered");
+        return session.Fail(
+            CLI_FAILED, Say(kFailedWrites, {{"failed", std::to_string(failed)}, {"writes", std::to_string(writes)}}));
     return CLI_OK;
 }
 
@@ -246,14 +249,16 @@ bool DiffNeedsDevice(const std::vector<std::string>& arguments)
 
 std::string CheckSetArguments(const std::vector<std::string>& arguments)
 {
+    constexpr CliText kNotAPair{"set takes NAME=VALUE, not \"{argument}\"", "set 需要“名称=值”，而不是“{argument}”"};
+    constexpr CliText kNoParameter{"no parameter \"{name}\" (dtucfg show lists them)",
+                                   "没有参数“{name}”（dtucfg show 会列出参数）"};
     CParameterTable table;
     table.BuildParameterTable();
     for (const std::string& argument : arguments) {
         const std::size_t eq = argument.find('=');
-        if (eq == std::string::npos || eq == 0) return "set takes NAME=VALUE, not \"" + argument + "\"";
+        if (eq == std::string::npos || eq == 0) return Say(kNotAPair, {{"argument", argument}});
         const std::string name = argument.substr(0, eq);
-        if (!IsFormParameter(table.FindParameter(name)))
-            return "no parameter \"" + name + "\" (dtucfg show lists them)";
+        if (!IsFormParameter(table.FindParameter(name))) return Say(kNoParameter, {{"name", name}});
     }
     return "";
 }
@@ -308,16 +313,29 @@ int SaveVerb(CCliSession& session)
 
 int LoadVerb(CCliSession& session)
 {
+    constexpr CliText kAgainstRules{"a value of the file goes against the form's rules (see above)",
+                                    "文件中有值不符合表单规则（见上文）"};
     ParameterValues values;
     int status = CLI_OK;
     std::string path;
     if (!ReadFileConfiguration(session, session.Options().argument, values, status, &path)) return status;
-    return WriteChanges(
+    CCliDialogs* dialogs = Dialogs();
+    const std::size_t boxes = dialogs ? dialogs->Texts().size() : 0;
+    status = WriteChanges(
         session, [&] { return RunFileButton(session, "LoadFromFile", path); }, CLI_OK);
+    // A layout rule that turned a value of the file back said so in its box (a server count of 0
+    // outside the M5r20).
+    const std::string refusal = GetLangText("Notify", "ServerCount");
+    for (std::size_t k = boxes; dialogs && k < dialogs->Texts().size(); ++k)
+        if (dialogs->Texts()[k] == refusal && status == CLI_OK) status = session.Fail(CLI_USAGE, Say(kAgainstRules));
+    return status;
 }
 
 int SetVerb(CCliSession& session)
 {
+    constexpr CliText kNotWritten{"{why}; not written", "{why}；未写入"};
+    constexpr CliText kNotOffered{"\"{name}\" is not offered for this device and these modes; not written",
+                                  "“{name}”对该设备及这些模式不提供；未写入"};
     if (const int status = ReadDevice(session); status != CLI_OK) return status;
     CK7T40FrameWnd& frame = session.Frame();
     int status = CLI_OK;
@@ -326,7 +344,7 @@ int SetVerb(CCliSession& session)
         const std::size_t eq = argument.find('=');
         const std::string name = argument.substr(0, eq);
         if (const std::string why = ApplyValue(frame, name, argument.substr(eq + 1)); !why.empty()) {
-            status = session.Fail(CLI_USAGE, why + "; not written");
+            status = session.Fail(CLI_USAGE, Say(kNotWritten, {{"why", why}}));
             continue;
         }
         // A selector may show or hide the rows of the names after it.
@@ -335,7 +353,7 @@ int SetVerb(CCliSession& session)
         // M5r20; its box said why): the device's own value goes back, so nothing is written
         // that was not asked for.
         if (!ShowsValue(frame, name, argument.substr(eq + 1))) {
-            ApplyValue(frame, name, frame.Parameters().FindParameter(name)->value);
+            ApplyValue(frame, name, DeviceCodePage().ToPerson(frame.Parameters().FindParameter(name)->value));
             Settle(session);
             status = session.Fail(CLI_USAGE, Say(kRuleRefused, {{"name", name}}));
             continue;
@@ -344,8 +362,7 @@ int SetVerb(CCliSession& session)
     }
     for (const std::string& name : applied) {
         if (!IsWritable(*frame.Parameters().FindParameter(name), frame.Tabs()))
-            status =
-                session.Fail(CLI_USAGE, "\"" + name + "\" is not offered for this device and these modes; not written");
+            status = session.Fail(CLI_USAGE, Say(kNotOffered, {{"name", name}}));
     }
     return WriteChanges(
         session,

@@ -206,6 +206,16 @@ TEST_F(CliPipeTest, ExitStatusesAndStreamsAreWhatScriptsExpect)
     for (const std::string& line : m_device->Transcript()) EXPECT_EQ(line.find("AT+SVRCNT"), std::string::npos);
 }
 
+// A file whose value a layout rule turns back (a server count of 0 on a 6350-L): the rule's
+// box, one line more, and status 2.
+TEST_F(CliPipeTest, LoadOfAValueTheRulesRefuseExitsTwo)
+{
+    m_places["zero"] = File("zero.cfg", {{"ThePPPauthentication", "0"}});
+    Check({"dtucfg -p {port} load {zero} >/dev/null", 2, "",
+           "dtucfg: a value of the file goes against the form's rules (see above)\n"},
+          m_places);
+}
+
 TEST_F(CliPipeTest, SaveToStandardOutputGivesTheFileASaveWrites)
 {
     const std::string file = m_folder.Path("saved.cfg");
