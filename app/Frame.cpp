@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/FrameKeys.h"
 #include "app/settings/Settings.h"
 #include "form/GroupVisibility.h"
 #include "form/PageContainers.h"
@@ -54,6 +55,7 @@ LRESULT CK7T40FrameWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_NCHITTEST: result = OnNcHitTest(lParam); break;
         case WM_SYSCOMMAND: result = OnSysCommand(msg, wParam, lParam, handled); break;
         case WM_TIMER: OnTimer(wParam); break;
+        case WM_COMMAND: result = OnCommand(wParam); break;
         case UM_COMM_RXDATA: {
             const int awaited = m_pendingKind.load();
             m_dialog->OnReceive(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
@@ -114,6 +116,7 @@ LRESULT CK7T40FrameWnd::OnCreate()
 void CK7T40FrameWnd::InitControls()
 {
     SetIcon(CPaintManagerUI::GetResourcePath() + "image/icon.png");
+    SetAccelerators(FrameAccelerators());
 
     m_closeBtn = m_pm.FindControl("closebtn");
     m_maxBtn = m_pm.FindControl("maxbtn");

@@ -59,6 +59,8 @@ public:
 
     // Help pane and version texts.
     void InitValue();
+    // The quick guide (Help.txt) in a window of its own, at any time.
+    void ShowHelp();
     // Log pane (see CLogPane): main thread only; shown at once, before posted texts that still wait.
     void AppendLog(const std::string& text);
     // Log pane from any thread; length 0 means the whole text. The pane takes posted texts at
@@ -173,6 +175,8 @@ private:
     LRESULT OnShowDone();
     LRESULT OnLogMessage(WPARAM wParam, bool own);
     LRESULT OnJobDone(WPARAM wParam);
+    // A key of the window's (FrameKeys.h).
+    LRESULT OnCommand(WPARAM command);
     LogPaneContext LogContext();
     // The log panel's width ("LogWidth" of section "Set" in config.ini) and its time stamps.
     void RestoreLogSettings();

@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "ProgramVersion.h"
 #include "app/settings/Settings.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -25,22 +27,33 @@ std::string FirstCharacters(const std::string& text, std::size_t characters)
     return text.substr(0, i);
 }
 
+// The quick guide, beside the skins, wherever the program was started from: at most 9999 bytes,
+// up to a zero byte; nothing when there is no such file.
+std::optional<std::string> ReadHelpFile()
+{
+    const std::string path = GetDataFolder() + "Help.txt";
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return std::nullopt;
+    std::vector<char> text(10000, 0);
+    const std::size_t n = std::fread(text.data(), 1, 9999, file);
+    std::fclose(file);
+    return std::string(text.data(), strnlen(text.data(), n));
+}
+
 }  // namespace
+
+void CK7T40FrameWnd::ShowHelp()
+{
+    const std::optional<std::string> text = ReadHelpFile();
+    GetDialogs().ShowText(this, GetLangText("Help", "Caption"), text ? *text : GetLangText("InitValue", "Text"),
+                          GetLangText("Help", "Close"));
+}
 
 void CK7T40FrameWnd::InitValue()
 {
     if (auto* help = dynamic_cast<CRichEditUI*>(m_pm.FindControl("HelpRichEdit"))) {
-        // Beside the skins, wherever the program was started from.
-        const std::string path = GetDataFolder() + "Help.txt";
-        if (std::FILE* file = std::fopen(path.c_str(), "r")) {
-            std::vector<char> text(10000, 0);
-            const std::size_t n = std::fread(text.data(), 1, 9999, file);
-            std::fclose(file);
-            // The file's text ends at its first zero byte, if it has one.
-            help->AppendText(std::string(text.data(), strnlen(text.data(), n)));
-        } else {
-            help->AppendText(FirstCharacters(GetLangText("InitValue", "Text", "\r\n"), 99));
-        }
+        if (const std::optional<std::string> text = ReadHelpFile()) help->AppendText(*text);
+        else help->AppendText(FirstCharacters(GetLangText("InitValue", "Text", "\r\n"), 99));
     }
     const std::string version = std::string("V") + kProgramVersion;
     if (CControlUI* ver = m_pm.FindControl("Ver")) {

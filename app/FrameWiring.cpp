@@ -153,6 +153,7 @@ void CK7T40FrameWnd::Notify(TNotifyUI& msg)
     ctx.onStartCom = [this] { OnStartCom(); };
     ctx.clearLog = [this] { m_log.Clear(); };
     ctx.saveLog = [this] { SaveLog(); };
+    ctx.showHelp = [this] { ShowHelp(); };
     ctx.onMenuSelect = [this](CControlUI* control, const std::string& item) {
         if (control == m_log.Pane()) OnLogMenu(item);
     };

@@ -114,6 +114,8 @@ void OnClick(NotifyContext& ctx, CControlUI* sender)
         if (pane) pane->SetText("");
     } else if (name == "SaveLog") {
         Call(ctx.saveLog);
+    } else if (name == "HelpBtn") {
+        Call(ctx.showHelp);
     } else if (name == "Load") {
         Push(ctx, KIND_READ_CONFIG, "\r\nAT+SHOW\r\n");
     } else if (name == "Save") {

@@ -33,6 +33,8 @@ struct NotifyContext {
     std::function<void()> clearLog{};
     // "SaveLog": the log into a file.
     std::function<void()> saveLog{};
+    // "HelpBtn": the quick guide.
+    std::function<void()> showHelp{};
     std::function<void()> onLogin{};
     std::function<void()> onSetTime{};
     // Asked before the factory reset goes out; empty: no question.

@@ -84,7 +84,40 @@ void ScrollRight(Strip& s, int stripWidth)
     }
 }
 
+// The widths of the shown headers up to and with tab i: more than the strip's, and it is cut.
+int ReachOf(const Strip& s, int i)
+{
+    int sum = 0;
+    for (int k = 0; k <= i; ++k)
+        if (s.OfferedAndShown(k)) sum += s.Header(k)->GetFixedWidth();
+    return sum;
+}
+
 }  // namespace
+
+bool TurnPage(CPaintManagerUI& pm, TabTable& tabs, int step)
+{
+    CControlUI* strip = pm.FindControl("HorizontalLayoutUI6");
+    auto* pages = dynamic_cast<CTabLayoutUI*>(pm.FindControl("switch"));
+    if (!strip || !pages || step == 0) return false;
+    Strip s(pm, tabs);
+    const int current = pages->GetCurSel();
+    int target = -1;
+    for (int k = 1; k < kTabCount && target < 0; ++k) {
+        const int i = ((current + (step > 0 ? k : -k)) % kTabCount + kTabCount) % kTabCount;
+        if (s.Offered(i)) target = i;
+    }
+    if (target < 0) return false;
+    // Into view: a header hidden on the left comes back, one cut on the right makes room.
+    for (int n = 0; n < kTabCount && !s.Header(target)->IsShown(); ++n) ScrollLeft(s);
+    for (int n = 0; n < kTabCount && ReachOf(s, target) > strip->GetFixedWidth(); ++n)
+        ScrollRight(s, strip->GetFixedWidth());
+    const std::string& name = tabs[Strip::Idx(target)].name;
+    CControlUI* option = name.size() > 3 ? pm.FindControl(name.substr(0, name.size() - 3)) : nullptr;
+    if (!option) return false;
+    option->UserClick();
+    return true;
+}
 
 void RefreshTabStrip(CPaintManagerUI& pm, TabTable& tabs, int mode)
 {

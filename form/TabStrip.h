@@ -12,3 +12,8 @@ enum TabStripMode {
 
 // Missing controls (strip, header, option, "switch") are passed over; other modes do nothing.
 void RefreshTabStrip(CPaintManagerUI& pm, TabTable& tabs, int mode);
+
+// Ctrl+Tab (step 1) and Ctrl+Shift+Tab (step -1): the next offered page after the current one,
+// round the end, as the user would choose it: its header scrolled into the strip as the arrows
+// do, then its option checked by the user ("selectchanged"). False when no other page is offered.
+bool TurnPage(CPaintManagerUI& pm, TabTable& tabs, int step);

@@ -1,5 +1,7 @@
 #include "qt/CaptionButton.h"
 
+#include "qt/Mnemonic.h"
+
 #include <QPainter>
 
 #include <string>
@@ -22,6 +24,7 @@ bool CaptionButton::ParseGlyph(const std::string& text, Glyph& glyph)
     else if (text == "maximize") glyph = Glyph::Maximize;
     else if (text == "restore") glyph = Glyph::Restore;
     else if (text == "close") glyph = Glyph::Close;
+    else if (text == "text") glyph = Glyph::Text;
     else return false;
     return true;
 }
@@ -34,11 +37,25 @@ void CaptionButton::SetColors(const QColor& glyph, const QColor& hot, const QCol
     update();
 }
 
+QSize CaptionButton::sizeHint() const
+{
+    if (m_glyph != Glyph::Text) return QPushButton::sizeHint();
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(WithoutMnemonic(text())) + 2 * metrics.averageCharWidth() + 8,
+                 metrics.height() + 8);
+}
+
 void CaptionButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (isEnabled() && isDown()) painter.fillRect(rect(), m_pushed);
     else if (isEnabled() && underMouse()) painter.fillRect(rect(), m_hot);
+
+    if (m_glyph == Glyph::Text) {
+        painter.setPen(isEnabled() ? m_glyphColor : m_glyphColor.darker(150));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        return;
+    }
 
     // A 10-px glyph in the middle, drawn on whole pixels so its lines stay one pixel thin.
     const int size = 10;
@@ -61,5 +78,6 @@ void CaptionButton::paintEvent(QPaintEvent*)
         painter.drawLine(QPointF(left, top), QPointF(left + size, top + size));
         painter.drawLine(QPointF(left + size, top), QPointF(left, top + size));
         break;
+    case Glyph::Text: break;
     }
 }

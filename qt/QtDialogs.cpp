@@ -98,3 +98,24 @@ bool QtDialogs::Ask(CWindowWnd* owner, const Question& question)
     box.exec();
     return box.clickedButton() == yes;
 }
+
+void QtDialogs::ShowText(CWindowWnd* owner, const std::string& caption, const std::string& text,
+                         const std::string& closeText)
+{
+    QPointer<TextWindow>& window = m_textWindows[caption];
+    if (!window) {
+        window = new TextWindow(OwnerWidget(owner), Utf8(caption), Utf8(text), Utf8(closeText));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        window->SetText(Utf8(text));
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+TextWindow* QtDialogs::TextWindowFor(const std::string& caption) const
+{
+    auto it = m_textWindows.find(caption);
+    return it == m_textWindows.end() ? nullptr : it->second.data();
+}

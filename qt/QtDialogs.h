@@ -1,9 +1,15 @@
-// IDialogs on Qt: QFileDialog for open and save, QMessageBox with an OK button or two answers.
+// IDialogs on Qt: QFileDialog for open and save, QMessageBox with an OK button or two answers,
+// a TextWindow for a text to read.
 #pragma once
 
 #include "ui/Dialogs.h"
 
+#include "qt/TextWindow.h"
+
+#include <QPointer>
 #include <QString>
+
+#include <map>
 
 class QtDialogs : public IDialogs {
 public:
@@ -15,6 +21,14 @@ public:
                     MessageBoxIcon icon) override;
     // A question box with the two buttons' own words; "no" is the default and Escape's answer.
     bool Ask(CWindowWnd* owner, const Question& question) override;
+    void ShowText(CWindowWnd* owner, const std::string& caption, const std::string& text,
+                  const std::string& closeText) override;
+
+    // The text window of that caption while it is open, or nullptr.
+    TextWindow* TextWindowFor(const std::string& caption) const;
+
+private:
+    std::map<std::string, QPointer<TextWindow>> m_textWindows;
 };
 
 // The filter list as QFileDialog reads it: "text (patterns)" lines joined by ";;". A text that

@@ -79,6 +79,7 @@ private:
     PaddedItem* ItemFor(CControlUI* control, QWidget* widget) const;
     bool InScrollingPage(CControlUI* control) const;
     void ApplyLook(CControlUI* control, Entry& entry);
+    void ApplyColors(CControlUI* control, Entry& entry);
     void ApplyItems(CComboUI* combo, Entry& entry);
     void ApplySelection(CControlUI* control, Entry& entry);
     void ApplyImage(CControlUI* control, Entry& entry);

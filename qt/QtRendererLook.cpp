@@ -2,8 +2,10 @@
 #include "qt/QtRenderer.h"
 
 #include "qt/CaptionButton.h"
+#include "qt/Contrast.h"
 #include "qt/FramedGroupBox.h"
 #include "qt/ModelProgressBar.h"
+#include "qt/Mnemonic.h"
 #include "qt/QtTexts.h"
 
 #include <QApplication>
@@ -73,35 +75,7 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry)
         }
     }
 
-    const bool inputWidget = entry.kind == Kind::Edit || entry.kind == Kind::RichEdit || entry.kind == Kind::Combo;
-    QColor color;
-    if (ParseColor(control->GetAttribute("bkcolor"), color)) {
-        QWidget* painted = entry.kind == Kind::Scroll ? static_cast<QScrollArea*>(entry.outer)->viewport() : w;
-        QPalette pal = painted->palette();
-        pal.setColor(inputWidget ? QPalette::Base : QPalette::Window, color);
-        painted->setPalette(pal);
-        painted->setAutoFillBackground(true);
-        if (painted != w) {
-            QPalette innerPal = w->palette();
-            innerPal.setColor(QPalette::Window, color);
-            w->setPalette(innerPal);
-            w->setAutoFillBackground(true);
-        }
-    }
-    if (auto* caption = dynamic_cast<CaptionButton*>(w)) {
-        QColor glyph, hot, pushed;
-        ParseColor(control->GetAttribute("textcolor"), glyph);
-        ParseColor(control->GetAttribute("hotbkcolor"), hot);
-        ParseColor(control->GetAttribute("pushedbkcolor"), pushed);
-        caption->SetColors(glyph, hot, pushed);
-    }
-    if (ParseColor(control->GetAttribute("textcolor"), color)) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, color);
-        pal.setColor(QPalette::Text, color);
-        pal.setColor(QPalette::ButtonText, color);
-        w->setPalette(pal);
-    }
+    ApplyColors(control, entry);
 
     const std::string align = control->GetAttribute("align");
     Qt::Alignment alignment = Qt::AlignVCenter;
@@ -122,6 +96,51 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry)
     ApplyMenu(control, entry);
     if (!control->GetAttribute("cursor").empty() || entry.outer->property("dtuOwnCursor").isValid())
         ApplyCursor(control, entry);
+}
+
+void QtRenderer::ApplyColors(CControlUI* control, Entry& entry)
+{
+    // The palette's colours, except where the skin fixes a background: text there, and text
+    // whose colour the skin gives, is made to read well on what lies behind it.
+    QWidget* w = entry.inner;
+    const bool inputWidget = entry.kind == Kind::Edit || entry.kind == Kind::RichEdit || entry.kind == Kind::Combo;
+    QColor color;
+    const bool ownBackground = ParseColor(control->GetAttribute("bkcolor"), color);
+    if (ownBackground) {
+        QWidget* painted = entry.kind == Kind::Scroll ? static_cast<QScrollArea*>(entry.outer)->viewport() : w;
+        QPalette pal = painted->palette();
+        pal.setColor(inputWidget ? QPalette::Base : QPalette::Window, color);
+        if (!inputWidget) pal.setColor(QPalette::WindowText, ReadableOn(color));
+        painted->setPalette(pal);
+        painted->setAutoFillBackground(true);
+        if (painted != w) {
+            QPalette innerPal = w->palette();
+            innerPal.setColor(QPalette::Window, color);
+            w->setPalette(innerPal);
+            w->setAutoFillBackground(true);
+        }
+    }
+    QColor behind;  // the skin's background under the control
+    for (CControlUI* c = control->GetParent(); c && !behind.isValid(); c = c->GetParent())
+        ParseColor(c->GetAttribute("bkcolor"), behind);
+    if (ownBackground) behind = color;
+    if (!behind.isValid()) behind = w->palette().color(inputWidget ? QPalette::Base : QPalette::Window);
+
+    QColor text;
+    const bool ownText = ParseColor(control->GetAttribute("textcolor"), text);
+    if (auto* caption = dynamic_cast<CaptionButton*>(w)) {
+        QColor hot, pushed;
+        ParseColor(control->GetAttribute("hotbkcolor"), hot);
+        ParseColor(control->GetAttribute("pushedbkcolor"), pushed);
+        caption->SetColors(ReadableOn(behind, text), hot, pushed);
+    } else if (ownText) {
+        text = ReadableOn(behind, text);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, text);
+        pal.setColor(QPalette::Text, text);
+        pal.setColor(QPalette::ButtonText, text);
+        w->setPalette(pal);
+    }
 }
 
 void QtRenderer::ApplyItems(CComboUI* combo, Entry& entry)
@@ -174,7 +193,7 @@ void QtRenderer::ApplyImage(CControlUI* control, Entry& entry)
         // Without its picture a toggle still shows which one it is showing.
         if (text.isEmpty() && !image.empty()) text = QFileInfo(Utf8(image)).completeBaseName();
     }
-    button->setText(text);
+    button->setText(MnemonicText(text, Utf8(control->GetAttribute("accel"))));
 }
 
 void QtRenderer::ApplyProgress(CProgressUI* progress, Entry& entry)

@@ -155,6 +155,8 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent)
     case Kind::RichEdit: {
         auto* edit = new QPlainTextEdit(parent);
         edit->setUndoRedoEnabled(false);
+        // Tab goes on to the next field, as everywhere else in the form.
+        edit->setTabChangesFocus(true);
         entry.outer = entry.inner = edit;
         break;
     }

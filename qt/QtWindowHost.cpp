@@ -1,13 +1,16 @@
 #include "qt/QtWindowHost.h"
 
+#include "qt/Contrast.h"
 #include "qt/QtRenderer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -23,6 +26,7 @@ RECT ToRect(const QRect& r)
 QtFrameWidget::QtFrameWidget(CWindowWnd* wnd) : m_wnd(wnd)
 {
     setWindowFlag(Qt::FramelessWindowHint);
+    setPalette(WithReadableDisabledText(QApplication::palette()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     layout->setSpacing(0);
@@ -78,6 +82,9 @@ void QtFrameWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void QtFrameWidget::changeEvent(QEvent* event)
 {
+    // The desktop's colours changed (a theme switched while the program runs).
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        setPalette(WithReadableDisabledText(QApplication::palette()));
     if (event->type() == QEvent::WindowStateChange && layout()) {
         // A maximised window has no border to draw: the form reaches the screen's edges.
         const int border = isMaximized() ? 0 : kBorder;
@@ -100,6 +107,11 @@ void QtFrameWidget::closeEvent(QCloseEvent* event)
     // Like the close button: end the run; the frame tears the window down itself.
     if (m_wnd) m_wnd->GetMessageLoop().PostQuit(0);
     event->ignore();
+}
+
+void QtFrameWidget::Command(UINT command)
+{
+    if (m_wnd) m_wnd->SendMessage(WM_COMMAND, command, 0);
 }
 
 void QtFrameWidget::mousePressEvent(QMouseEvent* event)
@@ -204,6 +216,24 @@ bool QtWindowHost::SetIcon(CWindowWnd* wnd, const std::string& path)
     if (icon.availableSizes().isEmpty()) return false;
     w->setWindowIcon(icon);
     return true;
+}
+
+void QtWindowHost::SetAccelerators(CWindowWnd* wnd, const std::vector<AcceleratorUI>& keys)
+{
+    auto it = m_windows.find(wnd);
+    if (it == m_windows.end() || !it->second.widget) return;
+    for (QPointer<QShortcut>& old : it->second.shortcuts) delete old.data();
+    it->second.shortcuts.clear();
+    QtFrameWidget* widget = it->second.widget;
+    for (const AcceleratorUI& key : keys) {
+        const QKeySequence sequence(QString::fromStdString(key.keys));
+        if (sequence.isEmpty()) continue;
+        auto* shortcut = new QShortcut(sequence, widget);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, widget,
+                         [widget, command = key.command] { widget->Command(command); });
+        it->second.shortcuts.emplace_back(shortcut);
+    }
 }
 
 RECT QtWindowHost::GetWindowRect(const CWindowWnd* wnd) const

@@ -8,7 +8,7 @@
 // the window follows the mouse itself. A double click there maximises or restores the window.
 // The window manager's close request ends the run as the close button does: it posts the quit
 // message and leaves the window alone. Unless maximised, the frameless window has a one-pixel
-// border of its own.
+// border of its own. The window's keys (SetAccelerators) are shortcuts of the whole window.
 #pragma once
 
 #include "ui/WindowHost.h"
@@ -19,8 +19,10 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QtRenderer;
+class QShortcut;
 
 class QtFrameWidget : public QWidget {
     Q_OBJECT
@@ -30,6 +32,8 @@ public:
     LRESULT PressAt(QPoint globalPos);
     // The window is gone while the widget waits for its deletion: requests reach nothing.
     void Detach() { m_wnd = nullptr; }
+    // One of the window's keys was pressed: WM_COMMAND with its command.
+    void Command(UINT command);
 
     static constexpr int kBorder = 1;
 
@@ -65,6 +69,7 @@ public:
     void Restore(CWindowWnd* wnd) override;
     void SetTitle(CWindowWnd* wnd, const std::string& title) override;
     bool SetIcon(CWindowWnd* wnd, const std::string& path) override;
+    void SetAccelerators(CWindowWnd* wnd, const std::vector<AcceleratorUI>& keys) override;
     RECT GetWindowRect(const CWindowWnd* wnd) const override;
     bool IsVisible(const CWindowWnd* wnd) const override;
     bool IsZoomed(const CWindowWnd* wnd) const override;
@@ -87,6 +92,7 @@ private:
     struct Window {
         QPointer<QtFrameWidget> widget;
         std::unique_ptr<QtRenderer> renderer;
+        std::vector<QPointer<QShortcut>> shortcuts;
     };
     std::map<const CWindowWnd*, Window> m_windows;
 };

@@ -91,6 +91,19 @@ std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetShown() const
     return m_shown;
 }
 
+void CHeadlessDialogs::ShowText(CWindowWnd* owner, const std::string& caption, const std::string& text,
+                                const std::string& closeText)
+{
+    std::lock_guard lk(m_mutex);
+    Shown shown;
+    shown.kind = Kind::Text;
+    shown.owner = owner;
+    shown.text = text;
+    shown.caption = caption;
+    shown.defaultName = closeText;
+    m_shown.push_back(std::move(shown));
+}
+
 std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetBoxes() const
 {
     std::lock_guard lk(m_mutex);

@@ -51,23 +51,33 @@ public:
                             MessageBoxIcon icon) = 0;
     // A modal question; true when the user chose yes. Main thread.
     virtual bool Ask(CWindowWnd* owner, const Question& question) = 0;
+    // A window with a text to read beside the form (the quick guide), not modal: one per caption,
+    // shown again in front when it is open. `closeText` is its button's. Main thread.
+    virtual void ShowText(CWindowWnd* owner, const std::string& caption, const std::string& text,
+                          const std::string& closeText)
+    {
+        (void)owner;
+        (void)caption;
+        (void)text;
+        (void)closeText;
+    }
 };
 
 // Scripted answers and a record of every dialog shown. Thread-safe.
 class CHeadlessDialogs : public IDialogs {
 public:
-    enum class Kind { Open, Save, Box, Ask };
+    enum class Kind { Open, Save, Box, Ask, Text };
     struct Shown {
         Kind kind = Kind::Box;
         CWindowWnd* owner = nullptr;
-        std::string text;     // message box or question text
+        std::string text;     // message box, question or text window text
         std::string caption;  // message box or question caption
         std::string yes;      // question: the buttons
         std::string no;
         MessageBoxIcon icon = MessageBoxIcon::None;
         std::vector<FileFilter> filters;
         std::string initialDir;
-        std::string defaultName;
+        std::string defaultName;  // file dialog; a text window: its button's text
     };
 
     // The next file dialog (open or save) answers this; nothing queued = cancelled.
@@ -82,6 +92,8 @@ public:
     void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
                     MessageBoxIcon icon) override;
     bool Ask(CWindowWnd* owner, const Question& question) override;
+    void ShowText(CWindowWnd* owner, const std::string& caption, const std::string& text,
+                  const std::string& closeText) override;
 
     std::vector<Shown> GetShown() const;
     // Only the message boxes.

@@ -16,6 +16,7 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_COMMAND = 0x0111;  // an accelerator's command in wParam
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_USER = 0x0400;
 

@@ -80,6 +80,12 @@ bool CHeadlessWindowHost::SetIcon(CWindowWnd* wnd, const std::string& path)
     return true;
 }
 
+void CHeadlessWindowHost::SetAccelerators(CWindowWnd* wnd, const std::vector<AcceleratorUI>& keys)
+{
+    auto it = m_windows.find(wnd);
+    if (it != m_windows.end()) it->second.accelerators = keys;
+}
+
 RECT CHeadlessWindowHost::GetWindowRect(const CWindowWnd* wnd) const
 {
     auto it = m_windows.find(wnd);

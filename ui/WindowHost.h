@@ -16,10 +16,19 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class CWindowWnd;
 class CControlUI;
 class CPaintManagerUI;
+
+// A key of the window's own ("Ctrl+R", "Ctrl+Shift+Tab", "F1") and the command it sends: the
+// host sends WM_COMMAND with the command in wParam when the key is pressed in the window,
+// whichever control has the focus.
+struct AcceleratorUI {
+    std::string keys{};
+    UINT command = 0;
+};
 
 class IWindowHost {
 public:
@@ -53,6 +62,12 @@ public:
     virtual RECT GetNormalRect(const CWindowWnd* wnd) const { return GetWindowRect(wnd); }
     // The control drawn at a point of the window's client area, or nullptr.
     virtual CControlUI* ControlAt(const CWindowWnd* wnd, POINT client) const = 0;
+    // The window's keys (replacing those it had).
+    virtual void SetAccelerators(CWindowWnd* wnd, const std::vector<AcceleratorUI>& keys)
+    {
+        (void)wnd;
+        (void)keys;
+    }
     // The form shown in the window, once it is built (a renderer puts it on the screen).
     virtual void AttachForm(CWindowWnd* wnd, CPaintManagerUI* form)
     {
@@ -69,6 +84,7 @@ public:
         RECT normalRect;  // the rectangle to restore to
         std::string title;
         std::string icon;
+        std::vector<AcceleratorUI> accelerators;
         unsigned style = 0;
         bool visible = false;
         bool zoomed = false;
@@ -85,6 +101,7 @@ public:
     void Restore(CWindowWnd* wnd) override;
     void SetTitle(CWindowWnd* wnd, const std::string& title) override;
     bool SetIcon(CWindowWnd* wnd, const std::string& path) override;
+    void SetAccelerators(CWindowWnd* wnd, const std::vector<AcceleratorUI>& keys) override;
 
     RECT GetWindowRect(const CWindowWnd* wnd) const override;
     bool IsVisible(const CWindowWnd* wnd) const override;

@@ -124,6 +124,11 @@ bool CWindowWnd::SetIcon(const std::string& path)
     return m_hwnd != 0 && m_host->SetIcon(this, path);
 }
 
+void CWindowWnd::SetAccelerators(const std::vector<AcceleratorUI>& keys)
+{
+    if (m_hwnd != 0) m_host->SetAccelerators(this, keys);
+}
+
 void CWindowWnd::Close()
 {
     PostMessage(WM_CLOSE);

@@ -24,8 +24,10 @@
 #include "ui/Window.h"
 
 #include <string>
+#include <vector>
 
 class IWindowHost;
+struct AcceleratorUI;
 class CControlUI;
 class CPaintManagerUI;
 
@@ -65,6 +67,8 @@ public:
     const std::string& GetWindowText() const { return m_title; }
     void SetWindowText(const std::string& title);
     bool SetIcon(const std::string& path);
+    // The window's own keys: each sends WM_COMMAND with its command (see AcceleratorUI).
+    void SetAccelerators(const std::vector<AcceleratorUI>& keys);
     // Asks the window to close: posts WM_CLOSE.
     void Close();
 

@@ -1,3 +1,4 @@
+#include "qt/Mnemonic.h"
 #include "qt/QtRenderer.h"
 #include "tests/qt/QtTestEnvironment.h"
 #include "ui/DialogBuilder.h"
@@ -386,6 +387,35 @@ TEST(ModelTextToQt, DropsCarriageReturnsAndSurvivesBadBytes)
 {
     EXPECT_EQ(ModelTextToQt("a\r\nb"), "a\nb");
     EXPECT_FALSE(ModelTextToQt(std::string("\xC0\x80\xFF", 3)).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mnemonic, TheKeyLetterIsMarkedWhereItStandsOrAddedInBrackets)
+{
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* marked;
+        const char* read;  // what the user reads
+    } const cases[] = {
+        {"Read", "R", "&Read", "Read"},
+        {"Log out", "G", "Lo&g out", "Log out"},
+        {"Save log", "A", "S&ave log", "Save log"},
+        {"Close", "O", "Cl&ose", "Close"},
+        {"读取参数", "R", "读取参数(&R)", "读取参数(R)"},
+        {"SIM卡", "M", "SI&M卡", "SIM卡"},
+        {"Q&A", "A", "Q&&&A", "Q&A"},  // the text's own '&' stays one
+        {"Q&A", "", "Q&&A", "Q&A"},
+        {"", "R", "", ""},
+    };
+    for (const Case& c : cases) {
+        const QString marked = MnemonicText(QString::fromUtf8(c.text), QString::fromUtf8(c.key));
+        EXPECT_EQ(marked, QString::fromUtf8(c.marked)) << c.text;
+        EXPECT_EQ(WithoutMnemonic(marked), QString::fromUtf8(c.read)) << c.text;
+    }
 }
 
 }  // namespace

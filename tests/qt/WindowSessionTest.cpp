@@ -2,6 +2,7 @@
 // user would: choose the port, open, log in, load, look at the pages, close; and ending the run.
 #include "app/Frame.h"
 #include "app/settings/Settings.h"
+#include "qt/Mnemonic.h"
 #include "qt/QtApplication.h"
 #include "qt/QtLoop.h"
 #include "qt/QtRenderer.h"
@@ -260,7 +261,7 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets)
 
     Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath() + " (pseudo-terminal)"));
     ClickWidget("Open");
-    EXPECT_EQ(As<QAbstractButton>("Open")->text(), Lang("OnStartCom", "Close"));
+    EXPECT_EQ(WithoutMnemonic(As<QAbstractButton>("Open")->text()), Lang("OnStartCom", "Close"));
     auto* state = As<QLabel>("DeviceState");
     ASSERT_NE(state, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return state->text() == Lang("SetDeviceState", "szLoginOn"); })) << LogText();
@@ -332,7 +333,7 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets)
     ClickWidget("Open");  // now "Close"
     EXPECT_FALSE(m_frame->Port().IsOpen());
     EXPECT_TRUE(PumpUntil([&] { return state->text() == Lang("SetDeviceState", "szLoginOff"); }));
-    EXPECT_EQ(As<QAbstractButton>("Open")->text(), Lang("OnStartCom", "Open"));
+    EXPECT_EQ(WithoutMnemonic(As<QAbstractButton>("Open")->text()), Lang("OnStartCom", "Open"));
     EXPECT_TRUE(CommandsEnabled(false));
     EXPECT_FALSE(WidgetOf("Login")->isEnabled());
     EXPECT_TRUE(WidgetsEnabled(std::begin(kPortSettings), std::end(kPortSettings), true));

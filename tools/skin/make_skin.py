@@ -162,7 +162,7 @@ def gbox(name, title, *children, base=35, visible=True):
 
 
 def page(*children):
-    return E("VerticalLayout", children, vscroll="true", padding="8,8,8,8", bkcolor="#F7F7F7")
+    return E("VerticalLayout", children, vscroll="true", padding="8,8,8,8")
 
 
 # ---- pages
@@ -391,8 +391,9 @@ def gps():
                 toggles("GPS", T("Transmit paths", "数据通道")))
 
 
-def button(name, text, width=96, height=28):
-    return E("Button", name=name, text=text, width=width, height=height, bkcolor="#E1E6EE",
+def button(name, text, accel, width=96, height=28):
+    """A command button; `accel` is its key letter (Alt+letter), the same in both languages."""
+    return E("Button", name=name, text=text, accel=accel, width=width, height=height,
              padding="4,4,4,4")
 
 
@@ -401,10 +402,10 @@ def computer_examine():
         E("GroupBox", [E("RichEdit", name="HelpRichEdit", readonly="true", multiline="true")],
           name="helpGroupBox", text=T("Help", "帮助"), height=560),  # Help.txt without scrolling
         gbox("QueryGroupBox", T("Device queries", "设备查询"),
-             E("HorizontalLayout", [button("GetVer", T("Version", "版本"), height=ROW),
-                                    button("CPIN", T("SIM card", "SIM卡"), height=ROW),
-                                    button("CSQ", T("Signal", "信号强度"), height=ROW),
-                                    button("READFILELOG", T("Device log", "设备日志"), height=ROW)],
+             E("HorizontalLayout", [button("GetVer", T("Version", "版本"), "V", height=ROW),
+                                    button("CPIN", T("SIM card", "SIM卡"), "M", height=ROW),
+                                    button("CSQ", T("Signal", "信号强度"), "N", height=ROW),
+                                    button("READFILELOG", T("Device log", "设备日志"), "D", height=ROW)],
                height=ROW),
              E("HorizontalLayout", [E("Text", text=T("Network mode", "网络制式"), width=150,
                                       height=ROW, padding="4,0,4,0"),
@@ -434,6 +435,8 @@ def skin():
           font="title", textcolor="#FFFFFF", padding="12,0,0,0"),
         E("Text", name="Ver", text="6350", width=400, textcolor="#DDE6F0"),
         E("Container"),
+        E("Button", name="HelpBtn", text=T("Help", "帮助"), accel="H", width=80, glyph="text",
+          tooltip=T("Quick guide (F1)", "快速指南 (F1)"), textcolor="#FFFFFF"),
         E("Button", name="minbtn", text="_", tooltip=T("Minimise", "最小化"), width=46,
           glyph="minimize", textcolor="#FFFFFF"),
         E("Button", name="maxbtn", text="□", tooltip=T("Maximise", "最大化"), width=46,
@@ -458,15 +461,15 @@ def skin():
         E("LoRa"), E("ZigBee"), E("GPS"), E("ComputerExamine"),
     ], name="switch", selectedid="0")
     commands = E("HorizontalLayout", [
-        button("Login", T("Login", "登录")),
-        button("Load", T("Read", "读取参数")),
-        button("Save", T("Write", "写入参数")),
-        button("RestoreFactory", T("Factory reset", "恢复出厂")),
-        button("LoadFromFile", T("Load file", "导入文件")),
-        button("SaveToFile", T("Save file", "导出文件")),
-        button("SetTime", T("Set clock", "校时")),
-        button("quit", T("Log out", "退出设置")),
-    ], height=40, padding="4,4,4,4", bkcolor="#EEF1F5")
+        button("Login", T("Login", "登录"), "L"),
+        button("Load", T("Read", "读取参数"), "R"),
+        button("Save", T("Write", "写入参数"), "W"),
+        button("RestoreFactory", T("Factory reset", "恢复出厂"), "F"),
+        button("LoadFromFile", T("Load file", "导入文件"), "I"),
+        button("SaveToFile", T("Save file", "导出文件"), "S"),
+        button("SetTime", T("Set clock", "校时"), "C"),
+        button("quit", T("Log out", "退出设置"), "G"),
+    ], height=40, padding="4,4,4,4")
     left = E("VerticalLayout", [pages, commands])
     port = E("GroupBox", [
         E("HorizontalLayout", [
@@ -483,7 +486,7 @@ def skin():
               name="Checkcode", width=80, selectedid="0"),
         ], height=ROW),
         E("HorizontalLayout", [
-            E("Button", name="Open", text=T("Open", "打开串口"), width=100, bkcolor="#E1E6EE"),
+            E("Button", name="Open", text=T("Open", "打开串口"), accel="O", width=100),
             E("Text", name="DeviceState", text=T("Not logged in", "未登录"), width=150,
               padding="8,0,4,0"),
             E("Combo", [E("ListLabelElement", text="English"), E("ListLabelElement", text="中文")],
@@ -492,20 +495,18 @@ def skin():
         E("HorizontalLayout", [E("Progress", name="Progress", padding="0,3,0,3")], height=ROW),
     ], text=T("Connection", "连接"), height=35 + 4 * ROW + 5)
     log = E("VerticalLayout", [
-        E("RichEdit", name="richedit", readonly="true", multiline="true", font="mono",
-          bkcolor="#FFFFFF"),
-        E("HorizontalLayout", [E("Container"), button("SaveLog", T("Save log", "保存日志")),
-                               button("Clear", T("Clear log", "清除日志"))], height=36),
+        E("RichEdit", name="richedit", readonly="true", multiline="true", font="mono"),
+        E("HorizontalLayout", [E("Container"), button("SaveLog", T("Save log", "保存日志"), "A"),
+                               button("Clear", T("Clear log", "清除日志"), "E")], height=36),
     ])
     # The user widens the log by the separator on its left (remembered in config.ini); at its
     # starting width a device-log line fits on one line.
     right = E("VerticalLayout", [
         port, log,
         E("Text", name="VerDown", text="Velmora", height=22, align="right", padding="4,0,8,0"),
-    ], name="LogPanel", width=440, sepwidth="-6", minwidth="390", maxwidth="540", padding="4,4,4,4",
-        bkcolor="#F0F2F5")
+    ], name="LogPanel", width=440, sepwidth="-6", minwidth="390", maxwidth="540", padding="4,4,4,4")
     body = E("HorizontalLayout", [left, right])
-    root = E("VerticalLayout", [caption, strip, body], bkcolor="#F7F7F7")
+    root = E("VerticalLayout", [caption, strip, body])
     return E("Window", [root], size="1400,800", caption="0,0,0,36",
              title=T("6350 configuration tool", "6350 配置工具"), icon="image/icon.png")
 
