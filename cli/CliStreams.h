@@ -43,5 +43,6 @@ private:
     std::optional<std::string> PrivateFile(const std::string& name, std::string& error);
 
     std::string m_folder;
+    int m_reads = 0;  // streams read so far, each into a file of its own
     bool m_stdinTaken = false;
 };

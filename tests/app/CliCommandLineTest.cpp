@@ -188,6 +188,7 @@ TEST_F(CliPipeTest, ExitStatusesAndStreamsAreWhatScriptsExpect)
         {"dtucfg dump /dev/stdin <{a}", 0, "Access Point Name=CMNET\n", ""},
         {"dtucfg dump <(cat {b})", 0, "Access Point Name=internet.example\n", ""},
         {"cat {b} | dtucfg diff {a} -", 1, "+Access Point Name=internet.example\n", ""},
+        {"dtucfg diff <(cat {a}) <(cat {a})", 0, "", ""},  // two streams, each read into its own file
         {"cat {b} | dtucfg diff - -", 2, "", "standard input can be read only once"},
         {"dtucfg dump - </dev/null", 2, "", "dtucfg: standard input holds no configuration"},
         {"dtucfg dump {a} >/dev/full", 1, "", "dtucfg: write error: No space left on device\n"},
