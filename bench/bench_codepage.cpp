@@ -54,6 +54,20 @@ void ReplyForTheLog(benchmark::State& state)
 }
 BENCHMARK(ReplyForTheLog)->Unit(benchmark::kMicrosecond);
 
+// A device at the wrong baud rate: random bytes in the reader's largest blocks.
+void NoiseForTheLog(benchmark::State& state)
+{
+    std::string noise(4095, '\0');
+    unsigned seed = 1;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    for (auto _ : state) {
+        CDeviceTextStream stream;
+        benchmark::DoNotOptimize(stream.Feed(noise));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * noise.size()));
+}
+BENCHMARK(NoiseForTheLog)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

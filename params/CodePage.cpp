@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -161,6 +162,37 @@ public:
         if (lead < 0x80) return {Found::Char, 1, lead};
         if (m_utf8) return DecodeUtf8(s, at);
         if (!m_usable) return {};
+        // Two bytes that were one character once are that character again (a double-byte
+        // code page's text, or noise, costs no iconv call after the first time).
+        char32_t* pair = nullptr;
+        if (at + 1 < s.size()) {
+            if (m_pairs.empty()) m_pairs.assign(0x80 * 0x100, kPairUnknown);
+            pair = &m_pairs[(lead - 0x80) * 0x100 + static_cast<unsigned char>(s[at + 1])];
+            if (*pair == kPairInvalid) return {};
+            if (*pair != kPairUnknown && *pair != kPairOther) return {Found::Char, 2, *pair};
+        }
+        // A byte that is a character by itself is that whatever follows it.
+        if (m_singles.empty()) m_singles.assign(0x80, kPairUnknown);
+        char32_t& single = m_singles[lead - 0x80];
+        if (single != kPairUnknown && single != kPairOther) return {Found::Char, 1, single};
+        const Char c = DecodeWithIconv(s, at);
+        if (pair && *pair == kPairUnknown) *pair = PairOutcome(c, s.substr(at, 2));
+        if (c.found == Found::Char && c.length == 1) single = c.code;
+        return c;
+    }
+
+    // What two bytes stand for whatever follows them: a character of two bytes, no character
+    // at all (iconv refuses the two alone: nothing after them can mend that), or neither.
+    char32_t PairOutcome(const Char& c, std::string_view two) const
+    {
+        if (c.found == Found::Char) return c.length == 2 ? c.code : kPairOther;
+        if (c.found == Found::Cut) return kPairOther;
+        const Char alone = DecodeWithIconv(two, 0);
+        return alone.found == Found::Invalid ? kPairInvalid : kPairOther;
+    }
+
+    Char DecodeWithIconv(std::string_view s, std::size_t at) const
+    {
         char buffer[4];
         std::size_t taken = 0;
         std::size_t written = 0;
@@ -203,11 +235,29 @@ public:
     bool Usable() const { return m_usable; }
 
 private:
+    static constexpr char32_t kPairUnknown = 0;  // never the code of a character of two bytes
+    static constexpr char32_t kPairOther = 0xFFFFFFFF;
+    static constexpr char32_t kPairInvalid = 0xFFFFFFFE;
+
     bool m_utf8;
     bool m_usable;
     std::unique_ptr<Iconv> m_decode;
     std::unique_ptr<Iconv> m_encode;
+    // By lead byte 0x80..0xFF and the byte after it: the character they are, kPairOther when
+    // they are none of two bytes (iconv decides each time), kPairUnknown before the first time.
+    mutable std::vector<char32_t> m_pairs;
+    mutable std::vector<char32_t> m_singles;  // the same for one byte 0x80..0xFF
 };
+
+// The codec of a code page for this thread, its descriptors opened once: iconv's descriptors
+// keep a state and may not be shared between threads.
+const Codec& CodecOf(const std::string& name, bool usable, bool utf8)
+{
+    thread_local std::map<std::string, std::unique_ptr<Codec>> codecs;
+    std::unique_ptr<Codec>& codec = codecs[name];
+    if (!codec) codec = std::make_unique<Codec>(name, usable, utf8);
+    return *codec;
+}
 
 // A piece of person text: a character, or device bytes shown escaped.
 struct Unit {
@@ -259,7 +309,8 @@ bool NeedsDoubling(const std::vector<Unit>& units, std::size_t i)
 std::string Render(std::vector<Unit>& units, const Codec* person)
 {
     std::string out;
-    std::vector<std::string> personBytes(units.size());
+    out.reserve(units.size() * 2);
+    std::vector<std::string> personBytes(person ? units.size() : 0);
     if (person)
         for (std::size_t i = 0; i < units.size(); ++i)
             if (!units[i].escaped && !person->Encode(units[i].code, personBytes[i])) units[i].escaped = true;
@@ -341,7 +392,7 @@ CCodePage::CCodePage(std::string name) : m_name(std::move(name))
 std::string CCodePage::ToPerson(std::string_view bytes, Breaks breaks) const
 {
     if (IsPlainAscii(bytes)) return std::string(bytes);
-    const Codec codec(m_name, m_usable, m_utf8);
+    const Codec& codec = CodecOf(m_name, m_usable, m_utf8);
     Units units = ToUnits(codec, bytes, breaks, false);
     return Render(units.units, nullptr);
 }
@@ -350,8 +401,8 @@ std::string CCodePage::ToPerson(std::string_view bytes, Breaks breaks, const CCo
 {
     if (person.m_utf8 || !person.m_usable) return ToPerson(bytes, breaks);
     if (IsPlainAscii(bytes)) return std::string(bytes);
-    const Codec codec(m_name, m_usable, m_utf8);
-    const Codec target(person.m_name, person.m_usable, person.m_utf8);
+    const Codec& codec = CodecOf(m_name, m_usable, m_utf8);
+    const Codec& target = CodecOf(person.m_name, person.m_usable, person.m_utf8);
     Units units = ToUnits(codec, bytes, breaks, false);
     return Render(units.units, &target);
 }
@@ -365,9 +416,9 @@ CCodePage::Encoded CCodePage::ToDevice(std::string_view text, const CCodePage& p
 {
     Encoded result;
     std::vector<char32_t> codes;
-    const Codec source(person.m_name, person.m_usable, person.m_utf8);
+    const Codec& source = CodecOf(person.m_name, person.m_usable, person.m_utf8);
     if (!CodePoints(source, text, codes, result.refused)) return result;
-    const Codec codec(m_name, m_usable, m_utf8);
+    const Codec& codec = CodecOf(m_name, m_usable, m_utf8);
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const char32_t code = codes[i];
         if (code == '\\' && i + 1 < codes.size() && codes[i + 1] == '\\') {
@@ -388,7 +439,7 @@ CCodePage::Encoded CCodePage::ToDevice(std::string_view text, const CCodePage& p
 
 CCodePage::Unsendable CCodePage::FirstUnsendable(std::string_view bytes) const
 {
-    const Codec codec(m_name, m_usable, m_utf8);
+    const Codec& codec = CodecOf(m_name, m_usable, m_utf8);
     for (std::size_t at = 0; at < bytes.size();) {
         const Char c = codec.Decode(bytes, at);
         Unsendable found;
@@ -410,7 +461,7 @@ std::string CDeviceTextStream::Feed(std::string_view block)
     bytes.append(block);
     m_tail.clear();
     if (IsPlainAscii(bytes)) return bytes;
-    const Codec codec(page.Name(), page.IsUsable(), IsUtf8Name(page.Name()));
+    const Codec& codec = CodecOf(page.Name(), page.IsUsable(), IsUtf8Name(page.Name()));
     Units units = ToUnits(codec, bytes, CCodePage::Breaks::Kept, true);
     m_tail = bytes.substr(units.used);
     return Render(units.units, nullptr);
