@@ -7,6 +7,10 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
 namespace {
 
 bool g_ownFileDialogs = false;
@@ -20,9 +24,32 @@ const char* const kPreferredFixed[] = {"Noto Sans Mono CJK SC", "WenQuanYi Micro
 
 }  // namespace
 
+// Qt 6 moved the names of file types ("Folder", "Drive", "%1 File", ...) from the file dialog
+// to the icon provider, and its Chinese catalog still has them under the file dialog: the
+// file dialog's type column read "Folder". This asks Qt's own catalog under the old name.
+class MovedTextsTranslator : public QTranslator {
+public:
+    explicit MovedTextsTranslator(const QTranslator& qt) : m_qt(qt) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+        return m_qt.translate("QFileDialog", source, disambiguation, n);
+    }
+
+private:
+    const QTranslator& m_qt;
+};
+
 bool UseQtLanguage(int language)
 {
     static QTranslator* qt = nullptr;
+    static QTranslator* moved = nullptr;
+    if (moved) {
+        QCoreApplication::removeTranslator(moved);
+        delete moved;
+        moved = nullptr;
+    }
     if (qt) {
         QCoreApplication::removeTranslator(qt);
         delete qt;
@@ -38,8 +65,12 @@ bool UseQtLanguage(int language)
     qt = new QTranslator;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (qt->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
-        QCoreApplication::installTranslator(qt))
+        QCoreApplication::installTranslator(qt)) {
+        // Installed last, asked first.
+        moved = new MovedTextsTranslator(*qt);
+        QCoreApplication::installTranslator(moved);
         return true;
+    }
     delete qt;
     qt = nullptr;
     return false;
@@ -80,4 +111,25 @@ void UseChineseCapableFont()
     QFont font = QApplication::font();
     font.setFamilies(WithChineseFallback(font.family()));
     QApplication::setFont(font);
+}
+
+void UseLanguageLocaleEnvironment(int language)
+{
+    constexpr const char* kMarker = "DTU_LOCALE_SET";
+    // What an earlier run of the program set for its language (before a language switch
+    // started this one) goes; the user's own settings stay.
+    if (const char* set = std::getenv(kMarker)) {
+        std::istringstream names{std::string(set)};
+        for (std::string name; names >> name;)
+            if (name == "LC_TIME" || name == "LC_MESSAGES") ::unsetenv(name.c_str());
+        ::unsetenv(kMarker);
+    }
+    if (language == 0 || std::getenv("LC_ALL")) return;
+    std::string set;
+    for (const char* name : {"LC_TIME", "LC_MESSAGES"}) {
+        if (std::getenv(name)) continue;
+        ::setenv(name, "zh_CN.UTF-8", 1);
+        set += std::string(set.empty() ? "" : " ") + name;
+    }
+    if (!set.empty()) ::setenv(kMarker, set.c_str(), 1);
 }

@@ -23,3 +23,10 @@ QStringList ChineseFontFamilies(bool fixedWidth = false);
 QStringList WithChineseFallback(const QString& family, bool fixedWidth = false);
 // The application font asks for a Chinese family after its own.
 void UseChineseCapableFont();
+
+// Qt writes the file dialog's dates and sizes in the system's locale, which it reads from the
+// environment once, when it starts: for the Chinese window (language non-zero) LC_TIME and
+// LC_MESSAGES become zh_CN.UTF-8 where the user set neither them nor LC_ALL. What an earlier run
+// set this way (before a language switch started this one) is taken back first. Call it before
+// the QApplication is made.
+void UseLanguageLocaleEnvironment(int language);

@@ -1,6 +1,7 @@
 // The window program: the tool's start-up inside a Qt application.
 #include "ProgramVersion.h"
 #include "app/WinMain.h"
+#include "app/settings/Settings.h"
 #include "qt/QtApplication.h"
 #include "qt/QtTexts.h"
 #include "ui/CoreDumps.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv)
 {
     TurnOffCoreDumps();
     if (const int answered = AnswerInfoOption(argc, argv); answered >= 0) return answered;
+    // The stored language, before Qt reads its locale from the environment.
+    LoadSettings();
+    UseLanguageLocaleEnvironment(GetLanguageValue());
     return RunQtApplication(argc, argv, [] {
         StartOptions options;
         options.runLoop = [] { return RunQtEventLoop(); };

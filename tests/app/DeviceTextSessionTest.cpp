@@ -21,8 +21,10 @@ protected:
         OpenAndLogIn();
         ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
         Click("Load");
-        ASSERT_TRUE(PumpUntil([&] { return !Find("Load")->IsEnabled(); }));
-        ASSERT_TRUE(PumpUntil([&] { return Idle(); }, std::chrono::seconds(30))) << LogText();
+        // The read is over once the table holds the device's type and the worker is idle again.
+        ASSERT_TRUE(PumpUntil([&] { return !m_frame->Parameters().ParameterAt("Device Type").value.empty() && Idle(); },
+                              std::chrono::seconds(30)))
+            << LogText();
         ASSERT_TRUE(PumpUntil([&] { return m_loop.PendingPostCount() == 0; }));
     }
     bool Idle() { return Find("Load")->IsEnabled() && m_frame->Jobs().size() == 0; }

@@ -32,6 +32,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTimer>
+#include <QTreeView>
 
 #include <chrono>
 #include <filesystem>
@@ -268,6 +269,19 @@ TEST_P(ChineseWindowTest, QtsOwnDialogsAndMenusSpeakTheWindowsLanguage)
                 ASSERT_NE(buttons, nullptr);
                 for (const QAbstractButton* button : buttons->buttons())
                     EXPECT_TRUE(HasHan(button->text())) << button->text().toStdString();
+                // The type of a folder in the list (the folder "skin" is a link to one).
+                const auto* view = dialog.findChild<QTreeView*>();
+                ASSERT_NE(view, nullptr);
+                QString type;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (type.isEmpty() && std::chrono::steady_clock::now() < until) {
+                    QApplication::processEvents(QEventLoop::AllEvents, 20);
+                    const QAbstractItemModel* model = view->model();
+                    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                        if (model->index(row, 0, view->rootIndex()).data().toString() == QStringLiteral("skin"))
+                            type = model->index(row, 2, view->rootIndex()).data().toString();
+                }
+                EXPECT_TRUE(HasHan(type)) << type.toStdString();
                 EXPECT_TRUE(dialog.grab().save(QString::fromStdString(Shot(tag + "-file-dialog").string()), "PNG"));
             });
     }
@@ -314,8 +328,8 @@ TEST_P(ChineseWindowTest, AGbkDevicesTextsShowAsChineseAndTypedChineseGoesOutInG
     ASSERT_TRUE(PumpUntil([&] { return ClickOnScreen("Login"); }));
     ASSERT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn() && Idle(); }));
     ASSERT_TRUE(ClickOnScreen("Load"));
-    ASSERT_TRUE(PumpUntil([&] { return !WidgetOf("Load")->isEnabled(); }));
-    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    // The read is over once the table holds the device's type and the worker is idle again.
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->Parameters().ParameterAt("Device Type").value.empty() && Idle(); }));
     const std::string header = kTabNames[TAB_IO];
     for (int step = 0; step < kTabCount && !ClickOnScreen(header.substr(0, header.size() - 3)); ++step)
         ClickOnScreen("TabRight");
@@ -345,6 +359,59 @@ TEST_P(ChineseWindowTest, AGbkDevicesTextsShowAsChineseAndTypedChineseGoesOutInG
     EXPECT_TRUE(PumpUntil([&] { return log->toPlainText().contains(QStringLiteral("AT+DIOHIGHINFO1=水位高")); }));
     const QImage shot = m_host.WidgetFor(m_frame.get())->grab().toImage();
     EXPECT_TRUE(shot.save(QString::fromStdString(Shot(std::string(GetParam().tag) + "-gbk-device").string()), "PNG"));
+}
+
+// Qt reads the system's locale (the file dialog's dates and sizes) from the environment when it
+// starts: the Chinese window's is Chinese unless the user chose one, and a switch back to
+// English takes back what the Chinese run set.
+TEST(LanguageLocaleEnvironment, ChineseUnlessTheUserChoseAndTakenBackAfterASwitch)
+{
+    struct Env {
+        const char* all;
+        const char* time;
+        const char* messages;
+    };
+    struct Case {
+        const char* what;
+        Env before;
+        int language;
+        Env after;
+    } cases[] = {
+        {"Chinese", {nullptr, nullptr, nullptr}, 1, {nullptr, "zh_CN.UTF-8", "zh_CN.UTF-8"}},
+        {"the user's own time format stays",
+         {nullptr, "de_DE.UTF-8", nullptr},
+         1,
+         {nullptr, "de_DE.UTF-8", "zh_CN.UTF-8"}},
+        {"LC_ALL decides everything", {"C.UTF-8", nullptr, nullptr}, 1, {"C.UTF-8", nullptr, nullptr}},
+        {"English leaves the user's", {nullptr, "de_DE.UTF-8", nullptr}, 0, {nullptr, "de_DE.UTF-8", nullptr}},
+    };
+    const auto set = [](const char* name, const char* value) {
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    };
+    const auto get = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "(unset)");
+    };
+    const std::string keep[] = {get("LC_ALL"), get("LC_TIME"), get("LC_MESSAGES")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set("LC_ALL", c.before.all);
+        set("LC_TIME", c.before.time);
+        set("LC_MESSAGES", c.before.messages);
+        ::unsetenv("DTU_LOCALE_SET");
+        UseLanguageLocaleEnvironment(c.language);
+        EXPECT_EQ(get("LC_ALL"), c.after.all ? c.after.all : "(unset)");
+        EXPECT_EQ(get("LC_TIME"), c.after.time ? c.after.time : "(unset)");
+        EXPECT_EQ(get("LC_MESSAGES"), c.after.messages ? c.after.messages : "(unset)");
+        // The next run, in English after a switch: back to what the user had.
+        UseLanguageLocaleEnvironment(0);
+        EXPECT_EQ(get("LC_TIME"), c.before.time ? c.before.time : "(unset)");
+        EXPECT_EQ(get("LC_MESSAGES"), c.before.messages ? c.before.messages : "(unset)");
+    }
+    set("LC_ALL", keep[0] == "(unset)" ? nullptr : keep[0].c_str());
+    set("LC_TIME", keep[1] == "(unset)" ? nullptr : keep[1].c_str());
+    set("LC_MESSAGES", keep[2] == "(unset)" ? nullptr : keep[2].c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, ChineseWindowTest, ::testing::Values(Language{"en", 0}, Language{"zh", 1}),
