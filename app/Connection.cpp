@@ -34,8 +34,10 @@ std::string ExplainOpenFailure(int portNumber)
 
 }  // namespace
 
-void CK7T40FrameWnd::ClosePort()
+void CK7T40FrameWnd::ClosePort(WriteRunEnd why)
 {
+    // The writes still queued are named as not sent; the one in flight ends below.
+    m_writeRun->Cut(why);
     // Closing drains what was written: the device gets its logout before the line goes.
     LeaveSettingMode(0);
     StopLoginHint();
@@ -120,5 +122,5 @@ void CK7T40FrameWnd::OnPortLost()
     if (!m_port.IsOpen()) return;
     AppendLog(GetLangText("OnStartCom", "DeviceLost", "\r\n"));
     m_loggedIn = false;  // nobody left to log out
-    ClosePort();
+    ClosePort(WriteRunEnd::DeviceLost);
 }

@@ -21,6 +21,7 @@ CK7T40FrameWnd::CK7T40FrameWnd()
     m_secrets = SecretTermsFromTable(m_params);
     m_login = std::make_unique<CLoginSequence>(LoginContext());
     m_dialog = std::make_unique<CDeviceDialog>(DialogContext());
+    m_writeRun = std::make_unique<CWriteRun>(MakeWriteRunContext());
     m_port.SetBoxShower([](const std::string& text, const std::string& caption) {
         ShowMessageBoxOnMain(text, caption, MessageBoxIcon::Error);
     });
@@ -210,13 +211,16 @@ LRESULT CK7T40FrameWnd::OnJobDone(WPARAM wParam)
 {
     std::unique_ptr<JobResult> result(reinterpret_cast<JobResult*>(wParam));
     if (!result) return 0;
-    m_progress.OnJobDone(result->job.kind, result->outcome == JobOutcome::Answered, result->answer.size(),
-                         m_jobs.size());
+    // A job that ends after the port closed (the one in flight) has nothing left to show.
+    if (m_port.IsOpen())
+        m_progress.OnJobDone(result->job.kind, result->outcome == JobOutcome::Answered, result->answer.size(),
+                             m_jobs.size());
     // The device holds its factory values now, not those of the last read.
     if (result->job.kind == KIND_FACTORY && result->outcome == JobOutcome::Answered &&
         result->answer.find("OK\r\n") != std::string::npos && result->answer.find("ERROR\r\n") == std::string::npos)
         ForgetConfiguration();
     if (result->job.serial == m_loginProbe) OnLoginProbeDone(*result);
+    m_writeRun->OnJobDone(*result);
     if (m_jobObserver) m_jobObserver(*result);
     return 0;
 }
@@ -241,6 +245,7 @@ ShowReplyRead CK7T40FrameWnd::ReadConfiguration(const char* text, std::size_t le
     const ShowReplyRead read = ReadShowReply(text, length, m_params, m_bg36);
     if (read.Complete()) {
         m_configuration = ConfigurationState::Read;
+        m_configurationReply.assign(text, length);
         return read;
     }
     m_configuration = read.cut ? ConfigurationState::Cut : ConfigurationState::Missing;

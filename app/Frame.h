@@ -6,6 +6,7 @@
 #include "app/LogPane.h"
 #include "app/Messages.h"
 #include "app/ProgressView.h"
+#include "app/WriteRun.h"
 #include "form/FormContext.h"
 #include "form/LayoutRules.h"
 #include "form/TabTable.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,7 +63,7 @@ public:
     void InitValue();
     // The quick guide (Help.txt) in a window of its own, at any time.
     void ShowHelp();
-    // Log pane (see CLogPane): main thread only; shown at once, before posted texts that still wait.
+    // Log pane (see CLogPane): main thread only; shown at once, after the posted texts that wait.
     void AppendLog(const std::string& text);
     // Log pane from any thread; length 0 means the whole text. The pane takes posted texts at
     // most once per pace interval, everything that came in the meantime at once.
@@ -154,6 +156,19 @@ public:
     // Whether what a Save would write now may be thrown away: true when there is none or the
     // user says so (closing the window, switching the language, closing the port).
     bool MayDiscardEdits();
+    // Runs of writes (app/WriteRun.h): each Save is one, based on the last read. Every run ends
+    // with a report to the observer (main thread), whatever ends it.
+    void SetWriteReportObserver(std::function<void(const WriteReport&)> observer)
+    {
+        m_writeReportObserver = std::move(observer);
+    }
+    // The check after the writes, as "VerifyWrites" in section "Set" of config.ini has it (on
+    // unless "0"), or as set here for this run of the program.
+    void SetVerifyWrites(bool verify) { m_verifyWrites = verify; }
+    bool VerifyWrites() const;
+    bool WriteRunActive() const { return m_writeRun && m_writeRun->Active(); }
+    // Ends the run of writes going on (the front end stopped waiting): nothing more is sent.
+    void CutWriteRun(WriteRunEnd why);
     // A configuration reply taken as a read takes it: into the table, the form filled from it.
     ShowReplyRead TakeConfigurationReply(const std::string& reply);
     // Whether the last read or load carried the configuration that a Save compares with.
@@ -187,7 +202,7 @@ private:
     void OnPortLost();
     void RestoreConnectionChoice();
     void RememberConnectionChoice(int portNumber);
-    void ClosePort();
+    void ClosePort(WriteRunEnd why = WriteRunEnd::PortClosed);
     void StartLoginHint();
     void StopLoginHint();
     void OnLoginHint();
@@ -202,6 +217,9 @@ private:
     // based on it (and, if not, says why in the log).
     ShowReplyRead ReadConfiguration(const char* text, std::size_t length);
     void ForgetConfiguration() { m_configuration = ConfigurationState::None; }
+    // Starts a run of the plan's writes on the basis of the last read.
+    void StartWriteRun(WritePlan plan, std::vector<LeftOutSetting> leftOut = {});
+    WriteRunContext MakeWriteRunContext();
     GroupContext Groups();
     LayoutContext Layout();
     DeviceDialogContext DialogContext();
@@ -241,8 +259,9 @@ private:
     OpenLogin m_openLogin = OpenLogin::Auto;
     std::uint64_t m_loginProbe = 0;  // the serial of the login's query while it runs
     static std::string ProgressText(const char* key);
-    CProgressView m_progress{
-        ProgressContext{m_pm, [] { return ProgressText("Read"); }, [] { return ProgressText("Write"); }}};
+    CProgressView m_progress{ProgressContext{m_pm, [] { return ProgressText("Read"); },
+                                             [] { return ProgressText("Write"); },
+                                             [] { return ProgressText("Check"); }}};
     CDeviceTextStream m_echoText;  // the device's bytes for the log
     bool m_loginHintDue = false;
     int m_timeoutScalePercent = 100;
@@ -252,6 +271,10 @@ private:
     std::function<void(const JobResult&)> m_jobObserver;
     SaveHooks m_saveHooks;
     ConfigurationState m_configuration = ConfigurationState::None;
+    std::string m_configurationReply;  // the read a Save is based on
+    std::unique_ptr<CWriteRun> m_writeRun;
+    std::function<void(const WriteReport&)> m_writeReportObserver;
+    std::optional<bool> m_verifyWrites;
     CLayoutRunner m_layoutRunner;
 
     static CK7T40FrameWnd* s_instance;

@@ -177,6 +177,9 @@ void CK7T40FrameWnd::Notify(TNotifyUI& msg)
 LRESULT CK7T40FrameWnd::ApplyUiState(bool enable, LPARAM group)
 {
     UiStateContext ctx{m_pm, m_loggedIn};
+    // The device ended its setting mode: whatever of a run of writes is left would go into its
+    // data mode.
+    if (group == UI_GROUP_LOGIN && !enable && m_loggedIn) m_writeRun->Cut(WriteRunEnd::LeftSettingMode);
     const LRESULT result = ::ApplyUiState(ctx, enable, group);
     if (group == UI_GROUP_LOGIN && enable) StopLoginHint();
     if (group == UI_GROUP_LOGIN && !enable) m_login->Stop();
@@ -227,30 +230,6 @@ bool CK7T40FrameWnd::MayDiscardEdits()
     std::set<std::string> settings;
     for (const PlannedWrite& write : plan.writes) settings.insert(write.name);
     return ConfirmDiscard(this, settings.size());
-}
-
-WritePlan CK7T40FrameWnd::PlanSave()
-{
-    if (m_configuration != ConfigurationState::Read) {
-        // Without a full read the table does not hold the device's values: every field would
-        // count as changed.
-        WritePlan blocked;
-        blocked.blocked = true;
-        const bool readOnce = m_configuration != ConfigurationState::None;
-        blocked.notices.push_back(GetLangText("SaveChanges", readOnce ? "ReadIncomplete" : "NoConfiguration", "\r\n"));
-        return blocked;
-    }
-    const SaveContext ctx{m_pm, m_params, m_tabs, {}, {}};
-    return PlanWrites(ctx);
-}
-
-void CK7T40FrameWnd::SaveChanges()
-{
-    const WritePlan plan = PlanSave();
-    if (m_saveHooks.plan) m_saveHooks.plan(plan);
-    if (!m_saveHooks.dryRun)
-        for (const PlannedWrite& write : plan.writes) m_jobs.PushJob(WriteJob(write));
-    for (const std::string& notice : plan.notices) PostLog(notice);
 }
 
 std::string CK7T40FrameWnd::ProgressText(const char* key)

@@ -87,7 +87,9 @@ std::chrono::system_clock::time_point CLogPane::Now() const
 
 void CLogPane::Append(const std::string& text)
 {
-    Show({{text, true, Now()}});
+    // After the posted texts that wait: the log keeps the order in which things happened.
+    m_backlog.push_back({text, true, Now()});
+    ShowBacklog();
 }
 
 void CLogPane::Show(const std::vector<Piece>& pieces)

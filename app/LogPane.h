@@ -2,7 +2,7 @@
 //
 //   CLogPane log(LogPaneContext{.setPaceTimer = ..., .killPaceTimer = ..., .post = ...});
 //   log.Attach(richEdit);              // once the form is built
-//   log.Append("Serial port open\r\n");  // main thread: shown at once
+//   log.Append("Serial port open\r\n");  // main thread: shown at once, after what waits
 //   log.Post(text, length, false);     // any thread: the device's bytes, shown on the main thread
 //
 // Posted texts wait in a backlog and the pane takes them at most once per pace interval, all at
@@ -42,7 +42,7 @@ public:
     void Attach(CRichEditUI* pane);
     CRichEditUI* Pane() const { return m_pane; }
 
-    // Main thread: the tool's own text, shown at once, before posted texts that still wait.
+    // Main thread: the tool's own text, shown at once, after the posted texts that still wait.
     void Append(const std::string& text);
     // Any thread: a copy of the text's first `length` bytes (0: all of it, never past its zero
     // byte) goes to the main thread. `own`: the tool's text, else the device's bytes.

@@ -9,12 +9,13 @@
 
 bool IsConfigurationRead(int kind)
 {
-    return kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE || kind == KIND_READ_FOR_LOAD;
+    return kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE || kind == KIND_READ_FOR_LOAD ||
+           kind == KIND_READ_BACK;
 }
 
 void CProgressView::OnReceived(int kind, std::size_t received, std::size_t queued)
 {
-    if (IsConfigurationRead(kind)) ShowRead(received);
+    if (IsConfigurationRead(kind)) ShowRead(kind, received);
     else if (kind == KIND_WRITE) ShowWrites(m_writesDone, m_writesDone + 1 + queued);
 }
 
@@ -23,7 +24,7 @@ void CProgressView::OnJobDone(int kind, bool answered, std::size_t answerBytes, 
     if (IsConfigurationRead(kind)) {
         // The next read is measured against this one.
         if (answered && answerBytes > 0) m_expected = answerBytes;
-        if (answered) Show(1, 1, m_ctx.readText ? m_ctx.readText() + " 100%" : "100%", false);
+        if (answered) Show(1, 1, ReadText(kind) + "100%", false);
         else OnIdle();
     } else if (kind == KIND_WRITE) {
         ++m_writesDone;
@@ -37,12 +38,18 @@ void CProgressView::OnIdle()
     Show(0, 1, "", false);
 }
 
-void CProgressView::ShowRead(std::size_t received)
+std::string CProgressView::ReadText(int kind) const
+{
+    const auto& text = kind == KIND_READ_BACK && m_ctx.checkText ? m_ctx.checkText : m_ctx.readText;
+    return text ? text() + " " : std::string();
+}
+
+void CProgressView::ShowRead(int kind, std::size_t received)
 {
     // Never full before the reply is: a longer reply than the last stays just short of it.
     const std::size_t shown = std::min(received, m_expected - m_expected / 100);
     const int percent = static_cast<int>(shown * 100 / m_expected);
-    const std::string text = (m_ctx.readText ? m_ctx.readText() + " " : std::string()) + std::to_string(percent) + "%";
+    const std::string text = ReadText(kind) + std::to_string(percent) + "%";
     Show(static_cast<int>(shown), static_cast<int>(m_expected), text, true);
 }
 

@@ -15,6 +15,8 @@ struct ProgressContext {
     // The texts before the figures: "Reading ..." and "Writing ...".
     std::function<std::string()> readText;
     std::function<std::string()> writeText;
+    // "Checking ...": the read after a run of writes; empty: the read text.
+    std::function<std::string()> checkText{};
 };
 
 class CProgressView {
@@ -35,7 +37,8 @@ public:
     std::size_t ExpectedReplyBytes() const { return m_expected; }
 
 private:
-    void ShowRead(std::size_t received);
+    void ShowRead(int kind, std::size_t received);
+    std::string ReadText(int kind) const;
     void ShowWrites(std::size_t done, std::size_t total);
     void Show(int value, int max, const std::string& text, bool busyForm);
 

@@ -154,6 +154,15 @@ const std::vector<CliOptionRow>& CliOptionRows()
              o.yes = true;
              return std::string();
          }},
+        {"no-verify",
+         0,
+         nullptr,
+         {"load and set: do not read the configuration back after the writes to check them",
+          "load 和 set：写入后不回读配置进行校验"},
+         [](CliOptions& o, const char*) {
+             o.noVerify = true;
+             return std::string();
+         }},
         {"verbose",
          'v',
          nullptr,

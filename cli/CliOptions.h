@@ -28,6 +28,7 @@ struct CliOptions {
     bool showSecrets = false;  // print passwords as they are instead of ******
     bool dryRun = false;       // `load`, `set`: print the writes instead of sending them
     bool yes = false;          // `factory`: no question
+    bool noVerify = false;     // `load`, `set`: no read after the writes to check them
     std::string command;
     std::string argument;  // the first of the arguments
     std::vector<std::string> arguments;

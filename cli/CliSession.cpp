@@ -312,11 +312,17 @@ CliJobRun CCliSession::RunJobs(const std::function<void()>& action)
     CJobQueue& jobs = m_frame->Jobs();
     const std::uint64_t before = jobs.LastSerial();
     if (action) action();
-    // A port that goes away ends the wait at once: no answer can come any more.
-    run.finished = jobs.LastSerial() == before ||
-                   (PumpUntil([&] { return m_doneThrough >= jobs.LastSerial() || !m_frame->Port().IsOpen(); },
-                              std::chrono::seconds(m_options.timeoutSeconds)) &&
-                    m_doneThrough >= jobs.LastSerial());
+    // --timeout bounds each answer, not the batch: the wait starts again at each job's end. A
+    // port that goes away ends it at once: no answer can come any more.
+    run.finished = jobs.LastSerial() == before;
+    while (!run.finished) {
+        const std::uint64_t seen = m_doneThrough;
+        const bool moved = PumpUntil(
+            [&] { return m_doneThrough >= jobs.LastSerial() || m_doneThrough != seen || !m_frame->Port().IsOpen(); },
+            std::chrono::seconds(m_options.timeoutSeconds));
+        run.finished = m_doneThrough >= jobs.LastSerial();
+        if (!moved || !m_frame->Port().IsOpen()) break;
+    }
     for (JobResult& result : m_results)
         if (result.job.serial > before) run.results.push_back(std::move(result));
     m_results.clear();

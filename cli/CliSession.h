@@ -116,8 +116,8 @@ public:
     bool PumpUntil(const std::function<bool()>& pred, Clock::duration timeout);
 
     // Does the action (which queues jobs), then pumps until every job queued from then on has
-    // its result (follow-ups included), at most --timeout, or until the port closes. Nothing
-    // queued: finished, no results.
+    // its result (follow-ups included), at most --timeout after the last job that ended, or
+    // until the port closes. Nothing queued: finished, no results.
     CliJobRun RunJobs(const std::function<void()>& action);
     // Clicks (or focuses) a control as the user would. While the worker has yet to announce
     // itself idle after our last job, the command controls are still off; the click is then

@@ -2,10 +2,13 @@
 
 #include "app/Frame.h"
 #include "app/settings/Settings.h"
+#include "cli/CliOutput.h"
 #include "cli/CliSession.h"
 #include "cli/CliTexts.h"
 #include "cli/ParameterOutput.h"
+#include "cli/WriteReportOutput.h"
 #include "link/LogMask.h"
+#include "params/Backups.h"
 #include "params/ConfigFile.h"
 #include "params/FormFill.h"
 #include "params/SavePass.h"
@@ -14,11 +17,20 @@
 #include "params/ValueDomains.h"
 #include "ui/MessageLoop.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 constexpr auto kSettle = std::chrono::seconds(5);
+
+std::string WithoutLineEnd(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
 
 CCliDialogs* Dialogs()
 {
@@ -98,70 +110,46 @@ int JudgeAnswered(CCliSession& session, const CliJobRun& run)
     return CLI_OK;
 }
 
-std::string ShownCommand(const CommandJob& job, bool showSecrets)
-{
-    std::string command = job.command;
-    while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
-    if (!showSecrets && IsSecretParameter(job.name))
-        command = command.substr(0, command.find('=') + 1) + std::string(kMaskedValue);
-    return TerminalText(command);
-}
-
-// Prints each write of the run with the device's verdict; the status they add up to.
-int ReportWrites(CCliSession& session, const CliJobRun& run)
-{
-    int failed = 0;
-    int writes = 0;
-    for (const JobResult& result : run.results) {
-        if (result.job.kind != KIND_WRITE) continue;
-        ++writes;
-        const char* verdict = "no answer";
-        if (result.outcome == JobOutcome::Answered && result.lines.error) verdict = "refused";
-        else if (result.outcome == JobOutcome::Answered && result.lines.ok) verdict = "accepted";
-        if (verdict[0] != 'a') ++failed;
-        std::printf("%s %s\n", verdict, ShownCommand(result.job, session.Options().showSecrets).c_str());
-    }
-    constexpr CliText kFailedWrites{"{failed} of {writes} writes were refused or not answered",
-                                    "{writes} 次写入中有 {failed} 次被拒绝或没有应答"};
-    if (failed)
-        return session.Fail(
-            CLI_FAILED, Say(kFailedWrites, {{"failed", std::to_string(failed)}, {"writes", std::to_string(writes)}}));
-    return CLI_OK;
-}
-
-// The Save pass's log lines (a value the rules refuse) on stderr; CLI_USAGE when there were any.
-int ReportNotices(CCliSession& session, const std::vector<std::string>& notices)
-{
-    int status = CLI_OK;
-    for (std::string text : notices) {
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        status = session.Fail(CLI_USAGE, text);
-    }
-    return status;
-}
-
-// Runs the Save pass by `save`, which sends nothing with --dry-run; then prints the writes.
+// Presses the control that starts a run of writes (by `save`) and waits for the run's report:
+// --timeout bounds each answer, and whatever ends the run, every queued write is printed with
+// its verdict. With --dry-run the Save rules' writes are printed and nothing is sent.
 int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, int status)
 {
     CK7T40FrameWnd& frame = session.Frame();
-    std::vector<WritePlan> plans;
-    const bool dryRun = session.Options().dryRun;
-    frame.SetSaveHooks({dryRun, [&](const WritePlan& plan) { plans.push_back(plan); }});
-    const CliJobRun run = save();
-    frame.SetSaveHooks({});
-
-    if (const int judged = JudgeAnswered(session, run); judged != CLI_OK) return judged;
+    std::vector<PlannedWrite> planned;
     std::vector<std::string> notices;
     bool blocked = false;
-    for (const WritePlan& plan : plans) {
-        blocked = blocked || plan.blocked;
-        notices.insert(notices.end(), plan.notices.begin(), plan.notices.end());
-        if (dryRun)
-            for (const PlannedWrite& write : plan.writes)
-                std::printf("%s\n", ShownCommand(WriteJob(write), session.Options().showSecrets).c_str());
+    std::optional<WriteReport> report;
+    const bool dryRun = session.Options().dryRun;
+    if (session.Options().noVerify) frame.SetVerifyWrites(false);
+    frame.SetSaveHooks({dryRun, [&](const WritePlan& plan) {
+                            planned.insert(planned.end(), plan.writes.begin(), plan.writes.end());
+                            notices.insert(notices.end(), plan.notices.begin(), plan.notices.end());
+                            blocked = blocked || plan.blocked;
+                        }});
+    frame.SetWriteReportObserver([&](const WriteReport& r) { report = r; });
+    const CliJobRun run = save();
+    // The port went, or the wait gave up: the run names what it did not send once the job in
+    // flight is over, or now.
+    if (!report && frame.WriteRunActive()) session.PumpUntil([&] { return report.has_value(); }, kSettle);
+    if (!report && frame.WriteRunActive()) frame.CutWriteRun(WriteRunEnd::GaveUp);
+    frame.SetSaveHooks({});
+    frame.SetWriteReportObserver({});
+
+    if (dryRun) {
+        if (const int judged = JudgeAnswered(session, run); judged != CLI_OK) return judged;
+        PrintPlannedWrites(session, planned);
+        for (const std::string& notice : notices)
+            status = session.Fail(blocked ? CLI_FAILED : CLI_USAGE, WithoutLineEnd(notice));
+        return status;
     }
-    const int written = ReportWrites(session, run);
-    if (const int refused = ReportNotices(session, notices); refused != CLI_OK) status = blocked ? CLI_FAILED : refused;
+    if (!report) return JudgeAnswered(session, run) != CLI_OK ? JudgeAnswered(session, run) : status;
+    if (report->end == WriteRunEnd::NoConfiguration) {
+        for (const std::string& notice : report->notices) session.Fail(CLI_FAILED, WithoutLineEnd(notice));
+        return CLI_FAILED;
+    }
+    const int written = PrintWriteReport(session, *report);
+    if (report->end == WriteRunEnd::DeviceLost) return session.DeviceLost();
     return status != CLI_OK ? status : written;
 }
 
@@ -353,7 +341,8 @@ int SetVerb(CCliSession& session)
         // M5r20; its box said why): the device's own value goes back, so nothing is written
         // that was not asked for.
         if (!ShowsValue(frame, name, argument.substr(eq + 1))) {
-            ApplyValue(frame, name, DeviceCodePage().ToPerson(frame.Parameters().FindParameter(name)->value));
+            // (as a read shows it, a value outside the form's items too)
+            FillRow(frame.PaintManager(), frame.Parameters(), frame.IsBg36(), name);
             Settle(session);
             status = session.Fail(CLI_USAGE, Say(kRuleRefused, {{"name", name}}));
             continue;
@@ -387,4 +376,24 @@ int FactoryVerb(CCliSession& session)
 int ClockVerb(CCliSession& session)
 {
     return session.Judge(session.RunCommand("SetTime"));
+}
+
+int BackupsVerb(CCliSession& session)
+{
+    const std::string folder = BackupFolder();
+    const std::vector<BackupEntry> backups = ListBackups(folder);
+    if (session.Options().json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const BackupEntry& b : backups) {
+            char time[32];
+            std::tm tm{};
+            gmtime_r(&b.time, &tm);
+            std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &tm);
+            list.push_back({{"path", b.path}, {"time", time}});
+        }
+        PrintJsonResult({{"folder", folder}, {"backups", list}});
+        return CLI_OK;
+    }
+    for (const BackupEntry& b : backups) std::printf("%s\n", b.path.c_str());
+    return CLI_OK;
 }

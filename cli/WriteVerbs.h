@@ -15,6 +15,7 @@ int LoadVerb(CCliSession& session);
 int SetVerb(CCliSession& session);
 int FactoryVerb(CCliSession& session);
 int ClockVerb(CCliSession& session);
+int BackupsVerb(CCliSession& session);
 
 // Checks before anything opens: an error message, or "" when the arguments are fine.
 std::string CheckSetArguments(const std::vector<std::string>& arguments);

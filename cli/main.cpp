@@ -11,6 +11,8 @@
 #include "ui/Dialogs.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -18,6 +20,18 @@
 #include <string>
 
 namespace {
+
+// Into a file (not a terminal, not a pipe whose reader may stop early) the results leave at the
+// end in one piece, so that a write that fails there (a full disk) is seen by FinishOutput with
+// its reason.
+void KeepResultsWhole()
+{
+    struct stat st {};
+    if (::isatty(STDOUT_FILENO) || ::fstat(STDOUT_FILENO, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+        return;
+    static char results[1 << 16];
+    std::setvbuf(stdout, results, _IOFBF, sizeof results);
+}
 
 extern "C" void OnInterrupt(int)
 {
@@ -69,6 +83,7 @@ int Run(CliOptions& options)
 int main(int argc, char** argv)
 {
     TurnOffCoreDumps();
+    KeepResultsWhole();
     CliOptions options;
     const CliArgsOutcome parsed = ParseCliArgs(argc, argv, options);
     if (!parsed.run) return FinishOutput(parsed.status);

@@ -25,5 +25,8 @@ function(dtu_test name)
   target_compile_definitions(${name} PRIVATE
     DTU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DTU_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(${name} dtu_resources)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  # What the programs keep in the user's data folder (backups) goes to the build folder, never
+  # the real home; a test that looks at it sets a folder of its own.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}"
+    ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
 endfunction()

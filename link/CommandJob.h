@@ -24,6 +24,8 @@ constexpr int KIND_SIGNAL = 11;
 constexpr int KIND_SIGNAL_RETRY = 12;
 constexpr int KIND_READ_LOG = 13;
 constexpr int KIND_RAW = 15;
+// The read after a run of writes, which checks what the device took; nothing but its reply is used.
+constexpr int KIND_READ_BACK = 16;
 
 struct CommandJob {
     int kind = KIND_NONE;

@@ -130,6 +130,7 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
         break;
     case KIND_READ_FOR_SAVE:
     case KIND_READ_FOR_LOAD:
+    case KIND_READ_BACK:
         if (lines.startLabel) {
             if (lines.okAfterLabel) complete(true);
         } else if (lines.error) {

@@ -21,10 +21,12 @@ bool CJobQueue::PopJob(CommandJob& job)
     return true;
 }
 
-void CJobQueue::ClearJobs()
+std::vector<CommandJob> CJobQueue::ClearJobs()
 {
     std::lock_guard lock(m_mutex);
+    std::vector<CommandJob> dropped(std::make_move_iterator(m_jobs.begin()), std::make_move_iterator(m_jobs.end()));
     m_jobs.clear();
+    return dropped;
 }
 
 std::size_t CJobQueue::size() const

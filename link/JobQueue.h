@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class CJobQueue {
 public:
@@ -19,8 +20,8 @@ public:
     std::uint64_t PushJob(const CommandJob& job);
     // Copies the front job out and removes it; false when the queue is empty.
     bool PopJob(CommandJob& job);
-    // Drops every queued job (the port closed).
-    void ClearJobs();
+    // Drops every queued job (the port closed); the jobs dropped, in queue order.
+    std::vector<CommandJob> ClearJobs();
     std::size_t size() const;
     // The serial number of the latest push; 0 before the first.
     std::uint64_t LastSerial() const;

@@ -11,14 +11,26 @@
 namespace {
 constexpr long long kLongTimeoutMs = 24000;
 constexpr long long kShortTimeoutMs = 5000;
+// After a time-out: how much later a device may still answer (measured against the simulated
+// device's late answers; see the note of the write path), and the line time per multiple of
+// the 9600-baud time-out.
+constexpr long long kLateAnswerDelayMs = 1000;
+constexpr long long kLateAnswerLineMs = 70;
 // A read-back smaller than this is accepted but not shown in the form.
 constexpr std::size_t kShowMinBytes = 3000;
 }  // namespace
 
+long long LateAnswerGraceMs(int multiplier)
+{
+    // The device's own delay, and the line time of an answer of a few dozen characters (about
+    // 70 ms at 9600 baud).
+    return kLateAnswerDelayMs + kLateAnswerLineMs * (multiplier < 1 ? 1 : multiplier);
+}
+
 long long JobTimeoutMs(int kind, int multiplier)
 {
-    const bool longRead =
-        kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE || kind == KIND_READ_FOR_LOAD || kind == KIND_READ_LOG;
+    const bool longRead = kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE || kind == KIND_READ_FOR_LOAD ||
+                          kind == KIND_READ_BACK || kind == KIND_READ_LOG;
     return (longRead ? kLongTimeoutMs : kShortTimeoutMs) * (multiplier < 1 ? 1 : multiplier);
 }
 
@@ -117,14 +129,18 @@ void CWorker::Cycle()
     }
     if (!Stopping() && m_ctx.jobDone) m_ctx.jobDone(job, outcome);
     if (outcome == JobOutcome::TimedOut && !Stopping()) {
-        // One short time-out, at most the job's own.
-        AwaitLateAnswer(std::min(TimeoutMs(KIND_WRITE), TimeoutMs(job.kind)));
+        // A grace for a device slower than the time-out, at most the job's own time-out.
+        AwaitLateAnswer(std::min(ScaledMs(LateAnswerGraceMs(m_ctx.timeoutMultiplier.load())), TimeoutMs(job.kind)));
     }
 }
 
 long long CWorker::TimeoutMs(int kind) const
 {
-    const long long ms = JobTimeoutMs(kind, m_ctx.timeoutMultiplier.load());
+    return ScaledMs(JobTimeoutMs(kind, m_ctx.timeoutMultiplier.load()));
+}
+
+long long CWorker::ScaledMs(long long ms) const
+{
     return m_ctx.timeoutScalePercent == 100 ? ms : ms * std::max(m_ctx.timeoutScalePercent, 0) / 100;
 }
 

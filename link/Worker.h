@@ -52,6 +52,11 @@ struct WorkerContext {
     std::function<void(const CommandJob& job, JobOutcome outcome)> jobDone{};
 };
 
+// How long the worker still waits for the answer to a command that timed out, before it sends
+// the next one: a device a little slower than the time-out is still heard, and the next command
+// does not wait as long again.
+long long LateAnswerGraceMs(int multiplier);
+
 // Reply time-out of a job kind: 24000 ms for the configuration and log reads, else 5000 ms,
 // times the multiplier (at least 1).
 long long JobTimeoutMs(int kind, int multiplier);
@@ -89,10 +94,12 @@ private:
     void Cycle();
     // A kind's time-out on this line, scaled as the context asks.
     long long TimeoutMs(int kind) const;
+    // A time as the context scales the time-outs.
+    long long ScaledMs(long long ms) const;
     JobOutcome RunJob(const CommandJob& job);
     // After a time-out, once the job's result is out: an answer that still comes belongs to
-    // that command. Waits for it up to one more short time-out before the next command, so that
-    // it cannot complete that one.
+    // that command. Waits for it up to the grace before the next command, so that it cannot
+    // complete that one.
     void AwaitLateAnswer(long long timeoutMs);
     void ActOnReply(const CommandJob& job);
     void ReportResult(LinkText success, LinkText error, const CommandJob* write);

@@ -64,15 +64,31 @@ std::string WithSlash(std::string folder)
 
 }  // namespace
 
-std::string UserConfigFolder()
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path, else that folder under the
+// user's home.
+std::string XdgFolder(const char* variable, const char* underHome)
 {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* xdg = std::getenv(variable);
     if (xdg != nullptr && xdg[0] == '/') return WithSlash(xdg);
     const char* home = std::getenv("HOME");
     std::string base = home != nullptr && home[0] == '/' ? home : "";
     if (base.empty())
         if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) base = pw->pw_dir;
-    return WithSlash(base.empty() ? std::string("/tmp") : base) + ".config/";
+    return WithSlash(base.empty() ? std::string("/tmp") : base) + underHome;
+}
+
+}  // namespace
+
+std::string UserConfigFolder()
+{
+    return XdgFolder("XDG_CONFIG_HOME", ".config/");
+}
+
+std::string UserDataFolder()
+{
+    return XdgFolder("XDG_DATA_HOME", ".local/share/");
 }
 
 ProgramPlaces FindProgramPlaces(const std::string& programFolder)

@@ -29,6 +29,9 @@ ProgramPlaces FindProgramPlaces(const std::string& programFolder);
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config (the password database's
 // home when HOME is unset), with a trailing "/".
 std::string UserConfigFolder();
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share (the same home), with a
+// trailing "/".
+std::string UserDataFolder();
 
 // Reads "Language" from section "Set" of config.ini (see ProgramPlaces) and chooses the
 // resource folder: "skin/ConifgRes" (Chinese) for a non-zero value, "skin/ConifgENRes"

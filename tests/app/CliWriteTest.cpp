@@ -346,3 +346,108 @@ TEST_F(CliWriteTest, LongValuesAreRefusedAndACutReplyWritesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A write the device takes but keeps otherwise is named with what the device reports; the run
+// fails. Every write is checked by a read after them unless --no-verify.
+TEST_F(CliWriteTest, TheCheckNamesAWriteTheDeviceDidNotKeep)
+{
+    SimOptions options;
+    options.ignoreWrite = {"AT+LID"};
+    const std::string port = StartDevice(options);
+    const std::string data = "XDG_DATA_HOME=" + m_folder.Path("data");
+    const RunResult set = RunCli(port + "set \"LORA ID=5\" \"LORA Power=12\"", data);
+    EXPECT_EQ(set.status, 1) << set.err;
+    EXPECT_EQ(Lines(set.out),
+              (std::vector<std::string>{"differs AT+LID=5 (the device reports \"1\")", "accepted AT+LPR=12"}));
+    EXPECT_NE(set.err.find("1 of 2 writes were refused, not answered, not sent or differ"), std::string::npos)
+        << set.err;
+    EXPECT_EQ(m_device->Transcript().end()[-2], "AT+SHOW") << "the check, then the logout";
+
+    const RunResult json = RunCli(port + "--json set \"LORA ID=6\"", data);
+    EXPECT_EQ(json.status, 1) << json.err;
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["writes"][0]["setting"], "LORA ID");
+    EXPECT_EQ(report["writes"][0]["command"], "AT+LID=6");
+    EXPECT_EQ(report["writes"][0]["verdict"], "accepted");
+    EXPECT_EQ(report["writes"][0]["check"], "differs");
+    EXPECT_EQ(report["writes"][0]["reported"], "1");
+    EXPECT_EQ(report["end"], "done");
+    EXPECT_TRUE(report["backup"].is_string());
+
+    const RunResult unchecked = RunCli(port + "--no-verify set \"LORA Power=13\"", data);
+    EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+    EXPECT_EQ(unchecked.out, "accepted AT+LPR=13\n");
+    EXPECT_NE(unchecked.err.find("1 settings written (not checked)"), std::string::npos) << unchecked.err;
+    EXPECT_EQ(m_device->Transcript().end()[-2], "AT+LPR=13") << "no read after the write, the logout";
+}
+
+// Whatever ends the run, every queued write is printed with its verdict.
+TEST_F(CliWriteTest, EveryWriteGetsAVerdictWhenTheDeviceGoesAway)
+{
+    SimOptions options;
+    options.hangupAfterWrites = 1;
+    const std::string port = StartDevice(options);
+    const RunResult set =
+        RunCli(port + "set \"LORA ID=5\" \"LORA Power=12\" \"LORA TAddr=9\"", "XDG_DATA_HOME=" + m_folder.Path("data"));
+    EXPECT_EQ(set.status, 3) << set.err;
+    const std::vector<std::string> lines = Lines(set.out);
+    ASSERT_EQ(lines.size(), 3u) << set.out;
+    EXPECT_EQ(lines[0], "accepted AT+LID=5");
+    EXPECT_EQ(lines[2], "not sent AT+TADDR=9");
+    EXPECT_TRUE(lines[1] == "not sent AT+LPR=12" || lines[1] == "no answer AT+LPR=12") << lines[1];
+    EXPECT_NE(set.err.find("the device went away"), std::string::npos) << set.err;
+}
+
+// --timeout bounds each answer: a batch of late answers, each within it, is all written.
+TEST_F(CliWriteTest, TheTimeoutBoundsEachAnswerNotTheBatch)
+{
+    SimOptions options;
+    options.lateMs = 700;
+    const std::string port = StartDevice(options);
+    const RunResult set =
+        RunCli(port + "--login escape --timeout 1 set \"LORA ID=5\" \"LORA Power=12\" \"LORA TAddr=9\"",
+               "XDG_DATA_HOME=" + m_folder.Path("data"));
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(Lines(set.out),
+              (std::vector<std::string>{"accepted AT+LID=5", "accepted AT+LPR=12", "accepted AT+TADDR=9"}));
+}
+
+// Before the first write the configuration just read is kept; `backups` lists them, newest
+// first, and loading one puts the device back.
+TEST_F(CliWriteTest, ABackupBeforeTheWritesPutsTheDeviceBack)
+{
+    SimOptions options;
+    options.initialValues = {{"LORA ID", "4711"}};
+    const std::string port = StartDevice(options);
+    const std::string data = "XDG_DATA_HOME=" + m_folder.Path("data");
+    EXPECT_EQ(RunCli("backups", data).out, "");
+
+    const RunResult first = RunCli(port + "set \"LORA ID=5\"", data);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const RunResult unchanged = RunCli(port + "set \"LORA ID=5\"", data);
+    ASSERT_EQ(unchanged.status, 0) << unchanged.err;
+    EXPECT_EQ(unchanged.out, "");
+    const RunResult second = RunCli(port + "set \"LORA ID=6\"", data);
+    ASSERT_EQ(second.status, 0) << second.err;
+
+    const std::vector<std::string> listed = Lines(RunCli("backups", data).out);
+    ASSERT_EQ(listed.size(), 2u) << "none for the run that wrote nothing";
+    const std::string folder = m_folder.Path("data/dtu-config/backups/");
+    for (const std::string& path : listed) {
+        EXPECT_EQ(path.rfind(folder + "6350-L_00000001_", 0), 0u) << path;
+        EXPECT_TRUE(first.err.find(path) != std::string::npos || second.err.find(path) != std::string::npos)
+            << "dtucfg names " << path;
+    }
+    EXPECT_NE(ReadWholeFile(listed[0]).find("LORA ID: 5\r\r\n"), std::string::npos) << "newest first";
+    EXPECT_NE(ReadWholeFile(listed[1]).find("LORA ID: 4711\r\r\n"), std::string::npos);
+    const nlohmann::json json = nlohmann::json::parse(RunCli("--json backups", data).out);
+    EXPECT_EQ(json["backups"][1]["path"], listed[1]);
+
+    const RunResult back = RunCli(port + "load " + listed[1], data);
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(m_device->Value("LORA ID"), "4711");
+}
+
+}  // namespace

@@ -27,7 +27,8 @@ protected:
             << LogText();
         ASSERT_TRUE(PumpUntil([&] { return m_loop.PendingPostCount() == 0; }));
     }
-    bool Idle() { return Find("Load")->IsEnabled() && m_frame->Jobs().size() == 0; }
+    // The worker idle and a run of writes over, its check included.
+    bool Idle() { return Find("Load")->IsEnabled() && m_frame->Jobs().size() == 0 && !m_frame->WriteRunActive(); }
 
     // Clicks Save and waits until its writes are answered; the device's lines since then.
     std::vector<std::string> SaveAndWait()
@@ -70,7 +71,8 @@ TEST_F(DeviceTextSessionTest, GbkTextsReadAsChineseAndOnlyAChangedOneGoesOutInGb
     EXPECT_EQ(SaveAndWait(), std::vector<std::string>{}) << "an unchanged Save";
 
     Type("DIO1 high level information", "水位高");
-    EXPECT_EQ(SaveAndWait(), std::vector<std::string>{"AT+DIOHIGHINFO1=\xCB\xAE\xCE\xBB\xB8\xDF"});
+    // The write, then the read that checks it.
+    EXPECT_EQ(SaveAndWait(), (std::vector<std::string>{"AT+DIOHIGHINFO1=\xCB\xAE\xCE\xBB\xB8\xDF", "AT+SHOW"}));
     EXPECT_EQ(m_frame->Parameters().ParameterAt("DIO1 high level information").value, "\xCB\xAE\xCE\xBB\xB8\xDF");
     EXPECT_NE(LogText().find("AT+DIOHIGHINFO1=水位高"), std::string::npos) << LogText();
     EXPECT_EQ(SaveAndWait(), std::vector<std::string>{}) << "the device took it";

@@ -138,7 +138,7 @@ TEST_F(FaultInjectionTest, BabblingDeviceKeepsEverythingBounded)
 // the time-out. A job ends by its own answer or its time-out; a late answer completes nothing.
 TEST_F(FaultInjectionTest, RefusedSilentAndLateAnswersEndEachJobOnItsOwn)
 {
-    m_timeoutScale = 4;  // 5000 ms answers: 200 ms
+    m_timeoutScale = 20;  // 5000 ms answers: 1000 ms; the grace for a late one: 214 ms
     struct Case {
         const char* what;
         std::set<std::string> error, silent;
@@ -149,7 +149,7 @@ TEST_F(FaultInjectionTest, RefusedSilentAndLateAnswersEndEachJobOnItsOwn)
     const Case cases[] = {
         {"every command refused", {"*"}, {}, 0, JobOutcome::Answered, "ERROR"},
         {"no answer", {}, {"*"}, 0, JobOutcome::TimedOut, nullptr},
-        {"each answer after the time-out", {}, {}, 350, JobOutcome::TimedOut, nullptr},
+        {"each answer after the time-out, within the grace", {}, {}, 1100, JobOutcome::TimedOut, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,6 +15,7 @@
 
 #include "app/Frame.h"
 #include "app/settings/Settings.h"
+#include "params/Backups.h"
 #include "tests/support/ProgramFolder.h"
 #include "tools/sim/SimDevice.h"
 #include "ui/Controls.h"
@@ -28,6 +29,8 @@ protected:
     {
         ASSERT_TRUE(m_folder.ok());
         m_folder.LoadSettingsFromHere();
+        // Backups go to a folder of this test's own.
+        setenv("XDG_DATA_HOME", m_folder.Path("data").c_str(), 1);
         SetDialogs(&m_dialogs);
         SetWindowHost(&m_host);
     }
@@ -44,6 +47,7 @@ protected:
         SetDialogs(nullptr);
         SetWindowHost(nullptr);
         unsetenv("DTU_EXTRA_PORTS");
+        unsetenv("XDG_DATA_HOME");
     }
 
     // Starts a simulated device whose port is listed first.
@@ -86,6 +90,9 @@ protected:
     {
         PumpUntil([] { return false; }, time);
     }
+
+    // The backups the frame has made, newest first.
+    std::vector<BackupEntry> Backups() { return ListBackups(m_folder.Path("data/dtu-config/backups")); }
 
     CControlUI* Find(const std::string& name) { return m_frame->PaintManager().FindControl(name); }
     CComboUI* Combo(const std::string& name) { return dynamic_cast<CComboUI*>(Find(name)); }

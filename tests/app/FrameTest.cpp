@@ -191,9 +191,6 @@ TEST_F(FrameTest, LogPaneTakesPostedTextsTogetherOnItsTimer)
     EXPECT_EQ(m_loop.PendingPostCount(), 0u);  // taken from the queue, waiting in the pane's backlog
     ASSERT_TRUE(m_loop.NextTimerDeadline().has_value());
 
-    m_frame->AppendLog("direct\r\n");
-    EXPECT_EQ(LogText(), "first\r\ndirect\r\n");
-
     struct TextChanges : IControlObserver {
         int count = 0;
         void OnControlChanged(CControlUI*, ControlChange what) override { count += what == ControlChange::Text; }
@@ -202,9 +199,16 @@ TEST_F(FrameTest, LogPaneTakesPostedTextsTogetherOnItsTimer)
     m_frame->PaintManager().SetObserver(&changes);
     m_frame->SendMessage(WM_TIMER, TIMER_LOG);
     m_frame->PaintManager().SetObserver(nullptr);
-    EXPECT_EQ(LogText(), "first\r\ndirect\r\na\r\nb\r\nc\r\n");
+    EXPECT_EQ(LogText(), "first\r\na\r\nb\r\nc\r\n");
     EXPECT_EQ(changes.count, 1);
     EXPECT_FALSE(m_loop.NextTimerDeadline().has_value());
+
+    // A text of the main thread comes after those that wait: the log keeps the order of events.
+    m_frame->PostEcho("d\r\n");
+    Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(LogText(), "first\r\na\r\nb\r\nc\r\n");
+    m_frame->AppendLog("direct\r\n");
+    EXPECT_EQ(LogText(), "first\r\na\r\nb\r\nc\r\nd\r\ndirect\r\n");
 }
 
 // The log panel's width comes from config.ini, within the panel's bounds, and a drag of its

@@ -28,14 +28,11 @@ protected:
             m_frame->TakeConfigurationReply(CSimConsole(device, CSimConsole::Clock::now()).ShowReply()).Complete());
         Settle();
     }
-    // The parameters a Save queues a write for.
+    // The parameters a Save would write now.
     std::set<std::string> Written()
     {
-        m_frame->SaveChanges();
         std::set<std::string> names;
-        CommandJob job;
-        while (m_frame->Jobs().PopJob(job))
-            if (job.kind == KIND_WRITE) names.insert(job.name);
+        for (const PlannedWrite& write : m_frame->PlanSave().writes) names.insert(write.name);
         return names;
     }
     void Choose(const std::string& name, int index)
@@ -164,13 +161,13 @@ TEST_F(LayoutWriteTest, AModbusDeviceReadAfterATransparentOneShowsAndWritesItsSe
     Click("Save");
     ASSERT_TRUE(PumpUntil([&] { return m_device->Value("sms Phone2 No") == "13700000002"; }, std::chrono::seconds(30)))
         << LogText();
-    ASSERT_TRUE(PumpUntil([&] { return m_frame->Jobs().size() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Jobs().size() == 0 && !m_frame->WriteRunActive(); }));
     Click("Save");  // nothing left to write
     Pump(std::chrono::milliseconds(300));
     const std::vector<std::string> all = m_device->Transcript();
-    EXPECT_EQ(
-        std::vector<std::string>(all.begin() + static_cast<long>(from), all.end()),
-        (std::vector<std::string>{"AT+IDNT=4242", "AT+PHON=13700000001", "AT+PHONENOSHOW=1", "AT+PHONE2=13700000002"}));
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(from), all.end()),
+              (std::vector<std::string>{"AT+IDNT=4242", "AT+PHON=13700000001", "AT+PHONENOSHOW=1",
+                                        "AT+PHONE2=13700000002", "AT+SHOW"}));
     EXPECT_EQ(m_device->Value("Protocolmodel"), "MODBUS");
 }
 

@@ -23,7 +23,8 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return Idle(); }, std::chrono::seconds(30))) << LogText();
         ASSERT_FALSE(m_frame->Parameters().ParameterAt("Device Type").value.empty()) << LogText();
     }
-    bool Idle() { return Find("Load")->IsEnabled() && m_frame->Jobs().size() == 0; }
+    // The worker idle and a run of writes over, its check included.
+    bool Idle() { return Find("Load")->IsEnabled() && m_frame->Jobs().size() == 0 && !m_frame->WriteRunActive(); }
 
     // The device's command lines that start with prefix.
     std::vector<std::string> Sent(const std::string& prefix)
@@ -365,6 +366,170 @@ TEST_F(WriteSessionTest, AnActivationMethodOutsideTheListStaysAsItIs)
         m_frame.reset();
         m_loop.Reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each Save is a run: the configuration it is based on kept first, the writes, and the read that
+// checks them; the log ends with one summary line.
+TEST_F(WriteSessionTest, ARunIsBackedUpWrittenCheckedAndSummed)
+{
+    SimOptions options;
+    options.initialValues = {{"LORA ID", "4711"}};
+    options.ignoreWrite = {"AT+LPR"};  // takes it, keeps the old value
+    StartDevice(options);
+    CreateFrame();
+    ReadDevice();
+    EXPECT_TRUE(SaveQueuesNothing());
+    EXPECT_TRUE(Backups().empty()) << "nothing written, nothing kept";
+
+    const std::size_t from = m_device->Transcript().size();
+    Find("LORA ID")->SetText("5");
+    Find("LORA Power")->SetText("12");
+    Click("Save");
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, std::chrono::seconds(30))) << LogText();
+    const std::vector<std::string> all = m_device->Transcript();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(from), all.end()),
+              (std::vector<std::string>{"AT+LID=5", "AT+LPR=12", "AT+SHOW"}));
+    const std::vector<BackupEntry> backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_NE(ReadWholeFile(backups[0].path).find("LORA ID: 4711\r\r\n"), std::string::npos);
+    const std::string log = LogText();
+    EXPECT_NE(log.find(backups[0].path), std::string::npos) << log;
+    std::string differs = GetLangText("WriteRun", "Differs");
+    for (const std::string& value : {std::string("LORA Power"), std::string("12"), m_device->Value("LORA Power")})
+        differs.replace(differs.find("%s"), 2, value);
+    EXPECT_NE(log.find(differs), std::string::npos) << log;
+    EXPECT_EQ(m_frame->Parameters().ParameterAt("LORA Power").value, m_device->Value("LORA Power"));
+    // The summary is the run's last line.
+    std::string mixed = GetLangText("WriteRun", "SummaryMixed", "\r\n");
+    for (const char* n : {"2", "1", "1", "0", "0", "0"}) mixed.replace(mixed.find("%d"), 2, n);
+    EXPECT_EQ(log.substr(log.size() - mixed.size()), mixed) << log;
+    EXPECT_EQ(Find("Progress")->GetText(), "");
+
+    // Written again, the device still differs; a change it keeps is confirmed.
+    Find("LORA Power")->SetText(m_device->Value("LORA Power"));
+    Find("LORA ID")->SetText("6");
+    Click("Save");
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, std::chrono::seconds(30))) << LogText();
+    std::string summary = GetLangText("WriteRun", "Summary");
+    summary.replace(summary.find("%d"), 2, "1").replace(summary.find("%d"), 2, "1");
+    EXPECT_NE(LogText().find(summary), std::string::npos) << LogText();
+    EXPECT_EQ(Backups().size(), 2u);
+}
+
+TEST_F(WriteSessionTest, TheCheckIsOffWithVerifyWritesZero)
+{
+    m_folder.Write("config.ini", "[Set]\nVerifyWrites=0\n");
+    StartDevice();
+    CreateFrame();
+    ReadDevice();
+    const std::size_t from = m_device->Transcript().size();
+    Find("LORA ID")->SetText("5");
+    Click("Save");
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && WritesSince(from).size() == 1; })) << LogText();
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(m_device->Transcript().size(), from + 1) << "no read after the write";
+    std::string summary = GetLangText("WriteRun", "SummaryUnchecked");
+    summary.replace(summary.find("%d"), 2, "1");
+    EXPECT_NE(LogText().find(summary), std::string::npos) << LogText();
+}
+
+TEST_F(WriteSessionTest, AFailedBackupWritesNothing)
+{
+    StartDevice();
+    CreateFrame();
+    ReadDevice();
+    m_folder.Write("data", "a file where the folder would be");
+    const std::size_t from = m_device->Transcript().size();
+    Find("LORA ID")->SetText("5");
+    Click("Save");
+    Pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_device->Transcript().size(), from);
+    const std::string error = GetLangText("WriteRun", "BackupError");
+    EXPECT_NE(LogText().find(error.substr(0, error.find("%s"))), std::string::npos) << LogText();
+}
+
+// A device pulled after the first write: the writes never sent are named, after what happened
+// before on the line, and nothing is left waiting.
+TEST_F(WriteSessionTest, APulledDeviceNamesTheWritesNotSent)
+{
+    SimOptions options;
+    options.hangupAfterWrites = 1;
+    StartDevice(options);
+    CreateFrame();
+    ReadDevice();
+    Find("LORA ID")->SetText("5");
+    Find("LORA Power")->SetText("12");
+    Find("LORA TAddr")->SetText("9");
+    Click("Save");
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->Port().IsOpen() && !m_frame->WriteRunActive(); })) << LogText();
+    Pump(std::chrono::milliseconds(200));
+    const std::string log = LogText();
+    const std::size_t accepted = log.rfind(GetLangText("WorkerJobThreadProc", "SaveSuccess"));
+    const std::size_t lost = log.find(GetLangText("OnStartCom", "DeviceLost"));
+    ASSERT_NE(accepted, std::string::npos) << log;
+    ASSERT_NE(lost, std::string::npos) << log;
+    EXPECT_LT(accepted, lost) << "the log keeps the order of the line";
+    std::string notSent = GetLangText("WriteRun", "NotSent");
+    notSent.replace(notSent.find("%s"), 2, "LORA TAddr");
+    EXPECT_GT(log.find(notSent), lost) << log;
+    EXPECT_NE(log.find(GetLangText("WriteRun", "CutDeviceLost")), std::string::npos) << log;
+    EXPECT_EQ(Find("Progress")->GetText(), "");
+}
+
+// The device ends its setting mode while a write waits for its answer: nothing more is sent.
+TEST_F(WriteSessionTest, LeavingTheSettingModeStopsTheRun)
+{
+    m_timeoutScale = 40;  // a write waits 2 s for its answer
+    SimOptions options;
+    options.idleTimeoutSeconds = 1;
+    options.noAnswer = {"AT+LID"};
+    StartDevice(options);
+    CreateFrame();
+    ReadDevice();
+    const std::size_t from = m_device->Transcript().size();
+    Find("LORA ID")->SetText("5");
+    Find("LORA Power")->SetText("12");
+    Click("Save");
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->WriteRunActive(); })) << LogText();
+    Pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(WritesSince(from), std::vector<std::string>{"AT+LID=5"});
+    EXPECT_NE(LogText().find(GetLangText("WriteRun", "CutLeftSettingMode")), std::string::npos) << LogText();
+    std::string notSent = GetLangText("WriteRun", "NotSent");
+    notSent.replace(notSent.find("%s"), 2, "LORA Power");
+    EXPECT_NE(LogText().find(notSent), std::string::npos) << LogText();
+}
+
+}  // namespace
+
+namespace {
+
+// After a write that gets no answer the next command follows the time-out and a short grace
+// for a late answer, not a second time-out: measured on the line, at 9600 baud.
+TEST_F(WriteSessionTest, TheNextCommandFollowsASilentWriteAfterAShortGrace)
+{
+    SimOptions options;  // the form's line: 9600 baud
+    options.noAnswer = {"AT+LID"};
+    StartDevice(options);
+    CreateFrame();
+    ReadDevice();
+    ASSERT_EQ(m_frame->TimeoutMultiplier(), 1);
+    Find("LORA ID")->SetText("5");
+    Find("LORA Power")->SetText("12");
+    Click("Save");
+    ASSERT_TRUE(PumpUntil([&] { return WritesSince(0).size() == 2; }, std::chrono::seconds(20))) << LogText();
+    const std::vector<std::string> lines = m_device->Transcript();
+    const std::vector<CSimDevice::Clock::time_point> times = m_device->TranscriptTimes();
+    const auto at = [&](const std::string& line) {
+        return times[static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin())];
+    };
+    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(at("AT+LPR=12") - at("AT+LID=5"));
+    const long long timeout = JobTimeoutMs(KIND_WRITE, 1);
+    EXPECT_GE(gap.count(), timeout + LateAnswerGraceMs(1) - 100);
+    EXPECT_LT(gap.count(), 2 * timeout - 1000) << "a second time-out";
 }
 
 }  // namespace

@@ -352,10 +352,12 @@ TEST_P(ChineseWindowTest, AGbkDevicesTextsShowAsChineseAndTypedChineseGoesOutInG
     ASSERT_EQ(m_frame->PaintManager().FindControl("DIO1 high level information")->GetText(), "水位高");
     const std::size_t from = m_device->Transcript().size();
     ASSERT_TRUE(ClickOnScreen("Save"));
-    ASSERT_TRUE(PumpUntil([&] { return m_device->Transcript().size() > from && Idle(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_device->Transcript().size() > from && Idle() && !m_frame->WriteRunActive(); }));
     const std::vector<std::string> sent = m_device->Transcript();
+    // The write, then the read that checks it.
     EXPECT_EQ(std::vector<std::string>(sent.begin() + static_cast<long>(from), sent.end()),
-              std::vector<std::string>{"AT+DIOHIGHINFO1=\xCB\xAE\xCE\xBB\xB8\xDF"});
+              (std::vector<std::string>{"AT+DIOHIGHINFO1=\xCB\xAE\xCE\xBB\xB8\xDF", "AT+SHOW"}));
     EXPECT_TRUE(PumpUntil([&] { return log->toPlainText().contains(QStringLiteral("AT+DIOHIGHINFO1=水位高")); }));
     const QImage shot = m_host.WidgetFor(m_frame.get())->grab().toImage();
     EXPECT_TRUE(shot.save(QString::fromStdString(Shot(std::string(GetParam().tag) + "-gbk-device").string()), "PNG"));

@@ -462,10 +462,12 @@ public:
         ClickWidget("Save");
         const std::string accepted = GetLangText("WorkerJobThreadProc", "SaveSuccess", "\r\n");
         ASSERT_TRUE(PumpUntil([&] {
-            return m_device->Value("LORA ID") == "1024" && CommandsEnabled(true) && m_frame->Jobs().size() == 0;
+            return m_device->Value("LORA ID") == "1024" && CommandsEnabled(true) && m_frame->Jobs().size() == 0 &&
+                   !m_frame->WriteRunActive();
         })) << LogText();
         Pump(300ms);
-        EXPECT_EQ(SentSinceRead(), (std::vector<std::string>{"AT+DIOWORKMODE2=5", "AT+LID=1024"}));
+        // The writes, then the read that checks them.
+        EXPECT_EQ(SentSinceRead(), (std::vector<std::string>{"AT+DIOWORKMODE2=5", "AT+LID=1024", "AT+SHOW"}));
         EXPECT_NE(LogText().find(accepted), std::string::npos);
 
         const std::string dir = std::string(DTU_BUILD_DIR) + "/screenshots";
@@ -502,9 +504,11 @@ public:
         for (int save = 0; save < 3; ++save) {
             ClickWidget("Save");
             Pump(300ms);
-            ASSERT_TRUE(PumpUntil([&] { return CommandsEnabled(true) && m_frame->Jobs().size() == 0; })) << LogText();
+            ASSERT_TRUE(PumpUntil([&] {
+                return CommandsEnabled(true) && m_frame->Jobs().size() == 0 && !m_frame->WriteRunActive();
+            })) << LogText();
         }
-        EXPECT_EQ(SentSinceRead(), std::vector<std::string>{"AT+DIOWORKMODE3=2"});
+        EXPECT_EQ(SentSinceRead(), (std::vector<std::string>{"AT+DIOWORKMODE3=2", "AT+SHOW"}));
         EXPECT_EQ(m_device->Value("DIO3 workmode"), "2");
         EXPECT_EQ(trigger->currentIndex(), -1);
 

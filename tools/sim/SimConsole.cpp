@@ -274,6 +274,9 @@ void CSimConsole::HandleLine(const std::string& raw)
         m_clock = value.substr(1, 19);
         return Reply("");
     }
+    if (m_hangupDue) return;  // gone: nothing more is answered
+    if (m_options.hangupAfterWrites >= 0 && ++m_writesAnswered >= m_options.hangupAfterWrites) m_hangupDue = true;
+    if (Listed(m_options.ignoreWrite, key)) return Reply("");
     if (m_state.Write(key, value) == SimWrite::Ok) return Reply("");
     Error();
 }

@@ -41,6 +41,8 @@ public:
 
     // The whole AT+SHOW reply.
     std::string ShowReply() const;
+    // The device is to go away once its output so far has left (--hangup-after-writes).
+    bool WantsHangup() const { return m_hangupDue; }
 
 private:
     void EnterSetting(const std::string& how);
@@ -63,4 +65,6 @@ private:
     std::size_t m_transcriptTaken = 0;
     bool m_csqFailed = false;
     bool m_lineEndCr = false;  // the last byte was a CR that ended a line
+    long m_writesAnswered = 0;
+    bool m_hangupDue = false;
 };

@@ -186,6 +186,12 @@ std::vector<std::string> CSimDevice::Transcript() const
     return m_transcript;
 }
 
+std::vector<CSimDevice::Clock::time_point> CSimDevice::TranscriptTimes() const
+{
+    std::lock_guard<std::mutex> lock(m_mu);
+    return m_transcriptTimes;
+}
+
 bool CSimDevice::WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout, bool prefix) const
 {
     std::unique_lock<std::mutex> lock(m_mu);
@@ -236,10 +242,10 @@ void CSimDevice::Wait()
     if (m_thread.joinable()) m_thread.join();
 }
 
-bool CSimDevice::Send(const std::string& bytes)
+bool CSimDevice::Send(const std::string& bytes, bool thenHangUp)
 {
     std::size_t length = bytes.size();
-    bool hangUp = false;
+    bool hangUp = thenHangUp;
     {
         std::lock_guard<std::mutex> lock(m_mu);
         if (m_options.hangupAfterBytes >= 0) {
@@ -413,6 +419,7 @@ void CSimDevice::Run()
 
         std::string output;
         std::vector<std::string> lines;
+        bool goAway = false;
         {
             std::lock_guard<std::mutex> lock(m_mu);
             const Clock::time_point now = Clock::now();
@@ -426,8 +433,10 @@ void CSimDevice::Run()
                 m_hangupRequest = true;
             m_console->Tick(now);
             output = m_console->TakeOutput();
+            goAway = m_console->WantsHangup();
             lines = m_console->TakeNewTranscript();
             m_transcript.insert(m_transcript.end(), lines.begin(), lines.end());
+            m_transcriptTimes.insert(m_transcriptTimes.end(), lines.size(), now);
         }
         if (!lines.empty()) {
             if (!m_options.transcriptFile.empty()) {
@@ -445,6 +454,10 @@ void CSimDevice::Run()
                 output += m_late.front().second;
                 m_late.pop_front();
             }
+        }
+        if (goAway && m_late.empty()) {
+            Send(output, true);
+            return;
         }
         if (!output.empty() && !Send(output)) return;
     }

@@ -52,6 +52,9 @@ public:
     bool HungUp() const;
 
     std::vector<std::string> Transcript() const;
+    using Clock = std::chrono::steady_clock;
+    // When each transcript line was received.
+    std::vector<Clock::time_point> TranscriptTimes() const;
     // Waits until a transcript line equals `line` (or, with prefix, starts with it).
     bool WaitForTranscript(const std::string& line, std::chrono::milliseconds timeout, bool prefix = false) const;
     // Bytes the device has received and sent so far.
@@ -71,7 +74,8 @@ private:
     void Run();
     // The babbling device: random bytes until stopped or hung up; what it receives is dropped.
     void Babble();
-    bool Send(const std::string& bytes);  // false once hung up
+    // False once hung up; with thenHangUp the device goes away once the far end has the bytes.
+    bool Send(const std::string& bytes, bool thenHangUp = false);
     void CloseMaster();
     // The device goes away now (device thread): the master side closes.
     void HangUpNow();
@@ -95,6 +99,7 @@ private:
     // When the last byte sent is complete on the simulated line (device thread only).
     std::chrono::steady_clock::time_point m_lineFreeAt{};
     std::vector<std::string> m_transcript;
+    std::vector<Clock::time_point> m_transcriptTimes;
     // Output held back by SimOptions::lateMs, with the time it is due (device thread only).
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> m_late;
 };

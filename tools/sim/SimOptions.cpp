@@ -32,6 +32,9 @@ const char* const kSimHelp =
     "      --no-answer=CMD    leave CMD unanswered (\"*\": every command); repeatable\n"
     "      --error=CMD        answer CMD with ERROR (\"*\": every command); repeatable\n"
     "      --csq-error-once   the first signal query answers ERROR\n"
+    "      --ignore-write=CMD answer writes of CMD with OK but keep the old value; repeatable\n"
+    "      --hangup-after-writes=N\n"
+    "                         go away after answering N writes\n"
     "      --hangup-after=N   go away after sending N bytes\n"
     "      --hangup-after-received=N\n"
     "                         go away after receiving N bytes\n"
@@ -136,6 +139,12 @@ const SimOptionRow kRows[] = {
          o.csqErrorOnce = true;
          return true;
      }},
+    {"ignore-write", true,
+     [](SimOptions& o, const std::string& v) {
+         o.ignoreWrite.insert(SimUpper(v));
+         return true;
+     }},
+    {"hangup-after-writes", true, [](SimOptions& o, const std::string& v) { return ToLong(v, o.hangupAfterWrites); }},
     {"hangup-after", true, [](SimOptions& o, const std::string& v) { return ToLong(v, o.hangupAfterBytes); }},
     {"hangup-after-received", true,
      [](SimOptions& o, const std::string& v) { return ToLong(v, o.hangupAfterReceived); }},

@@ -22,6 +22,8 @@ struct SimOptions {
                                        // "*": every command
     std::set<std::string> errorFor;    // commands answered with ERROR; "*": every command
     bool csqErrorOnce = false;         // the first AT+CSQ answers ERROR
+    std::set<std::string> ignoreWrite;  // writes of these commands answered OK but not stored
+    long hangupAfterWrites = -1;        // >= 0: the device goes away after answering that many writes
     long hangupAfterBytes = -1;        // >= 0: the device goes away after sending that many bytes
     long hangupAfterReceived = -1;     // >= 0: the device goes away once it has received that many
     double babbleBytesPerSecond = -1;  // >= 0: endless random bytes instead of the console, this

@@ -1,0 +1,75 @@
+// Writing to the device: the Save pass's list of writes, and the run that sends and checks it.
+#include "app/Frame.h"
+
+#include "app/settings/Profile.h"
+#include "app/settings/Settings.h"
+#include "params/AcceptedWrite.h"
+#include "params/Backups.h"
+
+WritePlan CK7T40FrameWnd::PlanSave()
+{
+    if (m_configuration != ConfigurationState::Read) {
+        // Without a full read the table does not hold the device's values: every field would
+        // count as changed.
+        WritePlan blocked;
+        blocked.blocked = true;
+        const bool readOnce = m_configuration != ConfigurationState::None;
+        blocked.notices.push_back(GetLangText("SaveChanges", readOnce ? "ReadIncomplete" : "NoConfiguration", "\r\n"));
+        return blocked;
+    }
+    const SaveContext ctx{m_pm, m_params, m_tabs, {}, {}};
+    return PlanWrites(ctx);
+}
+
+void CK7T40FrameWnd::SaveChanges()
+{
+    WritePlan plan = PlanSave();
+    if (m_saveHooks.plan) m_saveHooks.plan(plan);
+    if (m_saveHooks.dryRun) {
+        for (const std::string& notice : plan.notices) PostLog(notice);
+        return;
+    }
+    StartWriteRun(std::move(plan));
+}
+
+bool CK7T40FrameWnd::VerifyWrites() const
+{
+    if (m_verifyWrites) return *m_verifyWrites;
+    return ProfileReadString("Set", "VerifyWrites", "1", 8, GetSettingsPath()) != "0";
+}
+
+void CK7T40FrameWnd::StartWriteRun(WritePlan plan, std::vector<LeftOutSetting> leftOut)
+{
+    // One run at a time: its report is due first.
+    if (m_writeRun->Active()) return;
+    // The plan's refusals come first in the log, as the pass met them.
+    for (const std::string& notice : plan.notices) PostLog(notice);
+    WriteRunStart start{std::move(plan), m_configurationReply, BackupIdentityOf(m_params),
+                        BackupFolder(),  VerifyWrites(),       std::move(leftOut)};
+    m_writeRun->Start(std::move(start));
+}
+
+void CK7T40FrameWnd::CutWriteRun(WriteRunEnd why)
+{
+    m_writeRun->Abandon(why);
+}
+
+WriteRunContext CK7T40FrameWnd::MakeWriteRunContext()
+{
+    WriteRunContext ctx;
+    ctx.pushJob = [this](const CommandJob& job) { return m_jobs.PushJob(job); };
+    ctx.dropQueued = [this] { return m_jobs.ClearJobs(); };
+    ctx.abortInFlight = [this] {
+        if (m_worker) m_worker->AbortJob();
+    };
+    ctx.postLog = [this](const std::string& text) { PostLog(text); };
+    ctx.table = &m_params;
+    ctx.recordReported = [this](const std::string& name, const std::string& value) {
+        RecordAcceptedWrite(m_pm, m_params, m_bg36, name, value);
+    };
+    ctx.takeCheckedReply = [this](const std::string& reply) { m_configurationReply = reply; };
+    ctx.done = [this](const WriteReport& report) {
+        if (m_writeReportObserver) m_writeReportObserver(report);
+    };
+    return ctx;
+}
