@@ -1,5 +1,6 @@
 #include "app/Frame.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -116,7 +117,7 @@ LRESULT CK7T40FrameWnd::OnCreate()
 
 void CK7T40FrameWnd::InitControls()
 {
-    SetIcon(CPaintManagerUI::GetResourcePath() + "image/icon.png");
+    SetWindowIcon();
     SetAccelerators(FrameAccelerators());
 
     m_closeBtn = m_pm.FindControl("closebtn");
@@ -152,7 +153,11 @@ LRESULT CK7T40FrameWnd::OnNcHitTest(LPARAM lParam)
     POINT pt{GetXLParam(lParam), GetYLParam(lParam)};
     ScreenToClient(pt);
     const RECT client = GetClientRect();
-    const CPaintManagerUI::Rect caption = m_pm.GetCaptionRect();
+    // The skin's caption rectangle, drawn as large as the form.
+    CPaintManagerUI::Rect caption = m_pm.GetCaptionRect();
+    const double scale = m_pm.GetScale();
+    auto px = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    caption = {px(caption.left), px(caption.top), px(caption.right), px(caption.bottom)};
     if (pt.x < client.left + caption.left || pt.x >= client.right - caption.right || pt.y < caption.top ||
         pt.y >= caption.bottom)
         return HTCLIENT;

@@ -185,6 +185,9 @@ public:
 
 private:
     LRESULT OnCreate();
+    // The desktop icon the package installs (the copy beside this program's files, else the
+    // desktop's icon theme), else the skin's own.
+    void SetWindowIcon();
     LRESULT OnNcHitTest(LPARAM lParam);
     void OnTimer(UINT_PTR id);
     LRESULT OnShowDone();

@@ -42,6 +42,18 @@ std::optional<std::string> ReadHelpFile()
 
 }  // namespace
 
+void CK7T40FrameWnd::SetWindowIcon()
+{
+    static constexpr const char* kAppId = "org.dtu6350.DtuConfig";
+    const std::string file = std::string("256x256/") + (kAppId) + ".png";
+    const std::string data = GetDataFolder();
+    // A build folder keeps the icons beside the programs; an installed copy beside its share folder.
+    for (const std::string& path : {data + "icons/" + file, data + "../icons/hicolor/256x256/apps/" + kAppId + ".png"})
+        if (SetIcon(path)) return;
+    if (SetIcon(kAppId)) return;
+    SetIcon(CPaintManagerUI::GetResourcePath() + "image/icon.png");
+}
+
 void CK7T40FrameWnd::ShowHelp()
 {
     const std::optional<std::string> text = ReadHelpFile();

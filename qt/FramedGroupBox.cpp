@@ -1,5 +1,7 @@
 #include "qt/FramedGroupBox.h"
 
+#include "qt/FormScale.h"
+
 #include <QLayout>
 #include <QPainter>
 
@@ -7,11 +9,33 @@ void FramedGroupBox::SetTitle(const QString& title)
 {
     setTitle(title);
     DropStyleMargins();
-    if (QLayout* rows = layout()) {
-        const bool titled = !title.isEmpty();
-        rows->setContentsMargins(kSide, titled ? kTitledTop : kPlainInset, kSide, titled ? kTitledBottom : kPlainInset);
-    }
+    ApplyMargins();
     update();
+}
+
+void FramedGroupBox::SetScale(double scale)
+{
+    m_scale = scale;
+    ApplyMargins();
+}
+
+int FramedGroupBox::Px(int skinPx) const
+{
+    return ScaledPx(skinPx, m_scale);
+}
+
+void FramedGroupBox::ApplyMargins()
+{
+    QLayout* rows = layout();
+    if (!rows) return;
+    const int side = Px(kSide);
+    if (title().isEmpty()) {
+        rows->setContentsMargins(side, Px(kPlainInset), side, Px(2 * kPlainInset) - Px(kPlainInset));
+    } else {
+        // Top and bottom together as the box's own share of its height: its rows fit it exactly.
+        const int top = Px(kTitledTop);
+        rows->setContentsMargins(side, top, side, Px(kTitledTop + kTitledBottom) - top);
+    }
 }
 
 bool FramedGroupBox::event(QEvent* e)
@@ -30,8 +54,9 @@ void FramedGroupBox::paintEvent(QPaintEvent*)
     QRect label;
     if (!text.isEmpty()) {
         frame.setTop(metrics.height() / 2);
-        const int room = qMax(0, width() - 2 * kTitleIndent);
-        label = QRect(kTitleIndent, 0, qMin(metrics.horizontalAdvance(text) + 2 * kTitleGap, room), metrics.height());
+        const int room = qMax(0, width() - 2 * Px(kTitleIndent));
+        label = QRect(Px(kTitleIndent), 0, qMin(metrics.horizontalAdvance(text) + 2 * Px(kTitleGap), room),
+                      metrics.height());
     }
     const QColor window = palette().color(QPalette::Window);
     const QRectF box = QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -47,7 +72,7 @@ void FramedGroupBox::paintEvent(QPaintEvent*)
     painter.restore();
     if (!label.isEmpty()) {
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(label.adjusted(kTitleGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter.drawText(label.adjusted(Px(kTitleGap), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          text);
     }
 }

@@ -1,6 +1,6 @@
 // A group box that draws its title in the top frame line, so the frame and its rows take the
 // height the skin gives the box: a titled box spends kTitledTop + kTitledBottom on itself, an
-// untitled one kPlainInset on each side.
+// untitled one kPlainInset on each side (skin pixels, grown with the form's scale).
 #pragma once
 
 #include <QGroupBox>
@@ -17,6 +17,8 @@ public:
     explicit FramedGroupBox(QWidget* parent) : QGroupBox(parent) {}
 
     void SetTitle(const QString& title);
+    // Screen pixels per skin pixel (see FormScale).
+    void SetScale(double scale);
 
 protected:
     bool event(QEvent* e) override;
@@ -24,4 +26,8 @@ protected:
 
 private:
     void DropStyleMargins();
+    void ApplyMargins();
+    int Px(int skinPx) const;
+
+    double m_scale = 1.0;
 };

@@ -2,11 +2,14 @@
 // handed to the part that shows them.
 #include "qt/QtRenderer.h"
 
+#include "qt/FormScale.h"
+
 #include <QBoxLayout>
 #include <QWidget>
 
-QtRenderer::QtRenderer(CPaintManagerUI& pm, QWidget* host) : m_pm(&pm), m_host(host)
+QtRenderer::QtRenderer(CPaintManagerUI& pm, QWidget* host) : m_pm(&pm), m_host(host), m_scale(FormScale(host->font()))
 {
+    m_pm->SetScale(m_scale);
     if (!m_host->layout()) {
         auto* layout = new QVBoxLayout(m_host);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -32,6 +35,11 @@ QtRenderer::~QtRenderer()
         m_rootWidget->hide();
         m_rootWidget->deleteLater();
     }
+}
+
+int QtRenderer::Px(int skinPx) const
+{
+    return ScaledPx(skinPx, m_scale);
 }
 
 QWidget* QtRenderer::WidgetFor(const CControlUI* control) const

@@ -8,7 +8,8 @@
 // notification. Widget updates made for the model are never sent back to it. A plain layout whose
 // children are all hidden is hidden on screen (the model keeps its own flag). A child's "padding"
 // is room around it in its parent's layout (a stack page's insets its own rows); group titles sit
-// in the frame line; rich edits move to the end only on EndDown. A focus change is the model's
+// in the frame line; rich edits move to the end only on EndDown. Every size of the skin grows with
+// the font by one scale (FormScale), the model keeps the skin's. A focus change is the model's
 // "setfocus"/"killfocus" only when the user made it (mouse, Tab keys, shortcut).
 //
 // The work is split by what it renders: QtRendererWidgets.cpp (which widget plays each control,
@@ -38,6 +39,10 @@ class QtRenderer : public QObject, public IControlObserver {
 public:
     QtRenderer(CPaintManagerUI& pm, QWidget* host);
     ~QtRenderer() override;
+
+    // Screen pixels per skin pixel: the skin's sizes grown with the font (FormScale).
+    double Scale() const { return m_scale; }
+    int Px(int skinPx) const;
 
     // The widget that shows the control (for a scrolling layout: the scroll area), or nullptr.
     QWidget* WidgetFor(const CControlUI* control) const;
@@ -106,6 +111,7 @@ private:
 
     CPaintManagerUI* m_pm;
     QWidget* m_host;
+    double m_scale = 1.0;
     CControlUI* m_root = nullptr;
     QPointer<QWidget> m_rootWidget;
     std::unordered_map<const CControlUI*, Entry> m_entries;

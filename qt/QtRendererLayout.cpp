@@ -1,6 +1,7 @@
 // Where each child goes in its parent: order, padding, size and stretch, and whether it shows.
 #include "qt/QtRenderer.h"
 
+#include "qt/FormScale.h"
 #include "qt/PaddedItem.h"
 #include "qt/SplitHandle.h"
 
@@ -70,9 +71,10 @@ void QtRenderer::AddSeparator(Entry& parentEntry, CControlUI* control, QWidget* 
     if (sep == 0) return;
     QPointer<QWidget> target = child;
     auto* handle = new SplitHandle(
-        child, sep < 0, std::min(std::abs(sep), 40),
+        child, sep < 0, Px(std::min(std::abs(sep), 40)),
         [this, target](int width, bool finished) {
-            if (CControlUI* c = target ? ControlOf(target) : nullptr) c->UserResize(width, finished);
+            // The model keeps the skin's pixels.
+            if (CControlUI* c = target ? ControlOf(target) : nullptr) c->UserResize(SkinPx(width, m_scale), finished);
         },
         parentEntry.inner);
     const int at = parentEntry.layout->indexOf(child);
@@ -93,7 +95,7 @@ void QtRenderer::ApplyPadding(CControlUI* control, Entry& entry)
 {
     int pad[4] = {0, 0, 0, 0};
     const bool given = ParseInsets(control->GetAttribute("padding"), pad);
-    const QMargins padding(pad[0], pad[1], pad[2], pad[3]);
+    const QMargins padding(Px(pad[0]), Px(pad[1]), Px(pad[2]), Px(pad[3]));
     CContainerUI* parent = control->GetParent();
     auto owner = parent ? m_entries.find(parent) : m_entries.end();
     if (owner != m_entries.end() && owner->second.layout) {
@@ -115,8 +117,9 @@ void QtRenderer::ApplyPadding(CControlUI* control, Entry& entry)
 void QtRenderer::ApplySize(CControlUI* control, Entry& entry)
 {
     QWidget* w = entry.outer;
-    const int width = control->GetFixedWidth();
-    const int height = control->GetFixedHeight();
+    // The model's sizes are the skin's; the screen's grow with the font (FormScale).
+    const int width = Px(control->GetFixedWidth());
+    const int height = Px(control->GetFixedHeight());
     if (width > 0) {
         w->setFixedWidth(width);
     } else {

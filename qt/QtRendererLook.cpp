@@ -66,6 +66,9 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry)
         if (font == "mono") {
             QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             fixed.setFamilies(WithChineseFallback(fixed.family(), true));
+            // As large as the form's own text: the desktop's font size counts here too.
+            const QFont around = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
+            if (around.pointSizeF() > 0) fixed.setPointSizeF(around.pointSizeF());
             w->setFont(fixed);
         } else if (font == "bold" || font == "title") {
             QFont f = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
@@ -183,8 +186,8 @@ void QtRenderer::ApplyImage(CControlUI* control, Entry& entry)
     if (!image.empty()) pixmap.load(Utf8(CPaintManagerUI::GetResourcePath() + image));
     if (!pixmap.isNull()) {
         button->setIcon(QIcon(pixmap));
-        const int w = control->GetFixedWidth() > 0 ? control->GetFixedWidth() : pixmap.width();
-        const int h = control->GetFixedHeight() > 0 ? control->GetFixedHeight() : pixmap.height();
+        const int w = Px(control->GetFixedWidth() > 0 ? control->GetFixedWidth() : pixmap.width());
+        const int h = Px(control->GetFixedHeight() > 0 ? control->GetFixedHeight() : pixmap.height());
         button->setIconSize(pixmap.size().scaled(w, h, Qt::KeepAspectRatio));
         button->setFlat(true);
     } else {

@@ -81,7 +81,8 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent)
         auto* area = new QScrollArea(parent);
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Wider than the window (a large font on a small screen): it scrolls, nothing is cut.
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         auto* inner = new QWidget;
         entry.layout = makeLayout(inner);
         area->setWidget(inner);
@@ -91,6 +92,7 @@ QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent)
     }
     case Kind::Group: {
         auto* box = new FramedGroupBox(parent);
+        box->SetScale(m_scale);
         entry.outer = entry.inner = box;
         entry.layout = makeLayout(box);
         box->SetTitle(QString());

@@ -10,9 +10,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <cmath>
 
 namespace {
 QtWindowHost* g_current = nullptr;
@@ -30,6 +33,30 @@ QtFrameWidget::QtFrameWidget(CWindowWnd* wnd) : m_wnd(wnd)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     layout->setSpacing(0);
+    // The form scrolls only when the screen is too small for it (see UpdateMinimumSize).
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_form = new QWidget;
+    m_scroll->setWidget(m_form);
+    m_form->installEventFilter(this);
+    layout->addWidget(m_scroll);
+}
+
+void QtFrameWidget::UpdateMinimumSize()
+{
+    QSize smallest = m_form->minimumSizeHint().expandedTo(m_form->minimumSize());
+    if (!smallest.isValid()) return;
+    smallest += QSize(2 * kBorder, 2 * kBorder);
+    // Never more than the screen has room for: there the form scrolls instead.
+    if (QScreen* shown = screen()) smallest = smallest.boundedTo(shown->availableGeometry().size());
+    if (minimumSize() != smallest) setMinimumSize(smallest);
+}
+
+bool QtFrameWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_form && event->type() == QEvent::LayoutRequest) UpdateMinimumSize();
+    return QWidget::eventFilter(watched, event);
 }
 
 LRESULT QtFrameWidget::HitTest(QPoint globalPos)
@@ -212,7 +239,9 @@ bool QtWindowHost::SetIcon(CWindowWnd* wnd, const std::string& path)
 {
     QWidget* w = WidgetFor(wnd);
     if (!w) return false;
-    QIcon icon(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    // A name without a folder is one of the desktop's icon theme.
+    const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    const QIcon icon = name.contains(QLatin1Char('/')) ? QIcon(name) : QIcon::fromTheme(name);
     if (icon.availableSizes().isEmpty()) return false;
     w->setWindowIcon(icon);
     return true;
@@ -284,7 +313,9 @@ RECT QtWindowHost::GetNormalRect(const CWindowWnd* wnd) const
 CControlUI* QtWindowHost::ControlAt(const CWindowWnd* wnd, POINT client) const
 {
     QtRenderer* renderer = RendererFor(wnd);
-    return renderer ? renderer->ControlAt(QPoint(client.x, client.y)) : nullptr;
+    QtFrameWidget* widget = renderer ? m_windows.at(wnd).widget.data() : nullptr;
+    if (!widget) return nullptr;
+    return renderer->ControlAt(widget->FormHost()->mapFrom(widget, QPoint(client.x, client.y)));
 }
 
 void QtWindowHost::AttachForm(CWindowWnd* wnd, CPaintManagerUI* form)
@@ -292,7 +323,14 @@ void QtWindowHost::AttachForm(CWindowWnd* wnd, CPaintManagerUI* form)
     auto it = m_windows.find(wnd);
     if (it == m_windows.end() || !it->second.widget || !form) return;
     it->second.renderer.reset();
-    it->second.renderer = std::make_unique<QtRenderer>(*form, it->second.widget.data());
+    QtFrameWidget* widget = it->second.widget;
+    it->second.renderer = std::make_unique<QtRenderer>(*form, widget->FormHost());
+    // The window's size was the skin's; the form may be drawn larger.
+    const double scale = it->second.renderer->Scale();
+    if (scale > 1.0)
+        widget->resize(static_cast<int>(std::lround(widget->width() * scale)),
+                       static_cast<int>(std::lround(widget->height() * scale)));
+    widget->UpdateMinimumSize();
 }
 
 QWidget* QtWindowHost::WidgetFor(const CWindowWnd* wnd) const

@@ -22,6 +22,7 @@
 #include <vector>
 
 class QtRenderer;
+class QScrollArea;
 class QShortcut;
 
 class QtFrameWidget : public QWidget {
@@ -34,10 +35,16 @@ public:
     void Detach() { m_wnd = nullptr; }
     // One of the window's keys was pressed: WM_COMMAND with its command.
     void Command(UINT command);
+    // Where the form goes: inside a scroll area that shows bars only while the window is smaller
+    // than the form (a screen too small for it).
+    QWidget* FormHost() const { return m_form; }
+    // The window no smaller than the form, nor larger than the screen's room.
+    void UpdateMinimumSize();
 
     static constexpr int kBorder = 1;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,6 +57,8 @@ private:
     LRESULT HitTest(QPoint globalPos);
 
     CWindowWnd* m_wnd;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_form = nullptr;
     bool m_dragging = false;
     QPoint m_dragOffset;  // from the window's corner to the mouse
 };

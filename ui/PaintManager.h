@@ -40,6 +40,11 @@ public:
         m_initHeight = h;
     }
 
+    // Screen pixels per skin pixel: a renderer draws the skin larger for a larger font. The
+    // controls keep the skin's sizes; 1 without a screen.
+    double GetScale() const { return m_scale; }
+    void SetScale(double scale) { m_scale = scale > 0 ? scale : 1.0; }
+
     // Resource folder for skin files, with a trailing '/'.
     static void SetResourcePath(const std::string& path);
     static const std::string& GetResourcePath();
@@ -56,4 +61,5 @@ private:
     Rect m_caption;
     int m_initWidth = 1400;
     int m_initHeight = 800;
+    double m_scale = 1.0;
 };

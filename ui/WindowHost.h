@@ -44,6 +44,8 @@ public:
     virtual void Minimize(CWindowWnd* wnd) = 0;
     virtual void Restore(CWindowWnd* wnd) = 0;
     virtual void SetTitle(CWindowWnd* wnd, const std::string& title) = 0;
+    // An image file, or (a name without a '/') an icon of the desktop's theme; false when there
+    // is no such picture.
     virtual bool SetIcon(CWindowWnd* wnd, const std::string& path) = 0;
 
     virtual RECT GetWindowRect(const CWindowWnd* wnd) const = 0;

@@ -65,7 +65,11 @@ void PrintTo(const Look& look, std::ostream* out)
 // The contrast of the strongest pixel in the rectangle against the colour most of it has.
 double MeasuredContrast(const QImage& image, const QRect& area)
 {
-    const QRect r = area.intersected(image.rect());
+    // The area is in the window's pixels, the picture in the screen's (a scale factor of 1.5).
+    const double ratio = image.devicePixelRatio();
+    const QRect r = QRect(QPoint(static_cast<int>(area.left() * ratio), static_cast<int>(area.top() * ratio)),
+                          QSize(static_cast<int>(area.width() * ratio), static_cast<int>(area.height() * ratio)))
+                        .intersected(image.rect());
     if (r.isEmpty()) return 21;
     std::map<QRgb, int> counts;
     for (int y = r.top(); y <= r.bottom(); ++y)
