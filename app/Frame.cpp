@@ -64,7 +64,10 @@ LRESULT CK7T40FrameWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             m_progress.OnReceived(awaited, m_received.Length(), m_jobs.size());
             break;
         }
-        case UM_APPLY_LAYOUT: result = ApplyLayoutRule(wParam, lParam); break;
+        case UM_APPLY_LAYOUT:
+            result = ApplyLayoutRule(wParam, lParam);
+            OnLayoutRuleDone();
+            break;
         case UM_LOG: result = OnLogMessage(wParam, true); break;
         case UM_LOG_ECHO: result = OnLogMessage(wParam, false); break;
         case UM_SHOW_DONE: result = OnShowDone(); break;
@@ -226,6 +229,7 @@ LRESULT CK7T40FrameWnd::OnJobDone(WPARAM wParam)
         ForgetConfiguration();
     if (result->job.serial == m_loginProbe) OnLoginProbeDone(*result);
     m_writeRun->OnJobDone(*result);
+    if (result->job.kind == KIND_READ_FOR_LOAD) OnDeviceReadForLoad(*result);
     if (m_jobObserver) m_jobObserver(*result);
     return 0;
 }

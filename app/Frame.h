@@ -21,6 +21,7 @@
 #include "link/SerialPort.h"
 #include "link/Worker.h"
 #include "params/CodePage.h"
+#include "params/FileLoad.h"
 #include "params/ParameterTable.h"
 #include "params/SavePass.h"
 #include "params/ShowReply.h"
@@ -98,11 +99,16 @@ public:
     LRESULT SaveConfigFile();
     void SaveToFile();
     LRESULT onLoadFrommFile();
-    // The device's reply to the read after a load: parsed, then the file's differences written.
-    void WriteLoadedFile();
+    // dtucfg: a file made for another model is taken (true) or not (false) without a question
+    // to the user; nothing: the user is asked.
+    void SetOtherModelAnswer(std::optional<bool> answer) { m_otherModelAnswer = answer; }
+    // A file is being loaded: its device read or its layout is still to come.
+    bool LoadPending() const { return m_pendingLoad != nullptr || m_afterLayout != nullptr; }
     const std::string& ConfigFilePath() const { return m_configPath; }
     LRESULT OnSwitchLanguage();
     void FillFormFromTable();
+    // The same from another table (the device's with a file's values).
+    void FillFormFrom(const CParameterTable& table);
 
     // What the window remembers in config.ini: its place and size, and the connection last
     // opened. Off unless asked for before the window is created (the window program; dtucfg and
@@ -228,6 +234,15 @@ private:
     DeviceDialogContext DialogContext();
     WorkerContext MakeWorkerContext();
     void RequestLayoutRule(int rule, LPARAM channel = 0);
+    // A rule request has been handled; runs what waited for the rules once none is left.
+    void OnLayoutRuleDone();
+    // Runs next once every layout rule requested so far has run (at once when none waits).
+    void WhenLayoutSettled(std::function<void()> next);
+    // The device's reply to the read after a file was chosen: the file's values in the form on
+    // the device's layout, and their differences written.
+    void OnDeviceReadForLoad(const JobResult& result);
+    // Whether a file made for another device type or radio module is to be loaded anyway.
+    bool TakeFileOfOtherModel(const LoadedFile& file, const std::string& deviceType, const std::string& deviceRf);
 
     // Members in the order the frame is built and torn down.
     TabTable m_tabs;
@@ -241,7 +256,10 @@ private:
     std::atomic<int> m_pendingKind{KIND_NONE};
     CJobQueue m_jobs;
     std::string m_configPath;
-    std::set<std::string> m_fileRows;  // the rows the loaded file carries
+    std::unique_ptr<LoadedFile> m_pendingLoad;  // a file whose device read is to come
+    std::optional<bool> m_otherModelAnswer;
+    int m_layoutPending = 0;              // layout rules posted and not yet run
+    std::function<void()> m_afterLayout;  // what waits for them
     CPaintManagerUI m_pm;
     CSerialPort m_port;
     int m_language = 0;

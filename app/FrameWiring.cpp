@@ -17,7 +17,22 @@
 
 void CK7T40FrameWnd::RequestLayoutRule(int rule, LPARAM channel)
 {
-    PostMessage(UM_APPLY_LAYOUT, static_cast<WPARAM>(rule), channel);
+    if (PostMessage(UM_APPLY_LAYOUT, static_cast<WPARAM>(rule), channel)) ++m_layoutPending;
+}
+
+void CK7T40FrameWnd::OnLayoutRuleDone()
+{
+    if (m_layoutPending > 0) --m_layoutPending;
+    if (m_layoutPending > 0 || m_layoutRunner.Running() || !m_afterLayout) return;
+    std::function<void()> next;
+    next.swap(m_afterLayout);
+    next();
+}
+
+void CK7T40FrameWnd::WhenLayoutSettled(std::function<void()> next)
+{
+    if (m_layoutPending == 0 && !m_layoutRunner.Running()) return next();
+    m_afterLayout = std::move(next);
 }
 
 GroupContext CK7T40FrameWnd::Groups()
@@ -90,7 +105,7 @@ WorkerContext CK7T40FrameWnd::MakeWorkerContext()
         RecordAcceptedWrite(m_pm, m_params, m_bg36, name, value);
     };
     ctx.saveToFile = [this] { SaveToFile(); };
-    ctx.parseAndSave = [this] { WriteLoadedFile(); };
+    // Kind 6's reply comes with the job's result (OnDeviceReadForLoad).
     ctx.showNetMode = [this] { ShowNetMode(m_pm, m_received); };
     ctx.secrets = &m_secrets;
     ctx.timeoutScalePercent = m_timeoutScalePercent;
@@ -163,7 +178,10 @@ void CK7T40FrameWnd::Notify(TNotifyUI& msg)
     };
     ctx.onSetTime = [this] { m_dialog->OnSetTime(); };
     ctx.saveChanges = [this] { SaveChanges(); };
-    ctx.postMessage = [this](UINT m, WPARAM w, LPARAM l) { PostMessage(m, w, l); };
+    ctx.postMessage = [this](UINT m, WPARAM w, LPARAM l) {
+        if (m == UM_APPLY_LAYOUT) RequestLayoutRule(static_cast<int>(w), l);
+        else PostMessage(m, w, l);
+    };
     ctx.refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); };
     ctx.onResized = [this](CControlUI* control) {
         if (control->GetName() == "LogPanel") SaveLogWidth(control->GetFixedWidth());
@@ -192,14 +210,19 @@ LRESULT CK7T40FrameWnd::ApplyUiState(bool enable, LPARAM group)
 
 void CK7T40FrameWnd::FillFormFromTable()
 {
-    FormFillContext ctx{m_pm, m_params, m_tabs, m_bg36, m_ioModel, {}, {}, {}, {}};
+    FillFormFrom(m_params);
+}
+
+void CK7T40FrameWnd::FillFormFrom(const CParameterTable& table)
+{
+    FormFillContext ctx{m_pm, table, m_tabs, m_bg36, m_ioModel, {}, {}, {}, {}};
     ctx.initValue = [this] { InitValue(); };
     ctx.refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); };
     ctx.setGroupVisible = [this](const std::string& group, bool shown) {
         GroupContext groups = Groups();
         SetGroupVisible(groups, group, shown);
     };
-    ctx.postRule = [this](WPARAM rule, LPARAM lParam) { PostMessage(UM_APPLY_LAYOUT, rule, lParam); };
+    ctx.postRule = [this](WPARAM rule, LPARAM lParam) { RequestLayoutRule(static_cast<int>(rule), lParam); };
     ::FillFormFromTable(ctx);
 }
 

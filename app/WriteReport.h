@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "params/FileLoad.h"
 #include "params/SavePass.h"
 
 // The device's answer to one write.
@@ -41,14 +42,6 @@ struct WriteOutcome {
     WriteVerdict verdict = WriteVerdict::NotSent;
     WriteCheck check = WriteCheck::NotChecked;
     std::string reported;  // Differs: what the device reports
-};
-
-// A difference of a loaded file from the device that is not written, and why.
-struct LeftOutSetting {
-    std::string name;
-    std::string fileValue;
-    std::string deviceValue;
-    std::string why;  // a language-file text
 };
 
 struct WriteReport {

@@ -225,6 +225,17 @@ void CWriteRun::Cut(WriteRunEnd why)
     if (m_ctx.abortInFlight) m_ctx.abortInFlight();
 }
 
+void CWriteRun::Report(WritePlan plan, WriteRunEnd end, std::vector<LeftOutSetting> leftOut)
+{
+    if (m_active) Abandon(WriteRunEnd::GaveUp);
+    WriteReport report;
+    for (const PlannedWrite& write : plan.writes) report.writes.push_back({write});
+    report.notices = std::move(plan.notices);
+    report.leftOut = std::move(leftOut);
+    report.end = end;
+    if (m_ctx.done) m_ctx.done(report);
+}
+
 void CWriteRun::Abandon(WriteRunEnd why)
 {
     if (!m_active) return;

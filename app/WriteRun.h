@@ -68,6 +68,8 @@ public:
     void Cut(WriteRunEnd why);
     // Reports now, without waiting for the job in flight (whose write counts as unanswered).
     void Abandon(WriteRunEnd why);
+    // Reports a plan that is not run (a dry run, a load not taken): nothing is sent or logged.
+    void Report(WritePlan plan, WriteRunEnd end, std::vector<LeftOutSetting> leftOut = {});
     bool Active() const { return m_active; }
 
     // The log lines that end a run: each write the device did not take as sent, the check's

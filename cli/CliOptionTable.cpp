@@ -154,6 +154,16 @@ const std::vector<CliOptionRow>& CliOptionRows()
              o.yes = true;
              return std::string();
          }},
+        {"force",
+         0,
+         nullptr,
+         {"load: a file made for another device type or radio module too (only the settings this device "
+          "offers are written)",
+          "load：也加载为其他设备型号或无线模块制作的文件（只写入本设备提供的设置）"},
+         [](CliOptions& o, const char*) {
+             o.force = true;
+             return std::string();
+         }},
         {"no-verify",
          0,
          nullptr,

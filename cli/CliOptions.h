@@ -29,6 +29,7 @@ struct CliOptions {
     bool dryRun = false;       // `load`, `set`: print the writes instead of sending them
     bool yes = false;          // `factory`: no question
     bool noVerify = false;     // `load`, `set`: no read after the writes to check them
+    bool force = false;        // `load`: a file made for another model too (what the device offers)
     std::string command;
     std::string argument;  // the first of the arguments
     std::vector<std::string> arguments;

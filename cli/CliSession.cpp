@@ -306,6 +306,17 @@ void CCliSession::OnJobDone(const JobResult& result)
     m_results.push_back(result);
 }
 
+bool CCliSession::PumpUntilDone(const std::function<bool()>& done)
+{
+    while (!done()) {
+        const std::uint64_t seen = m_doneThrough;
+        const bool moved = PumpUntil([&] { return done() || m_doneThrough != seen || !m_frame->Port().IsOpen(); },
+                                     std::chrono::seconds(m_options.timeoutSeconds));
+        if (!moved || !m_frame->Port().IsOpen()) break;
+    }
+    return done();
+}
+
 CliJobRun CCliSession::RunJobs(const std::function<void()>& action)
 {
     CliJobRun run;

@@ -115,6 +115,9 @@ public:
     // Pumps the loop until pred holds; false on time-out, interrupt or an ended loop.
     bool PumpUntil(const std::function<bool()>& pred, Clock::duration timeout);
 
+    // Pumps until done holds, or until no job has ended for --timeout (or on an interrupt, or
+    // when the port closed or the loop ended). The result of done.
+    bool PumpUntilDone(const std::function<bool()>& done);
     // Does the action (which queues jobs), then pumps until every job queued from then on has
     // its result (follow-ups included), at most --timeout after the last job that ended, or
     // until the port closes. Nothing queued: finished, no results.

@@ -88,30 +88,47 @@ void PrintParameters(const ParameterValues& values, bool json, bool showSecrets)
         std::printf("%s=%s\n", name.c_str(), TerminalText(ShownValue(name, value, showSecrets)).c_str());
 }
 
-std::vector<ParameterDifference> Differences(const ParameterValues& first, const ParameterValues& second)
+std::vector<ParameterDifference> Differences(const ParameterValues& first, const ParameterValues& second,
+                                             bool secondAbsentToo)
 {
+    const std::map<std::string, std::string> mine(first.begin(), first.end());
     const std::map<std::string, std::string> other(second.begin(), second.end());
-    std::vector<ParameterDifference> differences;
+    std::map<std::string, ParameterDifference> differences;  // in the table's order
     for (const auto& [name, value] : first) {
         const auto it = other.find(name);
-        const std::string theirs = it == other.end() ? std::string() : it->second;
-        if (theirs != value) differences.push_back({name, value, theirs});
+        if (it == other.end()) differences[name] = {name, value, "", false, true};
+        else if (it->second != value) differences[name] = {name, value, it->second};
     }
-    return differences;
+    if (secondAbsentToo)
+        for (const auto& [name, value] : second)
+            if (!mine.count(name)) differences[name] = {name, "", value, true, false};
+    std::vector<ParameterDifference> list;
+    for (auto& [name, d] : differences) list.push_back(std::move(d));
+    return list;
 }
 
 void PrintDifferences(const std::vector<ParameterDifference>& differences, bool json, bool showSecrets)
 {
     if (json) {
         nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        const auto side = [&](const ParameterDifference& d, const std::string& value, bool absent) {
+            return absent ? nlohmann::ordered_json(nullptr)
+                          : nlohmann::ordered_json(JsonText(ShownValue(d.name, value, showSecrets)));
+        };
         for (const ParameterDifference& d : differences)
-            object[d.name] = {JsonText(ShownValue(d.name, d.first, showSecrets)),
-                              JsonText(ShownValue(d.name, d.second, showSecrets))};
+            object[d.name] = {side(d, d.first, d.firstAbsent), side(d, d.second, d.secondAbsent)};
         PrintJson(object);
         return;
     }
+    // A side that does not carry the setting: its name alone, without "=".
+    const auto line = [&](char sign, const ParameterDifference& d, const std::string& value, bool absent) {
+        if (absent) std::printf("%c%s\n", sign, d.name.c_str());
+        else
+            std::printf("%c%s=%s\n", sign, d.name.c_str(),
+                        TerminalText(ShownValue(d.name, value, showSecrets)).c_str());
+    };
     for (const ParameterDifference& d : differences) {
-        std::printf("-%s=%s\n", d.name.c_str(), TerminalText(ShownValue(d.name, d.first, showSecrets)).c_str());
-        std::printf("+%s=%s\n", d.name.c_str(), TerminalText(ShownValue(d.name, d.second, showSecrets)).c_str());
+        line('-', d, d.first, d.firstAbsent);
+        line('+', d, d.second, d.secondAbsent);
     }
 }

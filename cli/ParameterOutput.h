@@ -33,12 +33,20 @@ CCodePage::Encoded DeviceBytesFromTerminal(const std::string& text);
 // NAME=VALUE lines, or {"NAME": "VALUE", ...}.
 void PrintParameters(const ParameterValues& values, bool json, bool showSecrets);
 
-// The rows whose values differ: name, the first side's value, the second side's.
+// The rows whose values differ: name, the first side's value, the second side's, and whether a
+// side does not carry the row at all.
 struct ParameterDifference {
     std::string name;
     std::string first;
     std::string second;
+    bool firstAbsent = false;
+    bool secondAbsent = false;
 };
-std::vector<ParameterDifference> Differences(const ParameterValues& first, const ParameterValues& second);
-// "-NAME=first" and "+NAME=second" lines, or {"NAME": ["first", "second"], ...}.
+// The rows of `first` that `second` has otherwise or lacks; with secondAbsentToo also the rows
+// only `second` carries (two files). Against a device the file's rows alone count: a load leaves
+// the others as they are.
+std::vector<ParameterDifference> Differences(const ParameterValues& first, const ParameterValues& second,
+                                             bool secondAbsentToo = false);
+// "-NAME=first" and "+NAME=second" lines ("-NAME" alone for a side that lacks the row), or
+// {"NAME": ["first", "second"], ...} with null for such a side.
 void PrintDifferences(const std::vector<ParameterDifference>& differences, bool json, bool showSecrets);

@@ -110,6 +110,11 @@ void PrintText(const CCliSession& session, const WriteReport& report)
 
 }  // namespace
 
+std::string LeftOutText(const LeftOutSetting& left)
+{
+    return Say(kLeftOut, {{"name", left.name}, {"why", left.why}});
+}
+
 void PrintPlannedWrites(const CCliSession& session, const std::vector<PlannedWrite>& writes)
 {
     const bool secrets = session.Options().showSecrets;

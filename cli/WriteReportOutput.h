@@ -10,6 +10,9 @@
 
 class CCliSession;
 
+// "not written: "NAME" (why)".
+std::string LeftOutText(const LeftOutSetting& left);
+
 // --dry-run: the commands the Save rules would send, one a line, or {"writes": [...]}.
 void PrintPlannedWrites(const CCliSession& session, const std::vector<PlannedWrite>& writes);
 

@@ -10,6 +10,7 @@
 #include "link/LogMask.h"
 #include "params/Backups.h"
 #include "params/ConfigFile.h"
+#include "params/FileLoad.h"
 #include "params/FormFill.h"
 #include "params/SavePass.h"
 #include "params/Secrets.h"
@@ -41,29 +42,41 @@ constexpr CliText kCannotRead{"cannot read {file}: {why}", "无法读取 {file}�
 
 // The file as the window's load reads it, into a table of its own; `readable` is the path that
 // holds it ("-" and pipes are read into a file of the run's own). False after a message.
+// The file as the window's load reads it: the rows it carries. False after a message; a file
+// longer than what a load reads is said and, with failCut, false too (else `status` tells).
 bool ReadFileConfiguration(CCliSession& session, const std::string& argument, ParameterValues& values, int& status,
-                           std::string* readable = nullptr)
+                           std::string* readable = nullptr, bool failCut = false)
 {
     constexpr CliText kNoConfiguration{"{file} holds no configuration (no \"Access Point Name:\" and values)",
                                        "{file} 不含配置（没有“Access Point Name:”及其值）"};
     const std::string shown = CCliStreams::Shown(argument);
     std::string why;
     const std::optional<std::string> path = session.Streams().ForReading(argument, why);
-    const std::optional<std::string> text = path ? ReadConfigFile(*path, &why) : std::nullopt;
+    constexpr CliText kCut{"{file} is longer than the {limit} bytes a load reads: it was cut at \"{name}\"",
+                           "{file} 超过加载读取的 {limit} 字节：在“{name}”处被截断"};
+    bool cut = false;
+    const std::optional<std::string> text = path ? ReadConfigFile(*path, &why, &cut) : std::nullopt;
     if (!text) {
         status = session.Fail(CLI_USAGE, Say(kCannotRead, {{"file", shown}, {"why", why}}));
         return false;
     }
-    CParameterTable table;
-    table.BuildParameterTable();
-    if (RowsInReply(text->data(), text->size(), table).empty()) {
+    const LoadedFile file = ReadLoadedFile(*path, *text);
+    if (file.rows.empty()) {
         status = session.Fail(CLI_USAGE, Say(kNoConfiguration, {{"file", shown}}));
         return false;
     }
-    bool bg36 = false;
-    ParseShowReply(text->data(), text->size(), table, bg36);
-    values = ConfigurationOf(table);
+    // Only the rows the file carries: the others a load leaves as the device has them.
+    values.clear();
+    for (const auto& [name, value] : ConfigurationOf(file.table))
+        if (file.rows.count(name)) values.emplace_back(name, value);
     if (readable) *readable = *path;
+    // What was read is still given, but the run fails: the file holds more than it shows.
+    if (cut || file.read.cut) {
+        const std::size_t limit = cut ? kConfigFileReadLimit : kShowReadLimit;
+        status = session.Fail(
+            CLI_USAGE, Say(kCut, {{"file", shown}, {"limit", std::to_string(limit)}, {"name", file.read.lastRow}}));
+        return !failCut;
+    }
     return true;
 }
 
@@ -128,9 +141,14 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
                             blocked = blocked || plan.blocked;
                         }});
     frame.SetWriteReportObserver([&](const WriteReport& r) { report = r; });
+    constexpr CliText kOtherModel{"not loaded: the file was made for another device type or radio module (--force "
+                                  "writes the settings this device offers)",
+                                  "未加载：该文件是为其他设备型号或无线模块制作的（--force 写入本设备提供的设置）"};
     const CliJobRun run = save();
-    // The port went, or the wait gave up: the run names what it did not send once the job in
-    // flight is over, or now.
+    // A load's device read and layout, then its run, each answer within --timeout; the port
+    // went, or the wait gave up: the run names what it did not send once the job in flight is
+    // over, or now.
+    session.PumpUntilDone([&] { return report.has_value() || !(frame.WriteRunActive() || frame.LoadPending()); });
     if (!report && frame.WriteRunActive()) session.PumpUntil([&] { return report.has_value(); }, kSettle);
     if (!report && frame.WriteRunActive()) frame.CutWriteRun(WriteRunEnd::GaveUp);
     frame.SetSaveHooks({});
@@ -141,6 +159,9 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
         PrintPlannedWrites(session, planned);
         for (const std::string& notice : notices)
             status = session.Fail(blocked ? CLI_FAILED : CLI_USAGE, WithoutLineEnd(notice));
+        if (report)
+            for (const LeftOutSetting& left : report->leftOut) status = session.Fail(CLI_USAGE, LeftOutText(left));
+        if (report && report->end == WriteRunEnd::NotLoaded) return session.Fail(CLI_USAGE, Say(kOtherModel));
         return status;
     }
     if (!report) return JudgeAnswered(session, run) != CLI_OK ? JudgeAnswered(session, run) : status;
@@ -148,6 +169,7 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
         for (const std::string& notice : report->notices) session.Fail(CLI_FAILED, WithoutLineEnd(notice));
         return CLI_FAILED;
     }
+    if (report->end == WriteRunEnd::NotLoaded) return session.Fail(CLI_USAGE, Say(kOtherModel));
     const int written = PrintWriteReport(session, *report);
     if (report->end == WriteRunEnd::DeviceLost) return session.DeviceLost();
     return status != CLI_OK ? status : written;
@@ -257,7 +279,7 @@ int DumpVerb(CCliSession& session)
     int status = CLI_OK;
     if (!ReadFileConfiguration(session, session.Options().argument, values, status)) return status;
     PrintParameters(values, session.Options().json, session.Options().showSecrets);
-    return CLI_OK;
+    return status;
 }
 
 int DiffVerb(CCliSession& session)
@@ -274,8 +296,10 @@ int DiffVerb(CCliSession& session)
         if (const int read = ReadDevice(session); read != CLI_OK) return read == CLI_FAILED ? CLI_USAGE : read;
         second = ConfigurationOf(session.Frame().Parameters());
     }
-    const std::vector<ParameterDifference> differences = Differences(first, second);
+    // Against the device only what the file carries counts: a load leaves the rest.
+    const std::vector<ParameterDifference> differences = Differences(first, second, files.size() > 1);
     PrintDifferences(differences, session.Options().json, session.Options().showSecrets);
+    if (status != CLI_OK) return status;  // a file cut short: trouble, as in diff(1)
     return differences.empty() ? CLI_OK : CLI_FAILED;
 }
 
@@ -306,7 +330,9 @@ int LoadVerb(CCliSession& session)
     ParameterValues values;
     int status = CLI_OK;
     std::string path;
-    if (!ReadFileConfiguration(session, session.Options().argument, values, status, &path)) return status;
+    if (!ReadFileConfiguration(session, session.Options().argument, values, status, &path, true)) return status;
+    // A file made for another model: its settings this device offers, with --force only.
+    session.Frame().SetOtherModelAnswer(session.Options().force);
     CCliDialogs* dialogs = Dialogs();
     const std::size_t boxes = dialogs ? dialogs->Texts().size() : 0;
     status = WriteChanges(
@@ -315,7 +341,7 @@ int LoadVerb(CCliSession& session)
     // outside the M5r20).
     const std::string refusal = GetLangText("Notify", "ServerCount");
     for (std::size_t k = boxes; dialogs && k < dialogs->Texts().size(); ++k)
-        if (dialogs->Texts()[k] == refusal && status == CLI_OK) status = session.Fail(CLI_USAGE, Say(kAgainstRules));
+        if (dialogs->Texts()[k] == refusal) status = session.Fail(CLI_USAGE, Say(kAgainstRules));
     return status;
 }
 

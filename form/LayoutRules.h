@@ -46,6 +46,8 @@ bool ApplyDioRule(LayoutContext& ctx, unsigned rule, long channel);
 class CLayoutRunner {
 public:
     void Run(LayoutContext& ctx, unsigned rule, long channel);
+    // A rule runs now (those it had wait for it follow before Run returns).
+    bool Running() const { return m_running; }
 
 private:
     bool m_running = false;

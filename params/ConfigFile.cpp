@@ -26,14 +26,20 @@ std::string ToConfigFileBytes(std::string_view reply)
     return out;
 }
 
-std::string FromConfigFileBytes(std::string_view bytes)
+std::string FromConfigFileBytes(std::string_view bytes, bool* cut)
 {
     std::string text;
-    for (std::size_t i = 0; i < bytes.size() && text.size() < kConfigFileReadLimit; ++i) {
+    std::size_t i = 0;
+    for (; i < bytes.size() && text.size() < kConfigFileReadLimit; ++i) {
         const char c = bytes[i];
         if (c == kEndOfText || c == '\0') break;
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;  // the LF follows
         text += c;
+    }
+    if (cut) {
+        // More text after the limit.
+        const std::string_view rest = bytes.substr(std::min(i, bytes.size()));
+        *cut = text.size() >= kConfigFileReadLimit && !rest.empty() && rest[0] != kEndOfText && rest[0] != '\0';
     }
     return text;
 }
@@ -43,7 +49,7 @@ bool WriteConfigFile(const std::string& path, std::string_view reply, std::strin
     return WriteRegularFile(path, ToConfigFileBytes(reply), error);
 }
 
-std::optional<std::string> ReadConfigFile(const std::string& path, std::string* why)
+std::optional<std::string> ReadConfigFile(const std::string& path, std::string* why, bool* cut)
 {
     // Enough bytes for the text limit even if every byte pair were CR LF, and one more for a
     // CR LF across the end.
@@ -52,7 +58,7 @@ std::optional<std::string> ReadConfigFile(const std::string& path, std::string* 
         if (why) *why = file.status == RegularFileText::Missing ? "no such file" : file.why;
         return std::nullopt;
     }
-    return FromConfigFileBytes(file.text);
+    return FromConfigFileBytes(file.text, cut);
 }
 
 std::vector<FileFilter> ConfigFileFilters(int language)

@@ -182,12 +182,6 @@ int TriggerChannelItem(const CParameterTable& table)
     return -1;
 }
 
-void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::set<std::string>& except)
-{
-    for (const auto& [name, row] : table)
-        if (!row.label.empty() && except.count(name) == 0) FillControl(form, name, row, table, bg36);
-}
-
 void FillFormFromTable(FormFillContext& ctx)
 {
     ctx.ioModel = 1;

@@ -54,8 +54,3 @@ int TriggerChannelItem(const CParameterTable& table);
 // Sets the control of one row from its current value, as the fill does (a combobox by its
 // selection rule, raising its notification when the selection changes).
 void FillRow(CPaintManagerUI& form, const CParameterTable& table, bool bg36, const std::string& name);
-
-// Sets the controls of the rows that have a reply label and are not in `except` from their
-// current values, as the fill does; the tab pages and the layout are left alone.
-void FillRowsExcept(CPaintManagerUI& form, const CParameterTable& table, bool bg36,
-                    const std::set<std::string>& except);

@@ -18,6 +18,12 @@
 
 namespace {
 
+// The simulated device's value at the start.
+std::string SimValue(const std::string& name)
+{
+    return CSimConsole(SimOptions{}, CSimConsole::Clock::now()).State().Get(name);
+}
+
 bool Has(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -448,6 +454,88 @@ TEST_F(CliWriteTest, ABackupBeforeTheWritesPutsTheDeviceBack)
     const RunResult back = RunCli(port + "load " + listed[1], data);
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(m_device->Value("LORA ID"), "4711");
+}
+
+}  // namespace
+
+namespace {
+
+// A file made for another model is refused unless --force, which writes only what the device's
+// layout offers and names what it leaves out.
+TEST_F(CliWriteTest, AFileOfAnotherModelNeedsForceAndWritesOnlyWhatTheDeviceOffers)
+{
+    SimOptions device;
+    device.deviceType = "6350_E";
+    const std::string port = StartDevice(device);
+    SimOptions lora;
+    lora.deviceType = "6350-L";
+    lora.initialValues = {{"LORA ID", "1024"}, {"Access Point Name", "apn.example"}};
+    const std::string path = m_folder.Path("lora.cfg");
+    ASSERT_TRUE(WriteConfigFile(path, CSimConsole(lora, CSimConsole::Clock::now()).ShowReply()));
+    const std::string data = "XDG_DATA_HOME=" + m_folder.Path("data");
+
+    const RunResult refused = RunCli(port + "load " + path, data);
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(Writes(), std::vector<std::string>{});
+
+    const RunResult forced = RunCli(port + "--force load " + path, data);
+    EXPECT_EQ(forced.status, 2) << forced.err;  // something was left out
+    EXPECT_EQ(forced.out, "accepted AT+APN=apn.example\n");
+    EXPECT_NE(forced.err.find("not written: \"LORA ID\""), std::string::npos) << forced.err;
+    EXPECT_EQ(Writes(), std::vector<std::string>{"AT+APN=apn.example"});
+}
+
+// dump and diff show what a load would do: only the rows a file carries; a row only one of two
+// files carries is marked absent; a file longer than a load reads says so.
+TEST_F(CliWriteTest, DumpAndDiffOfPartialAndCutFiles)
+{
+    std::string reply = CSimConsole(SimOptions{}, CSimConsole::Clock::now()).ShowReply();
+    std::string partial = reply;
+    for (const char* label : {"\r\nServer's Ip:", "\r\nnet mode:"}) {
+        const std::size_t at = partial.find(label);
+        ASSERT_NE(at, std::string::npos) << label;
+        partial.erase(at, partial.find("\r\n", at + 2) - at);
+    }
+    partial.replace(partial.find("LORA ID: 1"), 10, "LORA ID: 7");
+    const std::string part = m_folder.Path("part.cfg");
+    const std::string whole = m_folder.Path("whole.cfg");
+    ASSERT_TRUE(WriteConfigFile(part, partial));
+    ASSERT_TRUE(WriteConfigFile(whole, reply));
+
+    const RunResult dump = RunCli("dump " + part);
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(("\n" + dump.out).find("\nServer's Ip="), std::string::npos);
+    EXPECT_EQ(("\n" + dump.out).find("\nnet mode="), std::string::npos);
+    EXPECT_NE(dump.out.find("LORA ID=7\n"), std::string::npos);
+
+    const RunResult diff = RunCli("diff " + part + " " + whole);
+    EXPECT_EQ(diff.status, 1) << diff.err;
+    EXPECT_EQ(Lines(diff.out), (std::vector<std::string>{"-LORA ID=7", "+LORA ID=1", "-Server's Ip",
+                                                         "+Server's Ip=" + SimValue("Server's Ip"), "-net mode",
+                                                         "+net mode=" + SimValue("net mode")}));
+    const nlohmann::json json = nlohmann::json::parse(RunCli("--json diff " + part + " " + whole).out);
+    EXPECT_TRUE(json["net mode"][0].is_null());
+    EXPECT_EQ(json["net mode"][1], SimValue("net mode"));
+
+    // Against the device, only what the file carries counts.
+    const std::string port = StartDevice();
+    const RunResult against = RunCli(port + "diff " + part);
+    EXPECT_EQ(against.status, 1) << against.err;
+    EXPECT_EQ(Lines(against.out), (std::vector<std::string>{"-LORA ID=7", "+LORA ID=1"}));
+
+    std::string longer = reply;
+    longer.insert(longer.find("\r\nOK"), "\r\nNotes: " + std::string(9000, 'n'));
+    const std::string cut = m_folder.Path("long.cfg");
+    ASSERT_TRUE(WriteConfigFile(cut, longer));
+    const RunResult cutDump = RunCli("dump " + cut);
+    EXPECT_EQ(cutDump.status, 2);
+    EXPECT_NE(cutDump.err.find("cut at \"Device Type\""), std::string::npos) << cutDump.err;
+    EXPECT_NE(cutDump.out.find("LORA ID=1\n"), std::string::npos) << "what was read is still shown";
+    const RunResult cutLoad = RunCli(port + "load " + cut);
+    EXPECT_EQ(cutLoad.status, 2);
+    EXPECT_EQ(Writes(), std::vector<std::string>{});
 }
 
 }  // namespace

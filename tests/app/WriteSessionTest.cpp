@@ -533,3 +533,106 @@ TEST_F(WriteSessionTest, TheNextCommandFollowsASilentWriteAfterAShortGrace)
 }
 
 }  // namespace
+
+namespace {
+
+// A reply of a simulated device of that type with these values, as a file saves it.
+std::string FileOf(const std::string& type, std::vector<std::pair<std::string, std::string>> values,
+                   const std::string& rf = "EC20")
+{
+    SimOptions options;
+    options.deviceType = type;
+    options.rfModel = rf;
+    options.initialValues = std::move(values);
+    return CSimConsole(options, CSimConsole::Clock::now()).ShowReply();
+}
+
+// A file made for another model: asked first, naming both; taken, only what this device's own
+// layout offers is written, the form follows the device, and what is left out is named.
+TEST_F(WriteSessionTest, AFileOfAnotherModelIsAskedForAndWritesOnlyWhatTheDeviceOffers)
+{
+    SimOptions options;
+    options.deviceType = "6350_E";
+    StartDevice(options);
+    CreateFrame();
+    ReadDevice();
+    TempFolder folder("dtu-cfgs");
+    const std::string path = folder.Path("lora.cfg");
+    ASSERT_TRUE(WriteConfigFile(
+        path, FileOf("6350-L", {{"LORA ID", "1024"}, {"DIO1 workmode", "1"}, {"Access Point Name", "apn.example"}})));
+
+    m_dialogs.QueueAsk(false);
+    const std::size_t declined = LoadFile(path);
+    ASSERT_EQ(m_dialogs.GetQuestions().size(), 1u);
+    const std::string question = m_dialogs.GetQuestions()[0].text;
+    EXPECT_NE(question.find("6350-L"), std::string::npos) << question;
+    EXPECT_NE(question.find("6350_E"), std::string::npos) << question;
+    EXPECT_EQ(WritesSince(declined), std::vector<std::string>{});
+    EXPECT_NE(LogText().find(GetLangText("onLoadFrommFile", "NotLoaded")), std::string::npos) << LogText();
+
+    m_dialogs.QueueAsk(true);
+    const std::size_t taken = LoadFile(path);
+    EXPECT_EQ(WritesSince(taken), std::vector<std::string>{"AT+APN=apn.example"});
+    EXPECT_FALSE(m_frame->Tabs()[TAB_LORA].available);
+    EXPECT_FALSE(m_frame->Tabs()[TAB_IO].available);
+    EXPECT_FALSE(Find("IOTab")->IsShown());
+    std::string left = GetLangText("onLoadFrommFile", "LeftOut");
+    left.replace(left.find("%s"), 2, "LORA ID")
+        .replace(left.find("%s"), 2, GetLangText("onLoadFrommFile", "NotOffered"));
+    EXPECT_NE(LogText().find(left), std::string::npos) << LogText();
+    EXPECT_EQ(m_device->Value("LORA ID"), "1");
+}
+
+// What a load writes does not depend on how fast the device answers: its Save pass runs once the
+// layout rules of the file's values have run, so a row the file's own modes hide is not written.
+TEST_F(WriteSessionTest, ALoadWritesWhatTheFilesLayoutOffersEveryTime)
+{
+    StartDevice();  // answers at once
+    CreateFrame();
+    ReadDevice();
+    TempFolder folder("dtu-cfgs");
+    // One server with its backup on the device; the file has three, without a backup row.
+    const std::string path = folder.Path("three.cfg");
+    ASSERT_TRUE(WriteConfigFile(path, FileOf("6350-L", {{"ThePPPauthentication", "3"},
+                                                        {"Secondary Server's Ip", "10.9.9.9"},
+                                                        {"Server3's Ip", "10.0.0.3"}})));
+    ASSERT_EQ(m_frame->Parameters().ParameterAt("ThePPPauthentication").value, "1");
+    const std::string backup = m_device->Value("Secondary Server's Ip");
+    const std::vector<std::string> expected{"AT+IPAD2=10.0.0.3", "AT+SVRCNT=3"};  // in name order
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> planned;
+        m_frame->SetSaveHooks({true, [&](const WritePlan& plan) {
+                                   for (const PlannedWrite& w : plan.writes)
+                                       planned.push_back(w.command.substr(0, w.command.size() - 2));
+                               }});
+        LoadFile(path);
+        m_frame->SetSaveHooks({});
+        EXPECT_EQ(planned, expected);
+    }
+    const std::size_t from = LoadFile(path);
+    EXPECT_EQ(WritesSince(from), expected);
+    EXPECT_EQ(m_device->Value("Secondary Server's Ip"), backup);
+}
+
+// A file longer than a load reads is said to be cut, at the last setting read, and writes nothing.
+TEST_F(WriteSessionTest, AFileCutShortIsSaidAndWritesNothing)
+{
+    StartDevice();
+    CreateFrame();
+    ReadDevice();
+    std::string reply = FileOf("6350-L", {{"LORA ID", "1024"}});
+    reply.insert(reply.find("\r\nOK"), "\r\nNotes: " + std::string(9000, 'n'));
+    TempFolder folder("dtu-cfgs");
+    ASSERT_TRUE(WriteConfigFile(folder.Path("long.cfg"), reply));
+    const std::size_t lines = m_device->Transcript().size();
+    m_dialogs.QueueAnswer(folder.Path("long.cfg"));
+    Click("LoadFromFile");
+    Pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_device->Transcript().size(), lines) << "not even read";
+    const std::string cut = GetLangText("onLoadFrommFile", "Cut");
+    EXPECT_NE(LogText().find(cut.substr(0, cut.find("%s"))), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("\"Device Type\""), std::string::npos) << LogText();  // the last line before the long one
+}
+
+}  // namespace

@@ -309,10 +309,15 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
         {"SaveChanges", {"ControlCharacter", "NotInCodepage", "TooLong", "NoConfiguration", "ReadIncomplete"}},
         {"ParseShowReply", {"Cut", "NoConfiguration"}},
         {"FormFill", {"DeviceValue", "DeviceEmpty"}},
+        {"WriteRun",
+         {"Backup", "BackupError", "NotSent", "Refused", "Unanswered", "Differs", "CutPortClosed", "CutDeviceLost",
+          "CutLeftSettingMode", "CutGaveUp", "CheckFailed", "Summary", "SummaryUnchecked", "SummaryMixed"}},
         {"DIO workmode", {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"}},
         {"ModeTabItemChange", {"ServerTitle1", "ServerTitle2", "Server's Label1", "Server's Label2"}},
         {"InitValue", {"Text"}},
-        {"onLoadFrommFile", {"ReadError", "Cut"}},
+        {"onLoadFrommFile",
+         {"ReadError", "Cut", "OtherModel", "OtherModelYes", "OtherModelNo", "NotLoaded", "LeftOut", "NotOffered",
+          "NotWritten", "NoItem"}},
         {"SaveToFile", {"OpenError"}},
     };
     for (const char* folder : {"ConifgENRes", "ConifgRes"}) {
