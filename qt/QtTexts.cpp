@@ -22,8 +22,6 @@ const char* const kPreferred[] = {"Noto Sans CJK SC",    "Source Han Sans SC", "
                                   "AR PL UMing CN",      "AR PL UKai CN"};
 const char* const kPreferredFixed[] = {"Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono", "WenQuanYi Zen Hei Mono"};
 
-}  // namespace
-
 // Qt 6 moved the names of file types ("Folder", "Drive", "%1 File", ...) from the file dialog
 // to the icon provider, and its Chinese catalog still has them under the file dialog: the
 // file dialog's type column read "Folder". This asks Qt's own catalog under the old name.
@@ -41,6 +39,8 @@ private:
     const QTranslator& m_qt;
 };
 
+}  // namespace
+
 bool UseQtLanguage(int language)
 {
     static QTranslator* qt = nullptr;
@@ -57,7 +57,7 @@ bool UseQtLanguage(int language)
     }
     g_ownFileDialogs = language != 0;
     if (language == 0) {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QLocale::setDefault(QLocale::system());
         return true;
     }
     const QLocale chinese(QLocale::Chinese, QLocale::China);

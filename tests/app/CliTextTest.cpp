@@ -68,17 +68,20 @@ protected:
 
 TEST_F(CliTextTest, AGbkFileDumpsAsUtf8AndJsonHoldsTheSameTextAndItLoadsBackUnchanged)
 {
+    const std::string gbkCenter = "\xD6\xD0\xD0\xC4\xBA\xC5\xC2\xEB";  // 中心号码
     Values values = kLevelTexts;
     values.insert(values.end(), {{"DIO1 high level information", kGbkHigh},
                                  {"Access Point Name", "a\xC6"},
-                                 {"Center call number", "\x1B]0;owned\x07"}});
+                                 {"DIO1 query command", "\x1B]0;owned\x07"},
+                                 {"Center call number", gbkCenter}});
     const std::string file = File("gbk.cfg", values);
 
     const RunResult dump = RunCli("dump " + file);
     ASSERT_EQ(dump.status, 0) << dump.err;
     EXPECT_TRUE(HasLine(dump.out, "DIO1 high level information=高电平")) << dump.out;
+    EXPECT_TRUE(HasLine(dump.out, "Center call number=中心号码")) << dump.out;
     EXPECT_TRUE(HasLine(dump.out, "Access Point Name=a\\xC6")) << dump.out;
-    EXPECT_TRUE(HasLine(dump.out, "Center call number=\\x1B]0;owned\\x07")) << dump.out;
+    EXPECT_TRUE(HasLine(dump.out, "DIO1 query command=\\x1B]0;owned\\x07")) << dump.out;
     EXPECT_TRUE(IsTerminalSafe(dump.out));
 
     const RunResult json = RunCli("--json dump " + file);
@@ -87,9 +90,9 @@ TEST_F(CliTextTest, AGbkFileDumpsAsUtf8AndJsonHoldsTheSameTextAndItLoadsBackUnch
     ASSERT_NO_THROW(object = nlohmann::json::parse(json.out)) << json.out;  // strict UTF-8
     EXPECT_EQ(object["DIO1 high level information"], "高电平");
     EXPECT_EQ(object["Access Point Name"], "a\\xC6");
-    EXPECT_EQ(object["Center call number"], "\\x1B]0;owned\\x07");
+    EXPECT_EQ(object["DIO1 query command"], "\\x1B]0;owned\\x07");
 
-    // Into a device that holds the same: nothing to write. Into one with another level text:
+    // Into a device that holds the same: nothing to write. Into one with another number text:
     // that text, in GBK, and nothing else.
     std::string port = StartDevice(values);
     const RunResult same = RunCli(port + "load " + file);
@@ -97,13 +100,13 @@ TEST_F(CliTextTest, AGbkFileDumpsAsUtf8AndJsonHoldsTheSameTextAndItLoadsBackUnch
     EXPECT_EQ(same.out, "");
     EXPECT_TRUE(Writes().empty());
 
-    values[2].second = kGbkWater;
+    values.back().second = "*99***1#";
     port = StartDevice(values);
     const RunResult changed = RunCli(port + "load " + file);
     EXPECT_EQ(changed.status, 0) << changed.err;
-    EXPECT_EQ(changed.out, "accepted AT+DIOHIGHINFO1=高电平\n");
-    EXPECT_EQ(Writes(), std::vector<std::string>{"AT+DIOHIGHINFO1=" + kGbkHigh});
-    EXPECT_EQ(m_device->Value("DIO1 high level information"), kGbkHigh);
+    EXPECT_EQ(changed.out, "accepted AT+CENT=中心号码\n");
+    EXPECT_EQ(Writes(), std::vector<std::string>{"AT+CENT=" + gbkCenter});
+    EXPECT_EQ(m_device->Value("Center call number"), gbkCenter);
 }
 
 TEST_F(CliTextTest, ShowEscapesWhatCouldDriveTheTerminalAndSetTakesPrintedTextBack)
