@@ -1,10 +1,16 @@
 #include "qt/TextWindow.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TextWindow::TextWindow(QWidget* owner, const QString& caption, const QString& text, const QString& closeText)
     : QDialog(owner), m_pane(new QPlainTextEdit(this)), m_close(new QPushButton(closeText, this))
@@ -24,9 +30,18 @@ TextWindow::TextWindow(QWidget* owner, const QString& caption, const QString& te
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pane, 1);
     layout->addLayout(buttons);
-    // About 90 characters by 30 lines of the window's font.
-    const QFontMetrics metrics(font());
-    resize(metrics.averageCharWidth() * 90, metrics.lineSpacing() * 30);
+    // Wide enough for the text's longest line (its lines are broken by hand), 30 lines high; no
+    // more than most of the screen.
+    const QFontMetrics metrics(m_pane->font());
+    int longest = metrics.averageCharWidth() * 60;
+    for (const QString& line : m_pane->toPlainText().split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    QSize size(longest + 2 * m_pane->document()->documentMargin() + m_pane->verticalScrollBar()->sizeHint().width() +
+                   layout->contentsMargins().left() + layout->contentsMargins().right() + 8,
+               metrics.lineSpacing() * 30);
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
 void TextWindow::SetText(const QString& text)

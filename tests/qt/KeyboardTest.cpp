@@ -6,6 +6,7 @@
 #include "qt/QtDialogs.h"
 #include "qt/TextWindow.h"
 #include "tests/qt/WindowFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -241,9 +242,19 @@ TEST(KeyboardDialogs, EscapeClosesABoxAndTheGuide)
     // Asked again while open: the same window, in front.
     dialogs.ShowText(nullptr, "Guide", "line one\r\n", "Close");
     EXPECT_EQ(dialogs.TextWindowFor("Guide"), guide);
+    EXPECT_EQ(guide->Pane()->toPlainText(), "line one\n");
     QTest::keyClick(guide->Pane(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialogs.TextWindowFor("Guide"), nullptr);
+
+    // The program's guide for a look by eye.
+    dialogs.ShowText(nullptr, "Quick guide", ReadWholeFile(std::string(DTU_BUILD_DIR) + "/Help.txt"), "Close");
+    TextWindow* help = dialogs.TextWindowFor("Quick guide");
+    ASSERT_NE(help, nullptr);
+    std::filesystem::create_directories(std::string(DTU_BUILD_DIR) + "/screenshots");
+    EXPECT_TRUE(help->grab().save(QString::fromStdString(std::string(DTU_BUILD_DIR) + "/screenshots/guide.png")));
+    help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -391,10 +391,11 @@ def gps():
                 toggles("GPS", T("Transmit paths", "数据通道")))
 
 
-def button(name, text, accel, width=96, height=28):
+def button(name, text, accel, width=96, height=28, tooltip=None):
     """A command button; `accel` is its key letter (Alt+letter), the same in both languages."""
+    extra = {"tooltip": tooltip} if tooltip else {}
     return E("Button", name=name, text=text, accel=accel, width=width, height=height,
-             padding="4,4,4,4")
+             padding="4,4,4,4", **extra)
 
 
 def computer_examine():
@@ -462,8 +463,10 @@ def skin():
     ], name="switch", selectedid="0")
     commands = E("HorizontalLayout", [
         button("Login", T("Login", "登录"), "L"),
-        button("Load", T("Read", "读取参数"), "R"),
-        button("Save", T("Write", "写入参数"), "W"),
+        button("Load", T("Read", "读取参数"), "R",
+               tooltip=T("Read the whole configuration (Ctrl+R)", "读取全部参数 (Ctrl+R)")),
+        button("Save", T("Write", "写入参数"), "W",
+               tooltip=T("Write the changed settings (Ctrl+S)", "写入修改的参数 (Ctrl+S)")),
         button("RestoreFactory", T("Factory reset", "恢复出厂"), "F"),
         button("LoadFromFile", T("Load file", "导入文件"), "I"),
         button("SaveToFile", T("Save file", "导出文件"), "S"),
