@@ -70,6 +70,12 @@ TEST_F(FrameTest, CaptionHitTestLetsControlsInTheBandWork)
     EXPECT_EQ(hit(200, 5), HTCLIENT);
     under = layout;
     EXPECT_EQ(hit(200, band + 1), HTCLIENT);  // below the band
+
+    // A form drawn larger for a larger font has a taller band: all of it drags the window.
+    m_frame->PaintManager().SetScale(1.52);
+    EXPECT_EQ(hit(200, band + 1), HTCAPTION);
+    EXPECT_EQ(hit(200, band * 152 / 100 - 1), HTCAPTION);
+    EXPECT_EQ(hit(200, band * 152 / 100 + 1), HTCLIENT);
 }
 
 TEST_F(FrameTest, MaximiseAndRestoreSwapTheirButtons)
