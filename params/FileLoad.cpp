@@ -74,9 +74,10 @@ std::vector<LeftOutSetting> LeftOutOfPlan(const CParameterTable& device, const L
         if (!IsWrittenRow(row) || !file.rows.count(name) || commands.count(row.command)) continue;
         const std::string& fileValue = file.table.FindParameter(name)->value;
         if (fileValue == row.value) continue;
+        const std::string& command = row.command;  // a structured binding is no lambda's to capture
         const bool written = std::any_of(plan.writes.begin(), plan.writes.end(), [&](const PlannedWrite& w) {
             const ParameterRow* target = device.FindParameter(w.name);
-            return target && target->command == row.command && w.value == fileValue;
+            return target && target->command == command && w.value == fileValue;
         });
         if (written) continue;
         commands.insert(row.command);
