@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <fstream>
+
+#include "tests/support/TestDataHome.h"
 #include <sstream>
 #include <string>
 #include <vector>

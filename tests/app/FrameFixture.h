@@ -17,6 +17,7 @@
 #include "app/settings/Settings.h"
 #include "params/Backups.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/TestDataHome.h"
 #include "tools/sim/SimDevice.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -30,6 +31,8 @@ protected:
         ASSERT_TRUE(m_folder.ok());
         m_folder.LoadSettingsFromHere();
         // Backups go to a folder of this test's own.
+        const char* data = std::getenv("XDG_DATA_HOME");
+        m_dataHome = data ? data : "";
         setenv("XDG_DATA_HOME", m_folder.Path("data").c_str(), 1);
         SetDialogs(&m_dialogs);
         SetWindowHost(&m_host);
@@ -47,7 +50,8 @@ protected:
         SetDialogs(nullptr);
         SetWindowHost(nullptr);
         unsetenv("DTU_EXTRA_PORTS");
-        unsetenv("XDG_DATA_HOME");
+        if (m_dataHome.empty()) unsetenv("XDG_DATA_HOME");
+        else setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
     }
 
     // Starts a simulated device whose port is listed first.
@@ -121,4 +125,5 @@ protected:
     std::unique_ptr<CK7T40FrameWnd> m_frame;
     int m_timeoutScale = 100;
     bool m_remembersChoices = false;  // as the window program: place and connection kept in config.ini
+    std::string m_dataHome;           // XDG_DATA_HOME before the test
 };

@@ -1,5 +1,6 @@
 #include "tests/qt/QtTestEnvironment.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestDataHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,26 @@
+// The user's data folder (the backups before each run of writes) of a test program: a folder of
+// its own, removed at the end, so that no test writes into the real home, whether ctest or a
+// person started the program. Included by the fixtures that run the frame or dtucfg.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+
+#include "tests/support/TempFolder.h"
+
+class TestDataHome : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_folder = std::make_unique<TempFolder>("dtu-data");
+        if (m_folder->ok()) setenv("XDG_DATA_HOME", m_folder->Root().c_str(), 1);
+    }
+    void TearDown() override { m_folder.reset(); }
+
+private:
+    std::unique_ptr<TempFolder> m_folder;
+};
+
+inline ::testing::Environment* const g_testDataHome = ::testing::AddGlobalTestEnvironment(new TestDataHome);
