@@ -27,6 +27,7 @@ std::string OpenFailureText(const PortOpenProblem& problem)
     case PortOpenProblem::Busy:
         for (const std::string& holder : problem.holders) program += (program.empty() ? "" : ", ") + holder;
         key = problem.modemManager ? "ModemManager" : program.empty() ? "InUse" : "InUseBy";
+        if (problem.leftBy > 0) key = program.empty() ? "LeftExclusive" : "LeftExclusiveBy";
         break;
     case PortOpenProblem::NotATerminal: key = "NotATerminal"; break;
     case PortOpenProblem::Unknown: return {};
@@ -34,5 +35,6 @@ std::string OpenFailureText(const PortOpenProblem& problem)
     std::string text = GetLangText("OnStartCom", key);
     text = Fill(text, "group", problem.group);
     text = Fill(text, "program", program);
+    text = Fill(text, "pid", std::to_string(problem.leftBy));
     return Fill(text, "path", problem.path);
 }

@@ -160,7 +160,8 @@ std::string CliHelpText()
         "用法错误，文件无法读写，或有设置未写入（未知、对该设备及其模式不提供、或规则拒绝该值）"};
     constexpr CliText kStatus3{"the port could not be opened, or the device never entered its setting mode",
                                "无法打开串口，或设备始终未进入设置模式"};
-    constexpr CliText kStatus130{"interrupted", "被中断"};
+    constexpr CliText kStatus130{"ended by SIGHUP, SIGINT or SIGTERM (128 + the signal), after the logout",
+                                 "被 SIGHUP、SIGINT 或 SIGTERM 结束（128 + 信号），已先退出设置模式"};
 
     std::string text = Say(kUsage) + "\n" + Fill(Say(kAbout), 0) + "\n" + Say(kCommands) + "\n";
     for (const CliVerb& verb : CliVerbs()) {
@@ -177,7 +178,7 @@ std::string CliHelpText()
     text += "\n" + Say(kLogin) + "\n" + Paragraph(Say(kLoginText));
     text += "\n" + Say(kStatus) + "\n";
     const std::pair<const char*, const CliText*> statuses[] = {
-        {"0", &kStatus0}, {"1", &kStatus1}, {"2", &kStatus2}, {"3", &kStatus3}, {"130", &kStatus130}};
+        {"0", &kStatus0}, {"1", &kStatus1}, {"2", &kStatus2}, {"3", &kStatus3}, {"128+N", &kStatus130}};
     for (const auto& [code, words] : statuses) {
         const std::string head = std::string("  ") + code;
         text += Row(head, Say(*words), 8);

@@ -11,6 +11,14 @@
 
 #include <cstdio>
 
+namespace {
+
+// How long the logout gets to leave the line before the port closes (times the slow-line
+// multiplier).
+constexpr int kLogoutMomentMs = 150;
+
+}  // namespace
+
 bool CCliSession::LoggedIn() const
 {
     return m_frame && m_frame->IsLoggedIn() && m_frame->Port().IsOpen();
@@ -49,12 +57,13 @@ bool CCliSession::LoginGotNoise() const
 
 void CCliSession::LogOut()
 {
-    constexpr CliText kUnanswered{"a command is still unanswered: the device is left in its setting mode",
-                                  "仍有命令未得到应答：设备留在设置模式"};
     constexpr CliText kNotConfirmed{"the device did not confirm leaving its setting mode", "设备没有确认退出设置模式"};
-    if (m_options.stay || Interrupted() || !LoggedIn()) return;
-    if (m_doneThrough < m_frame->Jobs().LastSerial()) {
-        std::fprintf(stderr, "dtucfg: %s\n", Say(kUnanswered).c_str());
+    if (m_options.stay || !LoggedIn()) return;
+    if (Interrupted() || m_doneThrough < m_frame->Jobs().LastSerial()) {
+        // Ended from outside, or a command still unanswered: nothing queued goes out any more,
+        // the logout goes at once, past the queue, and the run ends without waiting for it.
+        m_frame->Jobs().ClearJobs();
+        m_frame->LeaveSettingMode(kLogoutMomentMs);
         return;
     }
     bool pressed = false;

@@ -289,6 +289,8 @@ int CCliSession::Run()
         return Fail(CLI_NO_DEVICE, why.empty() ? what : what + (CliLanguage() == 1 ? "：" : ": ") + why);
     }
     if (!LogIn()) {
+        // An interrupt may come just as the device entered its setting mode.
+        LogOut();
         if (!m_frame->Port().IsOpen()) return DeviceLost();
         if (LoginGotNoise()) return Fail(CLI_NO_DEVICE, Say(kNoProtocol));
         if (m_options.login == CliLogin::Escape && !Find("Login")) return Fail(CLI_NO_DEVICE, Say(kNoLoginControl));

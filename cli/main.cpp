@@ -5,12 +5,12 @@
 #include "cli/CliOutput.h"
 #include "cli/CliPorts.h"
 #include "cli/CliSession.h"
+#include "cli/CliSignals.h"
 #include "cli/CliTexts.h"
 #include "link/PortList.h"
 #include "ui/CoreDumps.h"
 #include "ui/Dialogs.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <stdlib.h>
@@ -33,21 +33,11 @@ void KeepResultsWhole()
     std::setvbuf(stdout, results, _IOFBF, sizeof results);
 }
 
-extern "C" void OnInterrupt(int)
-{
-    CCliSession::RequestInterrupt();
-}
-
 int Run(CliOptions& options)
 {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
     // A reader that goes away must not end the run before the device is left as it was found:
     // the write error is seen at the end (FinishOutput).
-    signal(SIGPIPE, SIG_IGN);
+    const CCliSignals exitSignals;
 
     // The chosen port is listed first, as the window would list it.
     if (!options.port.empty()) {
@@ -75,7 +65,7 @@ int Run(CliOptions& options)
     start.runLoop = [&session] { return session.RunLoop(); };
     WinMain(start);
     SetDialogs(nullptr);
-    return session.ExitCode();
+    return exitSignals.Status(session.ExitCode());
 }
 
 }  // namespace

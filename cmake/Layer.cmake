@@ -25,9 +25,14 @@ function(dtu_test name)
   target_compile_definitions(${name} PRIVATE
     DTU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DTU_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(${name} dtu_resources)
-  # What the programs keep in the user's data folder (backups) goes to the build folder, never
-  # the real home; a test that looks at it sets a folder of its own.
-  set(properties ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
+  # What the programs keep in the user's data folder (backups) and runtime folder (the serial
+  # ports' markers) goes to the build folder, never the real home; a test that looks at one
+  # sets a folder of its own.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
+  set(environment "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home"
+                  "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime")
+  string(REPLACE ";" "\\;" environment "${environment}")
+  set(properties ENVIRONMENT "${environment}")
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()

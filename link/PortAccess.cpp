@@ -1,5 +1,6 @@
 #include "link/PortAccess.h"
 
+#include "link/ExclusiveMode.h"
 #include "link/PortLock.h"
 
 #include <algorithm>
@@ -137,6 +138,8 @@ PortOpenProblem DiagnosePortOpen(const std::string& path, int openError, const s
             problem.holders.push_back(holder);
     }
     std::sort(problem.holders.begin(), problem.holders.end());
+    // Nobody may clear that mode but a holder or the administrator: say whose it was.
+    problem.leftBy = ExclusiveModeLeftBy(path);
     // It runs as root: an ordinary user cannot see what it holds.
     if (problem.holders.empty() && modemManagerRuns) problem.modemManager = true;
     return problem;

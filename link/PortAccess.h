@@ -2,6 +2,8 @@
 // (and which group would give them), or another program holds the port (and which one).
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ struct PortOpenProblem {
     bool groupNeedsNewLogin = false;   // NoPermission: the user joined it, this login lacks it
     std::vector<std::string> holders;  // Busy: "minicom (pid 1234)"
     bool modemManager = false;         // Busy: ModemManager holds it, or runs and no holder is visible
+    pid_t leftBy = 0;                  // Busy: a killed run of ours left it in exclusive mode
 };
 
 // Opens and locks the port as the serial port does, and lets go at once. The errno of the

@@ -1,5 +1,7 @@
 #include "link/PortLock.h"
 
+#include "link/ExclusiveMode.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -84,5 +86,7 @@ pid_t UucpLockHolder(const std::string& path, const std::vector<std::string>& fo
 
 int HeldByAnotherProgram(int fd, const std::string& path)
 {
+    // A mode that a killed run of ours left behind explains no holder: it goes.
+    if (ExclusiveModeSet(fd)) ClearLeftExclusiveMode(fd, path);
     return ExclusiveModeSet(fd) || UucpLockHolder(path) != 0 ? EBUSY : 0;
 }

@@ -20,5 +20,6 @@ bool ExclusiveModeSet(int fd);
 // by that path with '_' for '/' ("LCK..pts_3").
 pid_t UucpLockHolder(const std::string& path, const std::vector<std::string>& folders = UucpLockFolders());
 
-// EBUSY when either tells that another program holds the port, else 0.
+// EBUSY when either tells that another program holds the port, else 0. An exclusive mode that a
+// run of this program left behind when it was killed is cleared first (link/ExclusiveMode.h).
 int HeldByAnotherProgram(int fd, const std::string& path);

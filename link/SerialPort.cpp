@@ -2,6 +2,7 @@
 
 #include "link/LinkMessages.h"
 #include "link/CommSettings.h"
+#include "link/ExclusiveMode.h"
 #include "link/PortList.h"
 #include "link/PortLock.h"
 
@@ -250,7 +251,7 @@ bool CSerialPort::OpenPath(IMessageTarget* owner, const std::string& path, int b
         errno = busy;
         return false;
     }
-    ::ioctl(fd, TIOCEXCL);
+    SetExclusiveMode(fd);
 
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
@@ -401,7 +402,7 @@ void CSerialPort::CloseImpl(bool waitForReader)
         // Calls on the fd end at once now that the wake-up is readable.
         st->idle.wait(lock, [&] { return st->users == 0; });
         if (st->fd >= 0) {
-            ::ioctl(st->fd, TIOCNXCL);
+            ClearExclusiveMode(st->fd);
             ::close(st->fd);  // also drops the flock
             st->fd = -1;
         }

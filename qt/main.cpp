@@ -1,10 +1,12 @@
 // The window program: the tool's start-up inside a Qt application.
 #include "ProgramVersion.h"
+#include "app/ExitSignals.h"
 #include "app/WinMain.h"
 #include "app/settings/Settings.h"
 #include "qt/QtApplication.h"
 #include "qt/QtTexts.h"
 #include "ui/CoreDumps.h"
+#include "ui/MessageLoop.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,7 +56,10 @@ int main(int argc, char** argv)
     // The stored language, before Qt reads its locale from the environment.
     LoadSettings();
     UseLanguageLocaleEnvironment(GetLanguageValue());
-    return RunQtApplication(argc, argv, [] {
+    // Ended from outside, the run ends as its close button would, without asking: the device
+    // gets its logout and the port is freed.
+    const CExitSignals exitSignals([](int) { CMessageLoop::Default().PostQuit(0); });
+    const int status = RunQtApplication(argc, argv, [] {
         StartOptions options;
         options.runLoop = [] { return RunQtEventLoop(); };
         options.remembersChoices = true;
@@ -66,4 +71,5 @@ int main(int argc, char** argv)
         };
         return WinMain(options);
     });
+    return CExitSignals::Received() ? CExitSignals::StatusFor(CExitSignals::Received()) : status;
 }

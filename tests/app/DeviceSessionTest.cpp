@@ -2,7 +2,15 @@
 #include "FrameFixture.h"
 #include "ProgramVersion.h"
 
+#include "app/ExitSignals.h"
 #include "app/WinMain.h"
+#include "link/PortLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <csignal>
 #include "link/CommandJob.h"
 
 namespace {
@@ -147,6 +155,52 @@ TEST_F(DeviceSessionTest, EndingTheRunWhileLoggedInLeavesTheSettingMode)
     ASSERT_TRUE(loggedIn);
     EXPECT_EQ(m_device->Transcript().back(), "at+quit");
     EXPECT_FALSE(m_device->InSettingMode());
+    CMessageLoop::Default().Reset();
+}
+
+// The window ended from outside (SIGTERM, SIGHUP, SIGINT) ends as its close button would, without
+// a question about the form's edits: the device gets its logout and the port is free at once.
+TEST_F(DeviceSessionTest, ASignalEndsTheWindowsRunWithTheLogout)
+{
+    StartDevice();
+    CK7T40FrameWnd* frame = nullptr;
+    StartOptions options;
+    options.onShown = [&](CK7T40FrameWnd& shown) {
+        frame = &shown;
+        shown.SetLogPaceMs(0);
+        if (auto* ports = dynamic_cast<CComboUI*>(shown.PaintManager().FindControl("SerialPort"))) ports->SelectItem(0);
+        if (CControlUI* open = shown.PaintManager().FindControl("Open")) open->UserClick();
+    };
+    bool loggedIn = false;
+    options.runLoop = [&] {
+        CMessageLoop& loop = CMessageLoop::Default();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(loggedIn = frame->IsLoggedIn()) && std::chrono::steady_clock::now() < end) {
+            loop.DrainOnce();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        frame->PaintManager().FindControl("LORA ID")->SetText("99");
+        raise(SIGTERM);
+        while (!loop.HasEnded() && std::chrono::steady_clock::now() < end) {
+            loop.DrainOnce();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return loop.GetQuitCode();
+    };
+    {
+        const CExitSignals signals([](int) { CMessageLoop::Default().PostQuit(0); });
+        EXPECT_EQ(WinMain(options), 0);
+        EXPECT_EQ(CExitSignals::Received(), SIGTERM);
+    }
+    ASSERT_TRUE(loggedIn);
+    EXPECT_TRUE(m_dialogs.GetQuestions().empty());
+    EXPECT_EQ(m_device->Transcript().back(), "at+quit");
+    EXPECT_FALSE(m_device->InSettingMode());
+    const int fd = open(m_device->SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(ExclusiveModeSet(fd));
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    close(fd);
     CMessageLoop::Default().Reset();
 }
 

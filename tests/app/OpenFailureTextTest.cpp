@@ -30,6 +30,9 @@ TEST(OpenFailureText, SaysWhatStandsInTheWayInBothLanguages)
     held.holders = {"minicom (pid 100)", "screen (pid 7)"};
     PortOpenProblem modemManager = problem(PortOpenProblem::Busy);
     modemManager.modemManager = true;
+    PortOpenProblem leftBehind = problem(PortOpenProblem::Busy);
+    leftBehind.holders = {"socat (pid 12)"};
+    leftBehind.leftBy = 4711;
 
     const Case cases[] = {
         {problem(PortOpenProblem::Missing), {"/dev/ttyUSB0"}, {"/dev/ttyUSB0", "不存在"}},
@@ -42,6 +45,10 @@ TEST(OpenFailureText, SaysWhatStandsInTheWayInBothLanguages)
         {problem(PortOpenProblem::Busy), {"in use by another program"}, {"其他程序"}},
         {modemManager, {"ModemManager", "dtucfg --port /dev/ttyUSB0 udev-rule"}, {"ModemManager", "udev-rule"}},
         {problem(PortOpenProblem::NotATerminal), {"/dev/ttyUSB0 is not a serial port"}, {"/dev/ttyUSB0 不是串口"}},
+        // Not socat's doing: a killed run of ours set the mode, socat only keeps it alive.
+        {leftBehind,
+         {"a run of this tool that was killed (pid 4711)", "when socat (pid 12) closes"},
+         {"4711", "socat"}},
     };
     for (int language : {0, 1}) {
         LoadSettingsFrom(DTU_BUILD_DIR "/");

@@ -1,6 +1,14 @@
 #include "link/PortLock.h"
 
+#include "link/ExclusiveMode.h"
+#include "tests/link/PtyPair.h"
 #include "tests/support/TempFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -97,3 +105,41 @@ TEST(PortLock, UucpLockFileNamesARunningHolder)
 }
 
 }  // namespace
+
+// The marker a run leaves names it: a live run's mode is its own, a gone run's is a leftover.
+TEST(ExclusiveModeMarker, NamesOnlyARunThatIsGone)
+{
+    TempFolder runtime("dtu-runtime");
+    ASSERT_TRUE(runtime.ok());
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = before ? before : "";
+    setenv("XDG_RUNTIME_DIR", runtime.Root().c_str(), 1);
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    const int fd = open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    SetExclusiveMode(fd);
+    EXPECT_TRUE(ExclusiveModeSet(fd));
+    EXPECT_EQ(ExclusiveModeLeftBy(pty.slavePath), 0);  // this run holds it
+    EXPECT_FALSE(ClearLeftExclusiveMode(fd, pty.slavePath));
+
+    // The same marker with a pid that no process has: a killed run's.
+    struct stat st {};
+    ASSERT_EQ(stat(pty.slavePath.c_str(), &st), 0);
+    const std::string marker = ExclusiveMarkerFolder() + "/exclusive-" + std::to_string(major(st.st_rdev)) + "-" +
+                               std::to_string(minor(st.st_rdev));
+    std::ofstream(marker, std::ios::trunc) << "2147483646 12345\n";
+    EXPECT_EQ(ExclusiveModeLeftBy(pty.slavePath), 2147483646);
+    // Older than the device: another terminal that had its number once.
+    const timespec old[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, marker.c_str(), old, 0), 0);
+    EXPECT_EQ(ExclusiveModeLeftBy(pty.slavePath), 0);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    std::ofstream(marker, std::ios::trunc) << "2147483646 12345\n";
+    EXPECT_TRUE(ClearLeftExclusiveMode(fd, pty.slavePath));
+    EXPECT_FALSE(ExclusiveModeSet(fd));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    close(fd);
+    if (before) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+}
