@@ -9,7 +9,7 @@
 
 bool CK7T40FrameWnd::EnumSerialPorts()
 {
-    const std::vector<std::string> ports = ListSerialPorts();
+    const std::vector<std::string> ports = m_machinePorts ? ListSerialPorts() : ListExtraPorts();
     if (ports.empty()) return false;
     auto* list = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"));
     if (!list) return false;

@@ -134,7 +134,7 @@ void CK7T40FrameWnd::InitControls()
     EnumSerialPorts();
     if (auto* ports = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"))) ports->SelectItem(0);
     RestoreConnectionChoice();
-    WatchPorts(MakeUdevPortEvents());
+    if (m_machinePorts) WatchPorts(MakeUdevPortEvents());
 
     for (int i = 0; i < kTabCount; ++i) {
         m_tabs[i].available = true;

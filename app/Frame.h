@@ -121,6 +121,9 @@ public:
     // Leaves the device as it was found: while logged in with the port open, sends the logout
     // command; with waitMs, gives it that long (times the slow-line multiplier) to go out.
     void LeaveSettingMode(int waitMs);
+    // Before the window is made: whether the port list holds the machine's ports and follows
+    // them (true unless set), or only the DTU_EXTRA_PORTS paths.
+    void SetMachinePorts(bool machine) { m_machinePorts = machine; }
     // How the next "Open" logs in; Auto unless set.
     void SetOpenLogin(OpenLogin how) { m_openLogin = how; }
     // The open's login as it stands: trying, in, failed or off.
@@ -278,6 +281,7 @@ private:
     std::unique_ptr<CDeviceDialog> m_dialog;
     std::unique_ptr<CLoginSequence> m_login;
     OpenLogin m_openLogin = OpenLogin::Auto;
+    bool m_machinePorts = true;
     std::uint64_t m_loginProbe = 0;  // the serial of the login's query while it runs
     static std::string ProgressText(const char* key);
     CProgressView m_progress{ProgressContext{m_pm, [] { return ProgressText("Read"); },

@@ -39,6 +39,7 @@ int Run(const StartOptions& options)
     if (!frame) return 0;
     frame->SetLanguageValue(GetLanguageValue());
     frame->SetRemembersChoices(options.remembersChoices);
+    frame->SetMachinePorts(options.machinePorts);
 
     constexpr unsigned kStyle = 0x10CF0000;  // visible, overlapped, caption, menu, sizing, min/max
     if (!frame->Create(nullptr, "6350", kStyle, 0, 0, 0, 1400, 800)) {

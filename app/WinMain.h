@@ -23,6 +23,9 @@ struct StartOptions {
     bool leaveSettingModeAtEnd = true;
     // The window opens where it was left, with the connection last opened (config.ini).
     bool remembersChoices = false;
+    // The port list holds the machine's serial ports (udev) and follows them as they come and
+    // go; false: only the DTU_EXTRA_PORTS paths, listed once (a run that was told its port).
+    bool machinePorts = true;
 };
 
 // Settings, frame, window, worker, show, loop, teardown. Returns 0 on every path.

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <termios.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,10 +51,23 @@ pid_t Spawn(const std::vector<std::string>& args)
     return pid;
 }
 
-bool Finished(pid_t pid)
+// What the run cost the machine besides its time: context switches and CPU.
+struct Cost {
+    long switches = 0;
+    double cpuSeconds = 0;
+};
+
+bool Finished(pid_t pid, Cost* cost = nullptr)
 {
     int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    const bool ended = pid > 0 && wait4(pid, &status, 0, &usage) == pid;
+    if (ended && cost) {
+        cost->switches = usage.ru_nvcsw + usage.ru_nivcsw;
+        cost->cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::vector<std::string> DtucfgShow(const CSimDevice& device, int baud)
@@ -69,6 +83,7 @@ std::vector<std::string> ReferenceShow(const CSimDevice& device, int baud)
 struct Sample {
     double seconds = 0;
     double wireSeconds = 0;
+    Cost cost;
 };
 
 // One run of the program against the device; false when it failed.
@@ -76,7 +91,7 @@ bool TimeRun(const std::vector<std::string>& args, const CSimDevice& device, int
 {
     const std::size_t sentBefore = device.BytesSent();
     const Clock::time_point start = Clock::now();
-    const bool ok = Finished(Spawn(args));
+    const bool ok = Finished(Spawn(args), &sample.cost);
     sample.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     sample.wireSeconds = baud > 0 ? static_cast<double>(device.BytesSent() - sentBefore) * kBitsPerCharacter / baud : 0;
     if (!ok) std::fprintf(stderr, "bench_dtucfg: %s failed\n", args[0].c_str());
@@ -123,6 +138,11 @@ double ReadAtBaud(int baud, int runs)
              Format("%.3f s", b.seconds) + Format(" (%.2f x wire)", b.seconds / b.wireSeconds));
     const double ratio = a.seconds / b.seconds;
     PrintRow("dtucfg / reference" + at, Format("%.3f", ratio), "<= 1.10", ratio <= 1.10);
+    // The reader hands over what the line holds, not every slice the device sends.
+    PrintRow("dtucfg show" + at + ": context switches, CPU",
+             std::to_string(a.cost.switches) + Format(", %.0f ms", a.cost.cpuSeconds * 1000));
+    PrintRow("reference client" + at + ": context switches, CPU",
+             std::to_string(b.cost.switches) + Format(", %.0f ms", b.cost.cpuSeconds * 1000));
     return a.seconds;
 }
 

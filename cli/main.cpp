@@ -7,6 +7,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliSignals.h"
 #include "cli/CliTexts.h"
+#include "cli/CliVerbs.h"
 #include "link/PortList.h"
 #include "ui/CoreDumps.h"
 #include "ui/Dialogs.h"
@@ -31,6 +32,15 @@ void KeepResultsWhole()
         return;
     static char results[1 << 16];
     std::setvbuf(stdout, results, _IOFBF, sizeof results);
+}
+
+// Listing the machine's ports asks udev about every tty: only when a port must be chosen from
+// that list (no --port) or the list is what was asked for.
+bool MachinePortsNeeded(const CliOptions& options)
+{
+    const CliVerb* verb = FindCliVerb(options.command);
+    if (options.command == "ports") return true;
+    return verb && VerbNeedsDevice(*verb, options.arguments) && options.port.empty();
 }
 
 int Run(CliOptions& options)
@@ -61,6 +71,7 @@ int Run(CliOptions& options)
     start.language = CliLanguage();
     start.codePage = options.codePage;
     start.leaveSettingModeAtEnd = false;  // the session logs out itself, unless --stay
+    start.machinePorts = MachinePortsNeeded(options);
     start.onShown = [&session](CK7T40FrameWnd& frame) { session.OnShown(frame); };
     start.runLoop = [&session] { return session.RunLoop(); };
     WinMain(start);

@@ -124,6 +124,12 @@ std::vector<std::string> ListSerialPorts()
     return ListSerialPortsFrom(SerialPortsOf(ListUdevTtys()), extra ? extra : "");
 }
 
+std::vector<std::string> ListExtraPorts()
+{
+    const char* extra = std::getenv("DTU_EXTRA_PORTS");
+    return ListSerialPortsFrom({}, extra ? extra : "");
+}
+
 std::vector<PortInfo> ListedPorts()
 {
     std::lock_guard<std::mutex> lock(g_listLock);

@@ -20,6 +20,9 @@ std::string EscapeExtraPort(const std::string& path);
 // PortPathForNumber and ListedPorts.
 std::vector<std::string> ListSerialPorts();
 
+// The DTU_EXTRA_PORTS paths alone, without asking udev. Also remembered.
+std::vector<std::string> ListExtraPorts();
+
 // The same over ports already found, with `extraPorts` in the form of DTU_EXTRA_PORTS. Also
 // remembered.
 std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found, const std::string& extraPorts);

@@ -6,6 +6,7 @@
 #include "link/PortList.h"
 #include "link/PortLock.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -35,6 +36,8 @@ struct CSerialPort::State {
     std::atomic<bool> ended{false};  // the reader thread has returned
     bool haveCounts = false;
     serial_icounter_struct counts{};
+    // How long the reader lets a longer answer gather before it looks again.
+    std::chrono::milliseconds gather{0};
 
     IMessageTarget* owner = nullptr;
     std::function<void()> onDeviceLost;
@@ -89,6 +92,15 @@ std::string ComposeCommError(const char* operation, int error, int portNumber)
     return text;
 }
 
+// About 64 characters of the line, 2 to 20 ms: at 115200 baud some five of the 1 ms slices a
+// device or adapter sends, at 9600 some twenty characters.
+std::chrono::milliseconds GatherTime(int baud)
+{
+    if (baud <= 0) return std::chrono::milliseconds(2);
+    const long long ms = 64LL * 10 * 1000 / baud;
+    return std::chrono::milliseconds(std::clamp<long long>(ms, 2, 20));
+}
+
 void ShowOrPrint(const CSerialPort::BoxShower& shower, const std::string& text)
 {
     if (shower) shower(text, "Application Error");
@@ -140,10 +152,19 @@ void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st)
             if (errors) {
                 ::tcflush(st->fd, TCIFLUSH);  // the waiting bytes are not to be trusted
             } else {
-                count = ::read(st->fd, block.data(), kBlockSize - 1);
-                readError = errno;
-                if (count == 0 || (count < 0 && readError != EAGAIN && readError != EINTR)) lost = true;
-                if (count < 0) count = 0;
+                // All the line holds, in one hand-over; an end of the line after bytes shows at
+                // the next look, after they are handed over.
+                while (count < kBlockSize - 1) {
+                    const ssize_t n =
+                        ::read(st->fd, block.data() + count, static_cast<std::size_t>(kBlockSize - 1 - count));
+                    readError = errno;
+                    if (n > 0) {
+                        count += n;
+                        continue;
+                    }
+                    if (count == 0 && (n == 0 || (readError != EAGAIN && readError != EINTR))) lost = true;
+                    break;
+                }
             }
         } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             lost = true;
@@ -170,8 +191,20 @@ void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st)
         }
         if (st->owner)
             st->owner->SendMessage(UM_COMM_RXDATA, reinterpret_cast<WPARAM>(block.data()), static_cast<LPARAM>(count));
-        std::lock_guard<std::mutex> lock(st->mu);
-        st->handingOver = false;
+        {
+            std::lock_guard<std::mutex> lock(st->mu);
+            st->handingOver = false;
+        }
+        // A block that ends inside a line is most likely part of a longer answer still on the
+        // line: let more of it come before the next look, rather than handing over every slice
+        // a device or an adapter sends. A block that ends a line (an answer's "OK") goes on at
+        // once, and so does a full one: more is waiting.
+        const bool partial = count < kBlockSize - 1 && block[static_cast<std::size_t>(count) - 1] != '\n';
+        if (partial && st->gather.count() > 0 && st->Enter()) {
+            pollfd wake = {st->wakeFd, POLLIN, 0};
+            ::poll(&wake, 1, static_cast<int>(st->gather.count()));
+            st->Leave();
+        }
     }
 }
 
@@ -274,6 +307,7 @@ bool CSerialPort::OpenPath(IMessageTarget* owner, const std::string& path, int b
 
     auto st = std::make_shared<State>();
     st->fd = fd;
+    st->gather = GatherTime(baud);
     st->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     st->owner = owner;
     st->onDeviceLost = m_onDeviceLost;
