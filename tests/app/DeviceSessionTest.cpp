@@ -253,7 +253,13 @@ TEST_F(DeviceSessionTest, BaudRateAndCheckCodeSetTheLineAndTheTimeouts)
         {"4800", "8E1", 2, "baud=4800 parity=E data=8 stop=1"},
         {"1200", "7E2", 8, "baud=1200 parity=E data=7 stop=2"},
     };
-    StartDevice();
+    // A device that answers no login: the port stays open and logged out.
+    SimOptions silent;
+    silent.promptSeconds = 0;
+    silent.inSetting = true;
+    silent.escapeInSetting = false;
+    silent.noAnswer = {"*"};
+    StartDevice(silent);
     CreateFrame();
     const auto select = [](CComboUI* combo, const std::string& text) {
         for (int i = 0; i < combo->GetCount(); ++i)
