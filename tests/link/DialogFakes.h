@@ -120,17 +120,24 @@ public:
     LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
         if (std::this_thread::get_id() == m_thread.get_id()) return Handle({msg, wParam, lParam, true});
+        auto started = std::make_shared<bool>(false);
         auto done = std::make_shared<bool>(false);
         auto result = std::make_shared<LRESULT>(0);
-        if (!Enqueue([this, msg, wParam, lParam, done, result] {
+        if (!Enqueue([this, msg, wParam, lParam, started, done, result] {
+                {
+                    std::lock_guard lock(m_mutex);
+                    *started = true;
+                }
                 *result = Handle({msg, wParam, lParam, true});
                 std::lock_guard lock(m_mutex);
                 *done = true;
                 m_doneCv.notify_all();
             }))
             return 0;
+        // A stop drops a send that has not begun; one that runs already uses what the sender
+        // holds until it ends.
         std::unique_lock lock(m_mutex);
-        m_doneCv.wait(lock, [&] { return *done || m_stopped; });
+        m_doneCv.wait(lock, [&] { return *done || (m_stopped && !*started); });
         return *done ? *result : 0;
     }
 
