@@ -29,10 +29,9 @@ function(dtu_test name)
   # ports' markers) goes to the build folder, never the real home; a test that looks at one
   # sets a folder of its own.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
-  set(environment "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home"
-                  "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime")
-  string(REPLACE ";" "\\;" environment "${environment}")
-  set(properties ENVIRONMENT "${environment}")
+  # (Two properties of one value each: a list would not survive the test discovery.)
+  set(properties ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home"
+      ENVIRONMENT_MODIFICATION "XDG_RUNTIME_DIR=set:${CMAKE_BINARY_DIR}/test-runtime")
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
