@@ -276,8 +276,8 @@ TEST_F(DeviceSessionTest, BaudRateAndCheckCodeSetTheLineAndTheTimeouts)
         EXPECT_EQ(m_frame->TimeoutMultiplier(), c.multiplier);
         EXPECT_EQ(m_frame->Port().SettingsText(), c.settings);
         EXPECT_EQ(m_frame->PendingKind(), KIND_LOGIN);  // the escape's answer awaited
-        Pump(std::chrono::milliseconds(20));
-        EXPECT_TRUE(Find("Login")->IsEnabled());
+        // A loaded machine (the sanitizer runs) may take longer than a moment.
+        EXPECT_TRUE(PumpUntil([&] { return Find("Login")->IsEnabled(); }, std::chrono::seconds(5)));
         EXPECT_FALSE(Find("BaudRate1")->IsEnabled());
         Click("Open");
         ASSERT_FALSE(m_frame->Port().IsOpen());
