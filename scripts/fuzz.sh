@@ -9,6 +9,7 @@
 #   FUZZ_MERGE=1       afterwards merge into fuzz/corpus/ the new inputs that reach code it does not
 #   FUZZ_OUT=DIR       where runs keep their new inputs, crash inputs and logs
 #                      (default build-fuzz/runs; inputs found there earlier are run again)
+#   DTU_WERROR=ON      compiler warnings are errors (scripts/test.sh builds so)
 #
 # A crash input is kept as FUZZ_OUT/<target>/crash-*; run it again with the code's own
 # messages shown:  FUZZ_VERBOSE=1 build-fuzz/fuzz_<target> FILE
@@ -19,7 +20,8 @@ seconds=${FUZZ_SECONDS:-60}
 parallel=${FUZZ_PARALLEL:-1}
 out=${FUZZ_OUT:-build-fuzz/runs}
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DDTU_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DDTU_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DDTU_WERROR="${DTU_WERROR:-OFF}" >/dev/null
 cmake --build build-fuzz -j "${FUZZ_BUILD_JOBS:-6}" >/dev/null
 
 if [ -n "${FUZZ_TARGETS:-}" ]; then
