@@ -8,6 +8,7 @@
 #include "qt/QtRenderer.h"
 #include "qt/QtWindowHost.h"
 #include "tests/qt/QtTestEnvironment.h"
+#include "tests/qt/WindowFixture.h"
 #include "tests/support/ProgramFolder.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageLoop.h"
@@ -85,49 +86,17 @@ const Mode kModes[] = {
     {"6350_E", {{"Device Type", "6350_E"}}, {"WorkMode"}},
 };
 
-struct Language {
-    const char* tag;
-    int value;
-};
-
-class ModeScreenshotsTest : public ::testing::TestWithParam<Language> {
+class ModeScreenshotsTest : public ::testing::TestWithParam<Language>, protected QtWindowFixture {
 protected:
+    ModeScreenshotsTest() : QtWindowFixture("dtu-modes") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.ok());
-        m_folder.Write("config.ini", "[Set]\nLanguage=" + std::to_string(GetParam().value) + "\n");
-        m_folder.LoadSettingsFromHere();
-        SetDialogs(&m_dialogs);
-        SetWindowHost(&m_host);
-        m_loop.BindToCurrentThread();
-        m_frame = std::make_unique<CK7T40FrameWnd>();
-        m_frame->SetMessageLoop(&m_loop);
-        m_frame->SetLanguageValue(GetLanguageValue());
-        ASSERT_NE(m_frame->Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
+        OpenWindow({.language = GetParam().value});
+        CreateFrame({.worker = false});
         Settle();
     }
-
-    void TearDown() override
-    {
-        if (m_frame) {
-            m_loop.PostQuit(0);
-            m_loop.DrainOnce();
-            m_frame.reset();
-        }
-        SetDialogs(nullptr);
-        SetWindowHost(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // Lets the posted layout rules run and Qt lay the window out.
-    void Settle()
-    {
-        for (int i = 0; i < 50 && m_loop.PendingPostCount() > 0; ++i) m_loop.DrainOnce();
-        for (int i = 0; i < 3; ++i) {
-            m_loop.DrainOnce();
-            QApplication::processEvents();
-        }
-    }
+    void TearDown() override { CloseWindow(); }
 
     // As a read-back of a device with these values fills the form.
     void Fill(const Values& values)
@@ -137,13 +106,6 @@ protected:
         for (const auto& [name, value] : values) m_frame->Parameters().ParameterAt(name).value = value;
         m_frame->FillFormFromTable();
         Settle();
-    }
-
-    CControlUI* Find(const std::string& name) { return m_frame->PaintManager().FindControl(name); }
-    QWidget* WidgetOf(const CControlUI* c)
-    {
-        QtRenderer* renderer = m_host.RendererFor(m_frame.get());
-        return renderer ? renderer->WidgetFor(c) : nullptr;
     }
 
     // Every field and label shown inside a shown group box of the page on view lies inside it.
@@ -168,12 +130,6 @@ protected:
         };
         walk(m_frame->PaintManager().GetRoot(), nullptr);
     }
-
-    ProgramFolder m_folder{"dtu-modes"};
-    CMessageLoop m_loop;
-    CHeadlessDialogs m_dialogs;
-    QtWindowHost m_host;
-    std::unique_ptr<CK7T40FrameWnd> m_frame;
 };
 
 TEST_P(ModeScreenshotsTest, EachModeFitsItsBoxesOnScreen)
@@ -202,7 +158,6 @@ TEST_P(ModeScreenshotsTest, EachModeFitsItsBoxesOnScreen)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSkins, ModeScreenshotsTest, ::testing::Values(Language{"en", 0}, Language{"zh", 1}),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(BothSkins, ModeScreenshotsTest, ::testing::Values(kEnglish, kChinese), LanguageTag);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "qt/QtRenderer.h"
 #include "qt/QtWindowHost.h"
 #include "tests/qt/QtTestEnvironment.h"
+#include "tests/qt/WindowFixture.h"
 #include "tests/support/ProgramFolder.h"
 #include "tools/sim/SimDevice.h"
 #include "ui/Dialogs.h"
@@ -38,32 +39,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Language {
-    const char* tag;
-    int value;
-};
-
-class PageScreenshotsTest : public ::testing::TestWithParam<Language> {
+class PageScreenshotsTest : public ::testing::TestWithParam<Language>, protected QtWindowFixture {
 protected:
+    PageScreenshotsTest() : QtWindowFixture("dtu-shots") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.ok());
-        fs::create_symlink(std::string(DTU_BUILD_DIR) + "/Help.txt", m_folder.Path("Help.txt"));
-        m_folder.Write("config.ini", "[Set]\nLanguage=" + std::to_string(GetParam().value) + "\n");
-        m_folder.LoadSettingsFromHere();
-        // The help pane reads Help.txt from the working folder.
-        m_oldCwd = fs::current_path();
-        fs::current_path(m_folder.Root());
-        SetDialogs(&m_dialogs);
-        SetWindowHost(&m_host);
-        m_loop.BindToCurrentThread();
-
-        m_frame = std::make_unique<CK7T40FrameWnd>();
-        m_frame->SetMessageLoop(&m_loop);
-        m_frame->SetLanguageValue(GetLanguageValue());
-        m_frame->SetLogPaceMs(0);
-        ASSERT_NE(m_frame->Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
-        ASSERT_TRUE(m_frame->StartWorker());
+        OpenWindow({.language = GetParam().value, .helpFile = true});
+        CreateFrame({.logPaceMs = 0});
         // The help pane and version texts are filled on a timer soon after the window opens.
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         while (std::chrono::steady_clock::now() < end) {
@@ -71,44 +54,14 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
+    void TearDown() override { CloseWindow(); }
 
-    void TearDown() override
-    {
-        if (m_frame) {
-            m_loop.PostQuit(0);
-            m_loop.DrainOnce();
-            m_frame->StopWorker();
-            m_frame.reset();
-        }
-        m_device.reset();
-        unsetenv("DTU_EXTRA_PORTS");
-        SetDialogs(nullptr);
-        SetWindowHost(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::error_code ec;
-        if (!m_oldCwd.empty()) fs::current_path(m_oldCwd, ec);
-    }
-
-    // Lets posted layout rules run and Qt lay the window out.
-    void Settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            m_loop.DrainOnce();
-            QApplication::processEvents();
-        }
-    }
-
+    // A read takes its time on a loaded machine; the window is laid out once it is done.
     bool PumpUntil(const std::function<bool()>& pred)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            m_loop.DrainOnce();
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        const bool met = QtWindowFixture::PumpUntil(pred, std::chrono::seconds(20));
         Settle();
-        return true;
+        return met;
     }
 
     // Opens the device's port, logs in and reads it, as a user would.
@@ -117,10 +70,7 @@ protected:
         if (!m_device) {
             SimOptions options;
             options.promptSeconds = 0;
-            m_device = std::make_unique<CSimDevice>(options);
-            std::string error;
-            ASSERT_TRUE(m_device->Start(&error)) << error;
-            setenv("DTU_EXTRA_PORTS", m_device->SlavePath().c_str(), 1);
+            StartDevice(options);
             m_frame->EnumSerialPorts();
             dynamic_cast<CComboUI*>(Find("SerialPort"))->SelectItem(0);
             ASSERT_TRUE(ClickOnScreen("Open"));
@@ -188,13 +138,6 @@ protected:
             << where << ": the second column starts at " << secondColumns.size() << " different places";
     }
 
-    CControlUI* Find(const std::string& name) { return m_frame->PaintManager().FindControl(name); }
-    QWidget* WidgetOf(const CControlUI* control)
-    {
-        QtRenderer* renderer = m_host.RendererFor(m_frame.get());
-        return renderer && control ? renderer->WidgetFor(control) : nullptr;
-    }
-    QWidget* WidgetOf(const std::string& name) { return WidgetOf(Find(name)); }
     // Clicks the on-screen widget, as the mouse would.
     bool ClickOnScreen(const std::string& name)
     {
@@ -204,14 +147,6 @@ protected:
         Settle();
         return true;
     }
-
-    ProgramFolder m_folder{"dtu-shots"};
-    fs::path m_oldCwd;
-    CMessageLoop m_loop;
-    CHeadlessDialogs m_dialogs;
-    QtWindowHost m_host;
-    std::unique_ptr<CK7T40FrameWnd> m_frame;
-    std::unique_ptr<CSimDevice> m_device;
 };
 
 TEST_P(PageScreenshotsTest, EveryPageAfterAReadIsLaidOutAndWritten)
@@ -250,7 +185,6 @@ TEST_P(PageScreenshotsTest, EveryPageAfterAReadIsLaidOutAndWritten)
     EXPECT_EQ(written.size(), static_cast<std::size_t>(kTabCount)) << "a page was never offered";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSkins, PageScreenshotsTest, ::testing::Values(Language{"en", 0}, Language{"zh", 1}),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(BothSkins, PageScreenshotsTest, ::testing::Values(kEnglish, kChinese), LanguageTag);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "qt/SplitHandle.h"
 #include "app/settings/Profile.h"
 #include "tests/qt/QtTestEnvironment.h"
+#include "tests/qt/WindowFixture.h"
 #include "tests/support/ProgramFolder.h"
 #include "tools/sim/SimDevice.h"
 #include "ui/Dialogs.h"
@@ -81,95 +82,29 @@ private:
     std::vector<std::pair<std::string, bool>> m_changes;
 };
 
-class WindowSessionTest : public ::testing::Test {
+class WindowSessionTest : public ::testing::Test, protected QtWindowFixture {
 protected:
-    // A program folder of its own whose skin is the build's; the Qt window host as the program
-    // installs it. Message boxes are recorded, not shown: a modal box would stall the test.
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.ok());
-        m_folder.LoadSettingsFromHere();
-        SetDialogs(&m_dialogs);
-        SetWindowHost(&m_host);
-        m_driver = std::make_unique<QtLoopDriver>(m_loop);
-    }
+    WindowSessionTest() : QtWindowFixture("dtu-window") {}
 
-    void TearDown() override
-    {
-        EndRun();
-        m_driver.reset();
-        m_device.reset();
-        SetDialogs(nullptr);
-        SetWindowHost(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        unsetenv("DTU_EXTRA_PORTS");
-    }
+    // Qt's event loop drives ours, as in the program.
+    void SetUp() override { OpenWindow({.qtRunsLoop = true}); }
+    void TearDown() override { CloseWindow(); }
 
     void StartDevice(SimOptions options, bool longPrompt = true)
     {
         // Switched on just before the window opens: its start-up prompt lasts however slowly a
         // loaded machine builds the form, so "Open" always finds it and logs in with its key.
         if (longPrompt) options.promptSeconds = std::max(options.promptSeconds, 120.0);
-        m_device = std::make_unique<CSimDevice>(std::move(options));
-        std::string error;
-        ASSERT_TRUE(m_device->Start(&error)) << error;
-        setenv("DTU_EXTRA_PORTS", m_device->SlavePath().c_str(), 1);
+        QtWindowFixture::StartDevice(std::move(options));
     }
 
     // The window as start-up makes it: created, worker started, centred and shown.
     void CreateFrame()
     {
-        m_frame = std::make_unique<CK7T40FrameWnd>();
-        m_frame->SetMessageLoop(&m_loop);
-        m_frame->SetLanguageValue(GetLanguageValue());
-        ASSERT_NE(m_frame->Create(nullptr, "6350", 0x10CF0000, 0, 0, 0, 1400, 800), 0u);
-        ASSERT_TRUE(m_frame->StartWorker());
-        m_frame->CenterWindow();
-        m_frame->ShowWindow(true);
-        m_top = m_host.WidgetFor(m_frame.get());
-        ASSERT_NE(m_top, nullptr);
-        ASSERT_NE(m_host.RendererFor(m_frame.get()), nullptr);
+        QtWindowFixture::CreateFrame({.shown = true});
         Pump(150ms);  // the help timer
     }
 
-    // The loop has ended: the worker and the frame go, as at the end of start-up.
-    void EndRun()
-    {
-        if (!m_frame) return;
-        m_loop.PostQuit(0);
-        m_loop.DrainOnce();
-        m_frame->StopWorker();
-        m_frame.reset();
-    }
-
-    // Runs Qt's event loop (which drains ours) until pred holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
-    void Pump(std::chrono::milliseconds time)
-    {
-        PumpUntil([] { return false; }, time);
-    }
-
-    CControlUI* Find(const std::string& name) { return m_frame->PaintManager().FindControl(name); }
-    QWidget* WidgetOf(const std::string& name)
-    {
-        CControlUI* control = Find(name);
-        QtRenderer* renderer = m_host.RendererFor(m_frame.get());
-        return control && renderer ? renderer->WidgetFor(control) : nullptr;
-    }
-    template <typename W>
-    W* As(const std::string& name)
-    {
-        return qobject_cast<W*>(WidgetOf(name));
-    }
     // Opens the device's port in the form and waits until the commands can be used.
     void LogIn()
     {
@@ -233,15 +168,6 @@ protected:
         EXPECT_EQ(code, 0);
         return !stuck && m_loop.HasEnded();
     }
-
-    ProgramFolder m_folder{"dtu-window"};
-    CHeadlessDialogs m_dialogs;
-    QtWindowHost m_host;
-    CMessageLoop m_loop;
-    std::unique_ptr<QtLoopDriver> m_driver;
-    std::unique_ptr<CSimDevice> m_device;
-    std::unique_ptr<CK7T40FrameWnd> m_frame;
-    QPointer<QWidget> m_top;
 };
 
 TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets)
