@@ -244,14 +244,14 @@ LRESULT CK7T40FrameWnd::OnShowDone()
 
 ShowReplyRead CK7T40FrameWnd::TakeConfigurationReply(const std::string& reply)
 {
-    const ShowReplyRead read = ReadConfiguration(reply.data(), reply.size());
+    ShowReplyRead read = ReadConfiguration(reply.data(), reply.size());
     FillFormFromTable();
     return read;
 }
 
 ShowReplyRead CK7T40FrameWnd::ReadConfiguration(const char* text, std::size_t length)
 {
-    const ShowReplyRead read = ReadShowReply(text, length, m_params, m_bg36);
+    ShowReplyRead read = ReadShowReply(text, length, m_params, m_bg36);
     if (read.Complete()) {
         m_configuration = ConfigurationState::Read;
         m_configurationReply.assign(text, length);

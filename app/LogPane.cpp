@@ -102,7 +102,7 @@ void CLogPane::Show(const std::vector<Piece>& pieces)
     bool cleared = false;
     for (const Piece& piece : pieces) {
         // Only the text up to a zero byte is shown.
-        const std::string text(piece.text.c_str());
+        const std::string text = piece.text.substr(0, piece.text.find('\0'));
         if (text.empty()) continue;
         // The tool's own text never continues a device line that has not ended.
         const bool breakFirst = piece.own && !EndsLine(last);

@@ -100,7 +100,6 @@ std::string Fill(std::string_view text, std::size_t indent)
         if (!lineEmpty && at + gap + p.columns > kWidth) {
             out += "\n" + std::string(indent, ' ');
             at = indent;
-            lineEmpty = true;
         } else if (gap) {
             out += ' ';
             ++at;

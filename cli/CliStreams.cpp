@@ -126,7 +126,7 @@ std::optional<std::string> CCliStreams::ForReading(const std::string& argument, 
         error = SystemReason(readError);
         return std::nullopt;
     }
-    const std::optional<std::string> path = PrivateFile("read-" + std::to_string(++m_reads), error);
+    std::optional<std::string> path = PrivateFile("read-" + std::to_string(++m_reads), error);
     if (!path) return std::nullopt;
     const int out = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const bool written = out >= 0 && WriteAll(out, bytes.data(), bytes.size());

@@ -11,11 +11,11 @@
 class CCliSession;
 
 struct CliVerb {
-    const char* name;
-    const char* argument;  // its name in the usage, or nullptr when the verb takes none
-    CliText help;          // one line, or lines joined by "\n"
-    bool needsDevice;      // the port is opened and the device logged in before it runs
-    int (*run)(CCliSession& session);
+    const char* name = nullptr;
+    const char* argument = nullptr;  // its name in the usage, or nullptr when the verb takes none
+    CliText help{"", ""};            // one line, or lines joined by "\n"
+    bool needsDevice = false;        // the port is opened and the device logged in before it runs
+    int (*run)(CCliSession& session) = nullptr;
     // The argument's check before anything opens: an error message, or "" when it is fine.
     std::string (*checkArgument)(const std::string& argument) = nullptr;
     // How many arguments it takes at most (at least one when it has an `argument`).

@@ -30,7 +30,7 @@ CCodePage ChooseTerminalCharset()
 {
     // Asked of a locale object of its own: the process's locale stays "C", so no character
     // class or number format changes under the rest of the program.
-    const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     std::string codeset = user ? nl_langinfo_l(CODESET, user) : "";
     if (user) freelocale(user);
     // The C locale's ASCII gets UTF-8, as terminals have it today.

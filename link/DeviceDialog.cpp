@@ -147,8 +147,8 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
     case KIND_NET_MODE:
     case KIND_SIGNAL_RETRY:
     case KIND_READ_LOG:
-        if (lines.ok) complete(true);
-        else if (kind != KIND_NET_MODE && lines.error) complete(true);
+        // The network-mode query has no refusal: an ERROR line there is not its answer.
+        if (lines.ok || (kind != KIND_NET_MODE && lines.error)) complete(true);
         break;
     case KIND_SIGNAL:
         if (lines.ok) {

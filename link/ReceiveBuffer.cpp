@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-CReceiveBuffer::CReceiveBuffer()
-{
-    std::memset(m_data, 0, sizeof m_data);
-}
+CReceiveBuffer::CReceiveBuffer() = default;
 
 void CReceiveBuffer::AppendLocked(const char* bytes, std::size_t count)
 {

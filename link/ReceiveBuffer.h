@@ -74,7 +74,7 @@ private:
     void TakeLines(std::size_t from);
 
     mutable std::mutex m_mutex;
-    char m_data[kCapacity + 1];
+    char m_data[kCapacity + 1] = {};
     std::size_t m_length = 0;
     std::size_t m_lineStart = 0;  // where the line that has not ended yet begins
     CReplyLines m_lines;

@@ -107,7 +107,7 @@ void ShowOrPrint(const CSerialPort::BoxShower& shower, const std::string& text)
     else std::fprintf(stderr, "Application Error: %s", text.c_str());
 }
 
-void ReaderThreadProc(std::shared_ptr<CSerialPort::State> st)
+void ReaderThreadProc(const std::shared_ptr<CSerialPort::State>& st)
 {
     // A reader that ends after a close lets go of the wake-up at once: it may be joined only at
     // the next close, and nobody else uses it once the port is stopping and no call is inside.

@@ -77,6 +77,7 @@ std::vector<PortInfo> SerialPortsOf(std::vector<TtyRecord> records)
     std::sort(records.begin(), records.end(),
               [](const TtyRecord& a, const TtyRecord& b) { return NaturalLess(a.sysname, b.sysname); });
     std::vector<PortInfo> ports;
+    ports.reserve(records.size());
     for (TtyRecord& r : records) ports.push_back(std::move(r.info));
     return ports;
 }

@@ -364,7 +364,7 @@ bool HoldsAscii(const std::string& name, const Codec& codec, bool utf8)
             decode.Run(ascii.data(), ascii.size(), codes, sizeof codes, taken, written) == kIconvFailed ||
             written != sizeof codes)
             return false;
-        for (int c = 0; c < 0x80; ++c)
+        for (std::size_t c = 0; c < 0x80; ++c)
             if (codes[4 * c] != static_cast<char>(c) || codes[4 * c + 1] || codes[4 * c + 2] || codes[4 * c + 3])
                 return false;
     }

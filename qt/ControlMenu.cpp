@@ -32,7 +32,7 @@ void SelectAll(QWidget* view)
 }  // namespace
 
 QMenu* BuildControlMenu(const std::vector<MenuItemUI>& items, QWidget* view,
-                        std::function<void(const std::string& id)> choose)
+                        const std::function<void(const std::string& id)>& choose)
 {
     auto* menu = new QMenu(view);
     QPointer<QWidget> target = view;

@@ -18,4 +18,4 @@ class QMenu;
 class QWidget;
 
 QMenu* BuildControlMenu(const std::vector<MenuItemUI>& items, QWidget* view,
-                        std::function<void(const std::string& id)> choose);
+                        const std::function<void(const std::string& id)>& choose);

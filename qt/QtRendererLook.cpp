@@ -55,6 +55,7 @@ void QtRenderer::ApplyText(CControlUI* control, Entry& entry)
 void QtRenderer::ApplyLook(CControlUI* control, Entry& entry)
 {
     QWidget* w = entry.inner;
+    if (!w || !entry.outer) return;
     const std::string tooltip = control->GetAttribute("tooltip");
     entry.outer->setToolTip(Utf8(tooltip));
 
@@ -180,7 +181,7 @@ void QtRenderer::ApplyImage(CControlUI* control, Entry& entry)
 {
     if (entry.kind != Kind::Button && entry.kind != Kind::Option) return;
     auto* button = static_cast<QPushButton*>(entry.inner);
-    const std::string image = control->GetBkImage();
+    const std::string& image = control->GetBkImage();
     QString text = ModelTextToQt(control->GetText());
     QPixmap pixmap;
     if (!image.empty()) pixmap.load(Utf8(CPaintManagerUI::GetResourcePath() + image));

@@ -48,6 +48,7 @@ public:
 
 QWidget* QtRenderer::Build(CControlUI* control, QWidget* parent)
 {
+    if (!control) return nullptr;
     Entry entry;
     if (dynamic_cast<CComboUI*>(control)) entry.kind = Kind::Combo;
     else if (dynamic_cast<CTabLayoutUI*>(control)) entry.kind = Kind::Stack;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, an AddressSanitizer+UBSan build,
-# a ThreadSanitizer build of the threaded tests, and a short run of each fuzz target on its
-# corpus. Any failure, sanitizer report or fuzz crash fails.
+# Builds and runs every test: a normal build (then the .clang-tidy checks on it), an
+# AddressSanitizer+UBSan build, a ThreadSanitizer build of the threaded tests, and a short run of
+# each fuzz target on its corpus. Every build treats warnings as errors. Any failure, tidy
+# finding, sanitizer report or fuzz crash fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -24,9 +25,11 @@ run() { # dir, ctest args..., cmake args after --
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${targs[@]}"
 }
 
-run build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run build-asan -- -DCMAKE_BUILD_TYPE=Debug -DDTU_SANITIZE=address
-run build-tsan -L threaded -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDTU_SANITIZE=thread -DDTU_WITH_QT=OFF
+run build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDTU_WERROR=ON
+echo "=== clang-tidy ==="
+TIDY_BUILD=build TIDY_JOBS=$jobs scripts/tidy.sh
+run build-asan -- -DCMAKE_BUILD_TYPE=Debug -DDTU_SANITIZE=address -DDTU_WERROR=ON
+run build-tsan -L threaded -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDTU_SANITIZE=thread -DDTU_WITH_QT=OFF -DDTU_WERROR=ON
 echo "=== fuzz targets, ${FUZZ_SMOKE_SECONDS:-5} s each ==="
-FUZZ_SECONDS=${FUZZ_SMOKE_SECONDS:-5} FUZZ_OUT=build-fuzz/smoke FUZZ_BUILD_JOBS=$jobs scripts/fuzz.sh
+DTU_WERROR=ON FUZZ_SECONDS=${FUZZ_SMOKE_SECONDS:-5} FUZZ_OUT=build-fuzz/smoke FUZZ_BUILD_JOBS=$jobs scripts/fuzz.sh
 echo "All test builds passed."

@@ -153,7 +153,7 @@ private:
                 continue;
             }
             std::unique_ptr<CControlUI> built = Build(child, depth + 1);
-            if (built && container->Add(built.get())) built.release();
+            if (built && container->Add(built.get())) (void)built.release();  // the container owns it
         }
         if (selected) control->SetAttribute(selected.name(), selected.value());
         return control;

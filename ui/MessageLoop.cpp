@@ -112,16 +112,19 @@ bool CMessageLoop::IsWindow(HWND hwnd) const
 bool CMessageLoop::Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Deleter deleter)
 {
     bool queued = false;
+    Deleter refused;  // a message that is not queued frees its data here, outside the lock
     {
         std::lock_guard lk(m_mutex);
         if (!m_ended && !m_quitRequested && m_windows.count(hwnd) != 0) {
             m_posts.push_back(Posted{hwnd, msg, wParam, lParam, std::move(deleter), {}});
             m_cv.notify_all();
             queued = true;
+        } else {
+            refused = std::move(deleter);
         }
     }
     if (!queued) {
-        if (deleter) deleter(wParam, lParam);
+        if (refused) refused(wParam, lParam);
         return false;
     }
     Wake();

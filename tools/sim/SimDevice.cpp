@@ -269,8 +269,9 @@ bool CSimDevice::Send(const std::string& bytes, bool thenHangUp)
     while (done < length) {
         const std::size_t n = std::min(slice, length - done);
         if (charSeconds > 0) {
-            const Clock::time_point due = start + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>((done + n) * charSeconds));
+            const Clock::time_point due =
+                start + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(static_cast<double>(done + n) * charSeconds));
             if (WaitUntil(m_wake, due)) break;  // stop, power cycle or hang-up: handled by the loop
             m_lineFreeAt = due;
         }

@@ -189,6 +189,7 @@ bool ParseSimArgs(int argc, const char* const* argv, SimOptions& o, std::string&
     longs.push_back({nullptr, 0, nullptr, 0});
     // getopt permutes the array it reads: a copy of it.
     std::vector<char*> args;
+    args.reserve(static_cast<std::size_t>(argc) + 1);
     for (int i = 0; i < argc; ++i) args.push_back(const_cast<char*>(argv[i]));
     args.push_back(nullptr);
 

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     std::printf("%s\n", device.SlavePath().c_str());
     std::fflush(stdout);
 
-    const timespec slice = {0, 200 * 1000 * 1000};
+    const timespec slice = {0, 200L * 1000 * 1000};
     while (!device.HungUp()) {
         const int s = sigtimedwait(&signals, nullptr, &slice);
         if (s == SIGUSR1) device.PowerCycle();
