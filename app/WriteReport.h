@@ -41,7 +41,7 @@ struct WriteOutcome {
     PlannedWrite write;
     WriteVerdict verdict = WriteVerdict::NotSent;
     WriteCheck check = WriteCheck::NotChecked;
-    std::string reported;  // Differs: what the device reports
+    std::string reported{};  // Differs: what the device reports
 };
 
 struct WriteReport {

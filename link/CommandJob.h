@@ -47,6 +47,6 @@ enum class JobOutcome {
 struct JobResult {
     CommandJob job;
     JobOutcome outcome = JobOutcome::Failed;
-    std::string answer;
-    ReplyFacts lines;
+    std::string answer{};
+    ReplyFacts lines{};
 };
