@@ -46,7 +46,7 @@ void CK7T40FrameWnd::SetWindowIcon()
 {
     static constexpr const char* kAppId = "org.dtu6350.DtuConfig";
     const std::string file = std::string("256x256/") + (kAppId) + ".png";
-    const std::string data = GetDataFolder();
+    const std::string& data = GetDataFolder();
     // A build folder keeps the icons beside the programs; an installed copy beside its share folder.
     for (const std::string& path : {data + "icons/" + file, data + "../icons/hicolor/256x256/apps/" + kAppId + ".png"})
         if (SetIcon(path)) return;

@@ -162,6 +162,7 @@ std::vector<BackupEntry> ListBackups(const std::string& folder)
         return a.name > b.name;
     });
     std::vector<BackupEntry> list;
+    list.reserve(found.size());
     for (Found& f : found) list.push_back(std::move(f.entry));
     return list;
 }

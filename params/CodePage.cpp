@@ -166,7 +166,7 @@ public:
         // code page's text, or noise, costs no iconv call after the first time).
         char32_t* pair = nullptr;
         if (at + 1 < s.size()) {
-            if (m_pairs.empty()) m_pairs.assign(0x80 * 0x100, kPairUnknown);
+            if (m_pairs.empty()) m_pairs.assign(std::size_t{0x80} * 0x100, kPairUnknown);
             pair = &m_pairs[(lead - 0x80) * 0x100 + static_cast<unsigned char>(s[at + 1])];
             if (*pair == kPairInvalid) return {};
             if (*pair != kPairUnknown && *pair != kPairOther) return {Found::Char, 2, *pair};
