@@ -36,7 +36,8 @@ TextWindow::TextWindow(QWidget* owner, const QString& caption, const QString& te
     int longest = metrics.averageCharWidth() * 60;
     for (const QString& line : m_pane->toPlainText().split(QLatin1Char('\n')))
         longest = std::max(longest, metrics.horizontalAdvance(line));
-    QSize size(longest + 2 * m_pane->document()->documentMargin() + m_pane->verticalScrollBar()->sizeHint().width() +
+    const int margin = qRound(m_pane->document()->documentMargin());
+    QSize size(longest + 2 * margin + m_pane->verticalScrollBar()->sizeHint().width() +
                    layout->contentsMargins().left() + layout->contentsMargins().right() + 8,
                metrics.lineSpacing() * 30);
     if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
