@@ -103,6 +103,7 @@ std::vector<ParameterDifference> Differences(const ParameterValues& first, const
         for (const auto& [name, value] : second)
             if (!mine.count(name)) differences[name] = {name, "", value, true, false};
     std::vector<ParameterDifference> list;
+    list.reserve(differences.size());
     for (auto& [name, d] : differences) list.push_back(std::move(d));
     return list;
 }

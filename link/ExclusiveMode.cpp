@@ -72,8 +72,8 @@ std::string MarkerForFd(int fd)
 std::string ExclusiveMarkerFolder()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string base = runtime && *runtime == '/' ? std::string(runtime) + "/dtu-config"
-                                                        : "/tmp/dtu-config-" + std::to_string(::getuid());
+    std::string base = runtime && *runtime == '/' ? std::string(runtime) + "/dtu-config"
+                                                  : "/tmp/dtu-config-" + std::to_string(::getuid());
     if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return {};
     // Only a folder of our own and for us alone: another user could fake or remove markers.
     struct stat st {};
