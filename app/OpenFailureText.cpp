@@ -1,6 +1,7 @@
 #include "app/OpenFailureText.h"
 
 #include "app/settings/Settings.h"
+#include "link/PortList.h"
 
 namespace {
 
@@ -37,4 +38,11 @@ std::string OpenFailureText(const PortOpenProblem& problem)
     text = Fill(text, "program", program);
     text = Fill(text, "pid", std::to_string(problem.leftBy));
     return Fill(text, "path", problem.path);
+}
+
+std::string ExplainOpenFailure(int portNumber)
+{
+    const std::string path = PortPathForNumber(portNumber);
+    if (path.empty()) return {};
+    return OpenFailureText(DiagnosePortOpen(path, ProbePortOpen(path)));
 }

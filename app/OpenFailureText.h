@@ -7,3 +7,6 @@
 
 // "" when there is nothing more to say than that the port could not be opened.
 std::string OpenFailureText(const PortOpenProblem& problem);
+
+// Why the device behind a port number refuses us, where the system tells; "" otherwise.
+std::string ExplainOpenFailure(int portNumber);

@@ -1,38 +1,10 @@
-// The port list and opening or closing the link from the form.
+// Opening and closing the link from the form, and a device that goes away.
 #include "app/Frame.h"
 
 #include <cstdlib>
 
 #include "app/OpenFailureText.h"
 #include "app/settings/Settings.h"
-#include "link/PortList.h"
-
-bool CK7T40FrameWnd::EnumSerialPorts()
-{
-    const std::vector<std::string> ports = m_machinePorts ? ListSerialPorts() : ListExtraPorts();
-    if (ports.empty()) return false;
-    auto* list = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"));
-    if (!list) return false;
-    list->RemoveAll();
-    for (const std::string& port : ports) {
-        auto* item = new CListLabelElementUI;
-        item->SetText(port);
-        list->Add(item);
-    }
-    return true;
-}
-
-namespace {
-
-// The device behind a port number refuses us: say why, where the system tells.
-std::string ExplainOpenFailure(int portNumber)
-{
-    const std::string path = PortPathForNumber(portNumber);
-    if (path.empty()) return {};
-    return OpenFailureText(DiagnosePortOpen(path, ProbePortOpen(path)));
-}
-
-}  // namespace
 
 void CK7T40FrameWnd::ClosePort(WriteRunEnd why)
 {

@@ -1,9 +1,24 @@
-// Ports that come and go while the program runs.
+// The port list, and ports that come and go while the program runs.
 #include "app/Frame.h"
 
 #include <cstdlib>
 
 #include "link/PortList.h"
+
+bool CK7T40FrameWnd::EnumSerialPorts()
+{
+    const std::vector<std::string> ports = m_machinePorts ? ListSerialPorts() : ListExtraPorts();
+    if (ports.empty()) return false;
+    auto* list = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"));
+    if (!list) return false;
+    list->RemoveAll();
+    for (const std::string& port : ports) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(port);
+        list->Add(item);
+    }
+    return true;
+}
 
 void CK7T40FrameWnd::WatchPorts(std::unique_ptr<IPortEventSource> source)
 {

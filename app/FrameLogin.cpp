@@ -1,4 +1,5 @@
-// Getting the device out of its setting mode again, and a word when a login gets no answer.
+// The open's login as the frame sees it (a word when it gets no answer, its failure, its probe),
+// and getting the device out of its setting mode again.
 #include "app/Frame.h"
 
 #include <chrono>

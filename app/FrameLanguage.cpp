@@ -1,37 +1,10 @@
 // Switching the interface language: store the choice and start the program again.
 #include "app/Frame.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 
+#include "app/Relaunch.h"
 #include "app/settings/Settings.h"
-
-extern char** environ;
-
-namespace {
-
-// The running program's own file.
-std::string ProgramPath()
-{
-    char path[PATH_MAX + 1] = {};
-    const ssize_t n = readlink("/proc/self/exe", path, PATH_MAX);
-    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
-}
-
-// Starts the program file as a new process, without a shell.
-bool Relaunch(const std::string& program)
-{
-    if (program.empty()) return false;
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0;
-}
-
-}  // namespace
 
 LRESULT CK7T40FrameWnd::OnSwitchLanguage()
 {
