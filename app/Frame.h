@@ -156,7 +156,7 @@ public:
     // anything is queued); with `dryRun`, nothing is queued.
     struct SaveHooks {
         bool dryRun = false;
-        std::function<void(const WritePlan&)> plan;
+        std::function<void(const WritePlan&)> plan{};
     };
     void SetSaveHooks(SaveHooks hooks) { m_saveHooks = std::move(hooks); }
     // The writes a Save would queue now, sending nothing. `blocked` is set (with the reason in
@@ -236,6 +236,8 @@ private:
     LayoutContext Layout();
     DeviceDialogContext DialogContext();
     WorkerContext MakeWorkerContext();
+    // Stops the login key timer from the worker's thread.
+    std::function<void()> StopLoginTimerFromAnyThread();
     void RequestLayoutRule(int rule, LPARAM channel = 0);
     // A rule request has been handled; runs what waited for the rules once none is left.
     void OnLayoutRuleDone();
@@ -284,9 +286,10 @@ private:
     bool m_machinePorts = true;
     std::uint64_t m_loginProbe = 0;  // the serial of the login's query while it runs
     static std::string ProgressText(const char* key);
-    CProgressView m_progress{ProgressContext{m_pm, [] { return ProgressText("Read"); },
-                                             [] { return ProgressText("Write"); },
-                                             [] { return ProgressText("Check"); }}};
+    CProgressView m_progress{ProgressContext{.form = m_pm,
+                                             .readText = [] { return ProgressText("Read"); },
+                                             .writeText = [] { return ProgressText("Write"); },
+                                             .checkText = [] { return ProgressText("Check"); }}};
     CDeviceTextStream m_echoText;  // the device's bytes for the log
     bool m_loginHintDue = false;
     int m_timeoutScalePercent = 100;

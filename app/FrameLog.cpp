@@ -19,15 +19,16 @@ constexpr const char* kLogTimestampsKey = "LogTimestamps";
 
 LogPaneContext CK7T40FrameWnd::LogContext()
 {
-    LogPaneContext ctx;
-    ctx.setPaceTimer = [this](unsigned ms) { return SetTimer(TIMER_LOG, ms); };
-    ctx.killPaceTimer = [this] { KillTimer(TIMER_LOG); };
-    // The window may be gone when a thread posts: the copy is then freed at once.
-    ctx.post = [this](char* copy, std::size_t length, bool own) {
-        PostMessage(own ? UM_LOG : UM_LOG_ECHO, reinterpret_cast<WPARAM>(copy), static_cast<LPARAM>(length),
-                    &CMessageLoop::FreeWParam);
+    return LogPaneContext{
+        .setPaceTimer = [this](unsigned ms) { return SetTimer(TIMER_LOG, ms); },
+        .killPaceTimer = [this] { KillTimer(TIMER_LOG); },
+        // The window may be gone when a thread posts: the copy is then freed at once.
+        .post =
+            [this](char* copy, std::size_t length, bool own) {
+                PostMessage(own ? UM_LOG : UM_LOG_ECHO, reinterpret_cast<WPARAM>(copy), static_cast<LPARAM>(length),
+                            &CMessageLoop::FreeWParam);
+            },
     };
-    return ctx;
 }
 
 void CK7T40FrameWnd::AppendLog(const std::string& text)

@@ -37,87 +37,101 @@ void CK7T40FrameWnd::WhenLayoutSettled(std::function<void()> next)
 
 GroupContext CK7T40FrameWnd::Groups()
 {
-    return GroupContext{m_pm, m_params, m_tabs, [this](int rule) { RequestLayoutRule(rule); }};
+    return GroupContext{
+        .pm = m_pm, .table = m_params, .tabs = m_tabs, .requestRule = [this](int rule) { RequestLayoutRule(rule); }};
 }
 
 DeviceDialogContext CK7T40FrameWnd::DialogContext()
 {
-    DeviceDialogContext ctx{m_received, m_pendingKind, m_replyEvent, m_jobs, m_port, m_loggedInShared, {}, {}, {},
-                            {},         &m_linkTexts,  &m_secrets};
-    ctx.postLog = [this](const std::string& text) { PostLog(text); };
-    ctx.postEcho = [this](const std::string& text) { PostEcho(text); };
-    ctx.postUiState = [this](bool on, long group) { PostMessage(UM_UI_STATE, on ? 1 : 0, group); };
-    ctx.startLoginTimer = [this] { SetTimer(TIMER_LOGIN_KEY, 100); };
-    ctx.stopLoginTimer = [this] { KillTimer(TIMER_LOGIN_KEY); };
-    ctx.answerPrompt = [this] {
-        if (m_openLogin == OpenLogin::Key) SetTimer(TIMER_LOGIN_KEY, 100);
-        else m_login->OnPrompt();
+    return DeviceDialogContext{
+        .received = m_received,
+        .pendingKind = m_pendingKind,
+        .replyEvent = m_replyEvent,
+        .jobs = m_jobs,
+        .port = m_port,
+        .loggedIn = m_loggedInShared,
+        .postLog = [this](const std::string& text) { PostLog(text); },
+        .postUiState = [this](bool on, long group) { PostMessage(UM_UI_STATE, on ? 1 : 0, group); },
+        .startLoginTimer = [this] { SetTimer(TIMER_LOGIN_KEY, 100); },
+        .stopLoginTimer = [this] { KillTimer(TIMER_LOGIN_KEY); },
+        .texts = &m_linkTexts,
+        .secrets = &m_secrets,
+        .postEcho = [this](const std::string& text) { PostEcho(text); },
+        .answerPrompt =
+            [this] {
+                if (m_openLogin == OpenLogin::Key) SetTimer(TIMER_LOGIN_KEY, 100);
+                else m_login->OnPrompt();
+            },
+        .entered = [this](LoginWay way) { m_login->OnEntered(way); },
     };
-    ctx.entered = [this](LoginWay way) { m_login->OnEntered(way); };
-    return ctx;
 }
 
 LoginSequenceContext CK7T40FrameWnd::LoginContext()
 {
-    LoginSequenceContext ctx;
-    ctx.sendEscape = [this] { m_dialog->OnLogin(); };
-    ctx.sendKey = [this] { m_port.Write("s", 1); };
-    ctx.sendProbe = [this] { m_loginProbe = m_jobs.PushJob({KIND_VERSION, "\r\nAt+VER\r\n", "", ""}); };
-    ctx.setDeadline = [this](std::chrono::milliseconds wait) {
-        if (wait.count() > 0) SetTimer(TIMER_LOGIN_STEP, static_cast<unsigned>(wait.count()));
-        else KillTimer(TIMER_LOGIN_STEP);
+    return LoginSequenceContext{
+        .sendEscape = [this] { m_dialog->OnLogin(); },
+        .sendKey = [this] { m_port.Write("s", 1); },
+        .sendProbe = [this] { m_loginProbe = m_jobs.PushJob({.kind = KIND_VERSION, .command = "\r\nAt+VER\r\n"}); },
+        .setDeadline =
+            [this](std::chrono::milliseconds wait) {
+                if (wait.count() > 0) SetTimer(TIMER_LOGIN_STEP, static_cast<unsigned>(wait.count()));
+                else KillTimer(TIMER_LOGIN_STEP);
+            },
+        .noise = [this] { return m_received.Facts().Noise(); },
+        .entered =
+            [this](LoginWay way) {
+                const char* key = way == LoginWay::Escape   ? "ByEscape"
+                                  : way == LoginWay::Prompt ? "ByPrompt"
+                                                            : "AlreadyIn";
+                PostLog(GetLangText("OnLogin", key, "\r\n"));
+            },
+        .failed = [this](LoginFailure why) { OnLoginFailed(why); },
     };
-    ctx.noise = [this] { return m_received.Facts().Noise(); };
-    ctx.entered = [this](LoginWay way) {
-        const char* key = way == LoginWay::Escape ? "ByEscape" : way == LoginWay::Prompt ? "ByPrompt" : "AlreadyIn";
-        PostLog(GetLangText("OnLogin", key, "\r\n"));
+}
+
+std::function<void()> CK7T40FrameWnd::StopLoginTimerFromAnyThread()
+{
+    // Timers belong to the main thread: the worker asks for the stop there.
+    // The request names the window, not the frame: it may still be queued when the frame is gone.
+    return [loop = &GetMessageLoop(), hwnd = GetHWND()] {
+        loop->PostTask([loop, hwnd] { loop->KillTimer(hwnd, TIMER_LOGIN_KEY); });
     };
-    ctx.failed = [this](LoginFailure why) { OnLoginFailed(why); };
-    return ctx;
 }
 
 WorkerContext CK7T40FrameWnd::MakeWorkerContext()
 {
-    WorkerContext ctx{m_jobs,
-                      m_port,
-                      m_received,
-                      m_pendingKind,
-                      m_replyEvent,
-                      m_timeoutMultiplier,
-                      m_loggedInShared,
-                      *this,
-                      {},
-                      {},
-                      &m_linkTexts,
-                      {},
-                      {},
-                      {},
-                      {},
-                      nullptr,
-                      100};
-    ctx.postLog = [this](const std::string& text) { PostLog(text); };
-    // Timers belong to the main thread: the worker asks for the stop there.
-    // The request names the window, not the frame: it may still be queued when the frame is gone.
-    ctx.stopLoginTimer = [loop = &GetMessageLoop(), hwnd = GetHWND()] {
-        loop->PostTask([loop, hwnd] { loop->KillTimer(hwnd, TIMER_LOGIN_KEY); });
+    return WorkerContext{
+        .jobs = m_jobs,
+        .port = m_port,
+        .received = m_received,
+        .pendingKind = m_pendingKind,
+        .replyEvent = m_replyEvent,
+        .timeoutMultiplier = m_timeoutMultiplier,
+        .loggedIn = m_loggedInShared,
+        .main = *this,
+        .postLog = [this](const std::string& text) { PostLog(text); },
+        .stopLoginTimer = StopLoginTimerFromAnyThread(),
+        .texts = &m_linkTexts,
+        .recordAccepted =
+            [this](const std::string& name, const std::string& value) {
+                RecordAcceptedWrite(m_pm, m_params, m_bg36, name, value);
+            },
+        .saveToFile = [this] { SaveToFile(); },
+        // Kind 6's reply comes with the job's result (OnDeviceReadForLoad).
+        .parseAndSave = {},
+        .showNetMode = [this] { ShowNetMode(m_pm, m_received); },
+        .secrets = &m_secrets,
+        .timeoutScalePercent = m_timeoutScalePercent,
+        // The reply is copied here, before the next job clears the buffer.
+        .jobDone =
+            [this](const CommandJob& job, JobOutcome outcome) {
+                auto* result = m_received.Locked([&](CReceiveBuffer::Held& rx) {
+                    return new JobResult{job, outcome, rx.Text(), rx.Facts()};
+                });
+                PostMessage(UM_JOB_DONE, reinterpret_cast<WPARAM>(result), 0,
+                            [](WPARAM w, LPARAM) { delete reinterpret_cast<JobResult*>(w); });
+            },
     };
-    ctx.recordAccepted = [this](const std::string& name, const std::string& value) {
-        RecordAcceptedWrite(m_pm, m_params, m_bg36, name, value);
-    };
-    ctx.saveToFile = [this] { SaveToFile(); };
-    // Kind 6's reply comes with the job's result (OnDeviceReadForLoad).
-    ctx.showNetMode = [this] { ShowNetMode(m_pm, m_received); };
-    ctx.secrets = &m_secrets;
-    ctx.timeoutScalePercent = m_timeoutScalePercent;
-    // The reply is copied here, before the next job clears the buffer.
-    ctx.jobDone = [this](const CommandJob& job, JobOutcome outcome) {
-        auto* result = m_received.Locked([&](CReceiveBuffer::Held& rx) {
-            return new JobResult{job, outcome, rx.Text(), rx.Facts()};
-        });
-        PostMessage(UM_JOB_DONE, reinterpret_cast<WPARAM>(result), 0,
-                    [](WPARAM w, LPARAM) { delete reinterpret_cast<JobResult*>(w); });
-    };
-    return ctx;
 }
 
 bool CK7T40FrameWnd::StartWorker()
@@ -145,56 +159,65 @@ void CK7T40FrameWnd::StopWorker()
 
 void CK7T40FrameWnd::Notify(TNotifyUI& msg)
 {
-    NotifyContext ctx{.form = m_pm,
-                      .closeBtn = m_closeBtn,
-                      .maxBtn = m_maxBtn,
-                      .restoreBtn = m_restoreBtn,
-                      .minBtn = m_minBtn,
-                      .logPane = m_log.Pane(),
-                      .tabs = m_tabs,
-                      .bg36 = m_bg36,
-                      .loggedIn = m_loggedIn,
-                      .ioModel = m_ioModel};
-    ctx.pushJob = [this](const CommandJob& job) { m_jobs.PushJob(job); };
-    ctx.postQuit = [this](int code) {
-        if (MayDiscardEdits()) GetMessageLoop().PostQuit(code);
-    };
-    ctx.confirmFactory = [this] {
-        const ParameterRow* type = m_params.FindParameter("Device Type");
-        const std::string model = HasConfiguration() && type ? type->value : std::string();
-        return ConfirmFactoryReset(this, model, PortPathForNumber(m_port.PortNumber()));
-    };
-    ctx.postSysCommand = [this](WPARAM sc) { PostMessage(WM_SYSCOMMAND, sc, 0); };
-    ctx.onStartCom = [this] { OnStartCom(); };
-    ctx.clearLog = [this] { m_log.Clear(); };
-    ctx.saveLog = [this] { SaveLog(); };
-    ctx.showHelp = [this] { ShowHelp(); };
-    ctx.onMenuSelect = [this](CControlUI* control, const std::string& item) {
-        if (control == m_log.Pane()) OnLogMenu(item);
-    };
-    ctx.onLogin = [this] {
-        m_dialog->OnLogin();
-        StartLoginHint();
-    };
-    ctx.onSetTime = [this] { m_dialog->OnSetTime(); };
-    ctx.saveChanges = [this] { SaveChanges(); };
-    ctx.postMessage = [this](UINT m, WPARAM w, LPARAM l) {
-        if (m == UM_APPLY_LAYOUT) RequestLayoutRule(static_cast<int>(w), l);
-        else PostMessage(m, w, l);
-    };
-    ctx.refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); };
-    ctx.onResized = [this](CControlUI* control) {
-        if (control->GetName() == "LogPanel") SaveLogWidth(control->GetFixedWidth());
-    };
-    ctx.messageBox = [](const std::string& text, const std::string& caption) {
-        GetDialogs().MessageBox(nullptr, text, caption, MessageBoxIcon::Warning);
+    NotifyContext ctx{
+        .form = m_pm,
+        .closeBtn = m_closeBtn,
+        .maxBtn = m_maxBtn,
+        .restoreBtn = m_restoreBtn,
+        .minBtn = m_minBtn,
+        .logPane = m_log.Pane(),
+        .tabs = m_tabs,
+        .bg36 = m_bg36,
+        .loggedIn = m_loggedIn,
+        .ioModel = m_ioModel,
+        .pushJob = [this](const CommandJob& job) { m_jobs.PushJob(job); },
+        .postQuit =
+            [this](int code) {
+                if (MayDiscardEdits()) GetMessageLoop().PostQuit(code);
+            },
+        .postSysCommand = [this](WPARAM sc) { PostMessage(WM_SYSCOMMAND, sc, 0); },
+        .onStartCom = [this] { OnStartCom(); },
+        .clearLog = [this] { m_log.Clear(); },
+        .saveLog = [this] { SaveLog(); },
+        .showHelp = [this] { ShowHelp(); },
+        .onLogin =
+            [this] {
+                m_dialog->OnLogin();
+                StartLoginHint();
+            },
+        .onSetTime = [this] { m_dialog->OnSetTime(); },
+        .confirmFactory =
+            [this] {
+                const ParameterRow* type = m_params.FindParameter("Device Type");
+                const std::string model = HasConfiguration() && type ? type->value : std::string();
+                return ConfirmFactoryReset(this, model, PortPathForNumber(m_port.PortNumber()));
+            },
+        .saveChanges = [this] { SaveChanges(); },
+        .postMessage =
+            [this](UINT m, WPARAM w, LPARAM l) {
+                if (m == UM_APPLY_LAYOUT) RequestLayoutRule(static_cast<int>(w), l);
+                else PostMessage(m, w, l);
+            },
+        .refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); },
+        .messageBox =
+            [](const std::string& text, const std::string& caption) {
+                GetDialogs().MessageBox(nullptr, text, caption, MessageBoxIcon::Warning);
+            },
+        .onResized =
+            [this](CControlUI* control) {
+                if (control->GetName() == "LogPanel") SaveLogWidth(control->GetFixedWidth());
+            },
+        .onMenuSelect =
+            [this](CControlUI* control, const std::string& item) {
+                if (control == m_log.Pane()) OnLogMenu(item);
+            },
     };
     ::Notify(ctx, msg);
 }
 
 LRESULT CK7T40FrameWnd::ApplyUiState(bool enable, LPARAM group)
 {
-    UiStateContext ctx{m_pm, m_loggedIn};
+    UiStateContext ctx{.form = m_pm, .loggedIn = m_loggedIn};
     // The device ended its setting mode: whatever of a run of writes is left would go into its
     // data mode.
     if (group == UI_GROUP_LOGIN && !enable && m_loggedIn) m_writeRun->Cut(WriteRunEnd::LeftSettingMode);
@@ -215,7 +238,7 @@ void CK7T40FrameWnd::FillFormFromTable()
 
 void CK7T40FrameWnd::FillFormFrom(const CParameterTable& table)
 {
-    FormFillContext ctx{m_pm, table, m_tabs, m_bg36, m_ioModel, {}, {}, {}, {}};
+    FormFillContext ctx{.form = m_pm, .table = table, .tabs = m_tabs, .bg36 = m_bg36, .ioModel = m_ioModel};
     ctx.initValue = [this] { InitValue(); };
     ctx.refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); };
     ctx.setGroupVisible = [this](const std::string& group, bool shown) {
@@ -228,13 +251,18 @@ void CK7T40FrameWnd::FillFormFrom(const CParameterTable& table)
 
 LayoutContext CK7T40FrameWnd::Layout()
 {
-    LayoutContext ctx{m_pm, m_params, m_tabs, m_ioModel, {}, {}, {}};
-    ctx.postRule = [this](int rule, long channel) { RequestLayoutRule(rule, channel); };
-    ctx.messageBox = [](const std::string& text, const std::string& caption) {
-        GetDialogs().MessageBox(nullptr, text, caption, MessageBoxIcon::None);
+    return LayoutContext{
+        .pm = m_pm,
+        .table = m_params,
+        .tabs = m_tabs,
+        .ioModel = m_ioModel,
+        .postRule = [this](int rule, long channel) { RequestLayoutRule(rule, channel); },
+        .messageBox =
+            [](const std::string& text, const std::string& caption) {
+                GetDialogs().MessageBox(nullptr, text, caption, MessageBoxIcon::None);
+            },
+        .langText = [](const std::string& section, const std::string& key) { return GetLangText(section, key); },
     };
-    ctx.langText = [](const std::string& section, const std::string& key) { return GetLangText(section, key); };
-    return ctx;
 }
 
 LRESULT CK7T40FrameWnd::ApplyLayoutRule(WPARAM rule, LPARAM channel)

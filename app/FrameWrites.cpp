@@ -17,7 +17,7 @@ WritePlan CK7T40FrameWnd::PlanSave()
         blocked.notices.push_back(GetLangText("SaveChanges", readOnce ? "ReadIncomplete" : "NoConfiguration", "\r\n"));
         return blocked;
     }
-    const SaveContext ctx{m_pm, m_params, m_tabs, {}, {}};
+    const SaveContext ctx{.form = m_pm, .table = m_params, .tabs = m_tabs};
     return PlanWrites(ctx);
 }
 
@@ -44,8 +44,12 @@ void CK7T40FrameWnd::StartWriteRun(WritePlan plan, std::vector<LeftOutSetting> l
     if (m_writeRun->Active()) return;
     // The plan's refusals come first in the log, as the pass met them.
     for (const std::string& notice : plan.notices) PostLog(notice);
-    WriteRunStart start{std::move(plan), m_configurationReply, BackupIdentityOf(m_params),
-                        BackupFolder(),  VerifyWrites(),       std::move(leftOut)};
+    WriteRunStart start{.plan = std::move(plan),
+                        .basis = m_configurationReply,
+                        .identity = BackupIdentityOf(m_params),
+                        .backupFolder = BackupFolder(),
+                        .verify = VerifyWrites(),
+                        .leftOut = std::move(leftOut)};
     m_writeRun->Start(std::move(start));
 }
 
@@ -56,20 +60,23 @@ void CK7T40FrameWnd::CutWriteRun(WriteRunEnd why)
 
 WriteRunContext CK7T40FrameWnd::MakeWriteRunContext()
 {
-    WriteRunContext ctx;
-    ctx.pushJob = [this](const CommandJob& job) { return m_jobs.PushJob(job); };
-    ctx.dropQueued = [this] { return m_jobs.ClearJobs(); };
-    ctx.abortInFlight = [this] {
-        if (m_worker) m_worker->AbortJob();
+    return WriteRunContext{
+        .pushJob = [this](const CommandJob& job) { return m_jobs.PushJob(job); },
+        .dropQueued = [this] { return m_jobs.ClearJobs(); },
+        .abortInFlight =
+            [this] {
+                if (m_worker) m_worker->AbortJob();
+            },
+        .postLog = [this](const std::string& text) { PostLog(text); },
+        .table = &m_params,
+        .recordReported =
+            [this](const std::string& name, const std::string& value) {
+                RecordAcceptedWrite(m_pm, m_params, m_bg36, name, value);
+            },
+        .takeCheckedReply = [this](const std::string& reply) { m_configurationReply = reply; },
+        .done =
+            [this](const WriteReport& report) {
+                if (m_writeReportObserver) m_writeReportObserver(report);
+            },
     };
-    ctx.postLog = [this](const std::string& text) { PostLog(text); };
-    ctx.table = &m_params;
-    ctx.recordReported = [this](const std::string& name, const std::string& value) {
-        RecordAcceptedWrite(m_pm, m_params, m_bg36, name, value);
-    };
-    ctx.takeCheckedReply = [this](const std::string& reply) { m_configurationReply = reply; };
-    ctx.done = [this](const WriteReport& report) {
-        if (m_writeReportObserver) m_writeReportObserver(report);
-    };
-    return ctx;
 }

@@ -13,8 +13,8 @@ class CPaintManagerUI;
 struct ProgressContext {
     CPaintManagerUI& form;
     // The texts before the figures: "Reading ..." and "Writing ...".
-    std::function<std::string()> readText;
-    std::function<std::string()> writeText;
+    std::function<std::string()> readText{};
+    std::function<std::string()> writeText{};
     // "Checking ...": the read after a run of writes; empty: the read text.
     std::function<std::string()> checkText{};
 };

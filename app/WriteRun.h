@@ -24,12 +24,12 @@
 #include "params/ParameterTable.h"
 
 struct WriteRunContext {
-    std::function<std::uint64_t(const CommandJob& job)> pushJob;
+    std::function<std::uint64_t(const CommandJob& job)> pushJob{};
     // Drops every job still queued and hands them over (the run names its own as not sent).
-    std::function<std::vector<CommandJob>()> dropQueued;
+    std::function<std::vector<CommandJob>()> dropQueued{};
     // Ends the wait for the answer to the job in flight.
-    std::function<void()> abortInFlight;
-    std::function<void(const std::string& text)> postLog;
+    std::function<void()> abortInFlight{};
+    std::function<void(const std::string& text)> postLog{};
     // Localized text by section, key and suffix; empty: the language file's.
     LangTextFn langText{};
     // The table whose labels read the check's reply; the frame's own.

@@ -135,7 +135,7 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
     std::optional<WriteReport> report;
     const bool dryRun = session.Options().dryRun;
     if (session.Options().noVerify) frame.SetVerifyWrites(false);
-    frame.SetSaveHooks({dryRun, [&](const WritePlan& plan) {
+    frame.SetSaveHooks({.dryRun = dryRun, .plan = [&](const WritePlan& plan) {
                             planned.insert(planned.end(), plan.writes.begin(), plan.writes.end());
                             notices.insert(notices.end(), plan.notices.begin(), plan.notices.end());
                             blocked = blocked || plan.blocked;

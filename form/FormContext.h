@@ -12,5 +12,5 @@ struct GroupContext {
     CParameterTable& table;
     TabTable& tabs;
     // Queues layout rule `rule` to run later on the main thread (never runs it at once).
-    std::function<void(int rule)> requestRule;
+    std::function<void(int rule)> requestRule{};
 };

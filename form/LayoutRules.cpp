@@ -226,7 +226,7 @@ bool RunRule(LayoutContext& ctx, unsigned rule, long channel)
 
 GroupContext LayoutContext::Groups()
 {
-    return GroupContext{pm, table, tabs, [this](int rule) {
+    return GroupContext{.pm = pm, .table = table, .tabs = tabs, .requestRule = [this](int rule) {
                             if (postRule) postRule(rule, 0);
                         }};
 }

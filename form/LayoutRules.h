@@ -20,11 +20,11 @@ struct LayoutContext {
     TabTable& tabs;
     const int& ioModel;  // 1: the device has I/O (the I/O page is offered)
     // Queues rule `rule` (with `channel` for rules 15 and 16) to run later, in posting order.
-    std::function<void(int rule, long channel)> postRule;
+    std::function<void(int rule, long channel)> postRule{};
     // A modal box with an OK button and no icon; returns once it is closed.
-    std::function<void(const std::string& text, const std::string& caption)> messageBox;
+    std::function<void(const std::string& text, const std::string& caption)> messageBox{};
     // A text of the language file, without suffix ("" when the file lacks it).
-    std::function<std::string(const std::string& section, const std::string& key)> langText;
+    std::function<std::string(const std::string& section, const std::string& key)> langText{};
 
     GroupContext Groups();
 };

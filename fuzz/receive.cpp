@@ -80,7 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The log as it reads: an echo joins the one before only when nothing was left out between.
     std::vector<std::string> logRuns(1);
     bool joined = true;
-    DeviceDialogContext ctx{rx, pending, event, jobs, port, loggedIn, {}, {}, {}, {}, {}, &Secrets()};
+    DeviceDialogContext ctx{.received = rx,
+                            .pendingKind = pending,
+                            .replyEvent = event,
+                            .jobs = jobs,
+                            .port = port,
+                            .loggedIn = loggedIn,
+                            .secrets = &Secrets()};
     ctx.postLog = [&](const std::string& text) {
         if (!joined) logRuns.emplace_back();
         logRuns.back() += text;

@@ -29,9 +29,9 @@ constexpr int KIND_READ_BACK = 16;
 
 struct CommandJob {
     int kind = KIND_NONE;
-    std::string command;       // the exact bytes to send, normally ending in "\r\n"
-    std::string name;          // parameter writes: the parameter's control name; else empty
-    std::string value;         // parameter writes: the new value; else empty
+    std::string command{};     // the exact bytes to send, normally ending in "\r\n"
+    std::string name{};        // parameter writes: the parameter's control name; else empty
+    std::string value{};       // parameter writes: the new value; else empty
     std::uint64_t serial = 0;  // given by the queue: 1, 2, ... in the order of pushing
 };
 

@@ -22,15 +22,15 @@ enum class LoginWay { Escape, Prompt, AlreadyIn };
 enum class LoginFailure { NoAnswer, Noise };
 
 struct LoginSequenceContext {
-    std::function<void()> sendEscape;  // "+++", its answer awaited by the receive side
-    std::function<void()> sendKey;     // one "s"
-    std::function<void()> sendProbe;   // queues the harmless query
+    std::function<void()> sendEscape{};  // "+++", its answer awaited by the receive side
+    std::function<void()> sendKey{};     // one "s"
+    std::function<void()> sendProbe{};   // queues the harmless query
     // OnDeadline after this long; a new deadline replaces the last. Zero: none.
-    std::function<void(std::chrono::milliseconds)> setDeadline;
+    std::function<void(std::chrono::milliseconds)> setDeadline{};
     // Whether what came since the escape is noise rather than the device's console.
-    std::function<bool()> noise;
-    std::function<void(LoginWay)> entered;     // in, and which way
-    std::function<void(LoginFailure)> failed;  // the sequence gave up
+    std::function<bool()> noise{};
+    std::function<void(LoginWay)> entered{};     // in, and which way
+    std::function<void(LoginFailure)> failed{};  // the sequence gave up
 };
 
 class CLoginSequence {

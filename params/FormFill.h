@@ -16,12 +16,12 @@ struct FormFillContext {
     CPaintManagerUI& form;
     const CParameterTable& table;
     TabTable& tabs;
-    const bool& bg36;                               // set by the parse of the reply
-    int& ioModel;                                   // I/O-model flag, set here from "Device Type"
-    std::function<void()> initValue;                // version caption, help pane
-    std::function<void(int mode)> refreshTabStrip;  // RefreshTabStrip(mode)
-    std::function<void(const std::string& group, bool shown)> setGroupVisible;
-    std::function<void(WPARAM rule, LPARAM lParam)> postRule;  // posts UM_APPLY_LAYOUT
+    const bool& bg36;                                 // set by the parse of the reply
+    int& ioModel;                                     // I/O-model flag, set here from "Device Type"
+    std::function<void()> initValue{};                // version caption, help pane
+    std::function<void(int mode)> refreshTabStrip{};  // RefreshTabStrip(mode)
+    std::function<void(const std::string& group, bool shown)> setGroupVisible{};
+    std::function<void(WPARAM rule, LPARAM lParam)> postRule{};  // posts UM_APPLY_LAYOUT
 };
 
 // Sets every Edit and Combobox control from its row's current value, adjusts the tab pages and

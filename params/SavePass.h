@@ -20,8 +20,8 @@ struct SaveContext {
     CPaintManagerUI& form;
     const CParameterTable& table;
     const TabTable& tabs;
-    std::function<void(const CommandJob& job)> pushJob;
-    std::function<void(const std::string& text)> postLog;
+    std::function<void(const CommandJob& job)> pushJob{};
+    std::function<void(const std::string& text)> postLog{};
     // Localized text by section and key; empty: the language file's (GetLangText).
     LangTextFn langText{};
 };

@@ -32,8 +32,7 @@ struct NotifyForm {
     bool loggedIn = false;
     int ioModel = 1;
     std::vector<std::string> events;
-    NotifyContext ctx{form, nullptr, nullptr, nullptr, nullptr, nullptr, tabs, bg36, loggedIn, ioModel, {},
-                      {},   {},      {},      {},      {},      {},      {},   {},   {},       {}};
+    NotifyContext ctx{.form = form, .tabs = tabs, .bg36 = bg36, .loggedIn = loggedIn, .ioModel = ioModel};
 
     NotifyForm()
     {
@@ -172,7 +171,7 @@ TEST_F(NotifyTest, QuitDisablesTheCommandControlsAtOnce)
     login->SetEnabled(false);
     f.Add(new CTextUI, "DeviceState");
     bool frameLoggedIn = true;
-    UiStateContext ui{f.form, frameLoggedIn};
+    UiStateContext ui{.form = f.form, .loggedIn = frameLoggedIn};
     // The frame's dispatch of the posted state, run before anything comes from the device.
     f.ctx.postMessage = [&](UINT msg, WPARAM w, LPARAM l) {
         if (msg == UM_UI_STATE) ApplyUiState(ui, w == 1, l);
@@ -396,8 +395,7 @@ TEST_F(NotifyTest, NothingEscapes)
     TabTable tabs{};
     bool flag = false;
     int io = 0;
-    NotifyContext empty{bare, nullptr, nullptr, nullptr, nullptr, nullptr, tabs, flag, flag, io, {},
-                        {},   {},      {},      {},      {},      {},      {},   {},   {},   {}};
+    NotifyContext empty{.form = bare, .tabs = tabs, .bg36 = flag, .loggedIn = flag, .ioModel = io};
     for (const char* name : {"Open", "Clear", "Load", "quit", "TabLeft", "closebtn", "AT+X"}) {
         CButtonUI b;
         b.SetName(name);

@@ -12,8 +12,9 @@ struct ProgressForm {
     CPaintManagerUI form;
     CProgressUI* bar = new CProgressUI;
     CTabLayoutUI* pages = new CTabLayoutUI;
-    CProgressView view{
-        ProgressContext{form, [] { return std::string("Reading"); }, [] { return std::string("Writing"); }}};
+    CProgressView view{ProgressContext{.form = form,
+                                       .readText = [] { return std::string("Reading"); },
+                                       .writeText = [] { return std::string("Writing"); }}};
 
     ProgressForm()
     {

@@ -15,7 +15,7 @@ struct UiForm {
     CPaintManagerUI form;
     CVerticalLayoutUI* root = new CVerticalLayoutUI;
     bool loggedIn = false;
-    UiStateContext ctx{form, loggedIn};
+    UiStateContext ctx{.form = form, .loggedIn = loggedIn};
 
     UiForm()
     {
@@ -115,7 +115,7 @@ TEST_F(UiState, MissingControlsArePassedOver)
     CPaintManagerUI empty;
     empty.AttachDialog(new CVerticalLayoutUI);
     bool loggedIn = false;
-    UiStateContext ctx{empty, loggedIn};
+    UiStateContext ctx{.form = empty, .loggedIn = loggedIn};
     for (LPARAM group = 0; group <= 3; ++group) EXPECT_EQ(ApplyUiState(ctx, true, group), 1);
     EXPECT_TRUE(loggedIn) << "the flag is set even without a \"DeviceState\" text";
     SetControlEnabled(empty, "Load", false);

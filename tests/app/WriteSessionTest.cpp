@@ -602,7 +602,7 @@ TEST_F(WriteSessionTest, ALoadWritesWhatTheFilesLayoutOffersEveryTime)
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::string> planned;
-        m_frame->SetSaveHooks({true, [&](const WritePlan& plan) {
+        m_frame->SetSaveHooks({.dryRun = true, .plan = [&](const WritePlan& plan) {
                                    for (const PlannedWrite& w : plan.writes)
                                        planned.push_back(w.command.substr(0, w.command.size() - 2));
                                }});

@@ -17,7 +17,8 @@ protected:
     CParameterTable table;
     TabTable tabs;
     std::vector<int> rules;
-    GroupContext ctx{pm, table, tabs, [this](int rule) { rules.push_back(rule); }};
+    GroupContext ctx{
+        .pm = pm, .table = table, .tabs = tabs, .requestRule = [this](int rule) { rules.push_back(rule); }};
 
     void SetUp() override
     {

@@ -156,7 +156,7 @@ public:
     std::vector<std::string> selected;
     std::vector<std::pair<std::string, std::string>> boxes;
     std::map<std::string, std::string> texts;
-    LayoutContext ctx{*pm, table, tabs, ioModel, {}, {}, {}};
+    LayoutContext ctx{.pm = *pm, .table = table, .tabs = tabs, .ioModel = ioModel};
 
 private:
     void Collect(CControlUI* c, State& s)

@@ -32,20 +32,21 @@ protected:
     int timerStarts = 0;
     int timerStops = 0;
     CDeviceDialog dialog{DeviceDialogContext{
-        rx,
-        pending,
-        event,
-        jobs,
-        port,
-        loggedIn,
-        [this](const std::string& text) { log.Add(text); },
-        [this](bool on, long group) {
-            states.push_back({on, group});
-            if (onUiState) onUiState();
-        },
-        [this] { ++timerStarts; },
-        [this] { ++timerStops; },
-        &kFakeTexts,
+        .received = rx,
+        .pendingKind = pending,
+        .replyEvent = event,
+        .jobs = jobs,
+        .port = port,
+        .loggedIn = loggedIn,
+        .postLog = [this](const std::string& text) { log.Add(text); },
+        .postUiState =
+            [this](bool on, long group) {
+                states.push_back({on, group});
+                if (onUiState) onUiState();
+            },
+        .startLoginTimer = [this] { ++timerStarts; },
+        .stopLoginTimer = [this] { ++timerStops; },
+        .texts = &kFakeTexts,
     }};
 
     void Receive(const std::string& block) { dialog.OnReceive(block.data(), static_cast<int>(block.size())); }

@@ -93,9 +93,15 @@ std::string LogOfBlocks(const SecretTerms& terms, const std::vector<std::string>
     FakePort port;
     std::atomic<bool> loggedIn{true};
     std::string log;
-    CDeviceDialog dialog{DeviceDialogContext{rx, pending, event, jobs, port, loggedIn,
-                                             [&log](const std::string& text) { log += text; }, [](bool, long) {}, [] {},
-                                             [] {}, &kFakeTexts, &terms}};
+    CDeviceDialog dialog{DeviceDialogContext{.received = rx,
+                                             .pendingKind = pending,
+                                             .replyEvent = event,
+                                             .jobs = jobs,
+                                             .port = port,
+                                             .loggedIn = loggedIn,
+                                             .postLog = [&log](const std::string& text) { log += text; },
+                                             .texts = &kFakeTexts,
+                                             .secrets = &terms}};
     for (const std::string& block : blocks) dialog.OnReceive(block.data(), static_cast<int>(block.size()));
     return log;
 }
@@ -157,9 +163,15 @@ TEST(LogMask, ReceiveSideLogsMaskedTextButKeepsTheRealBytes)
     FakePort port;
     std::atomic<bool> loggedIn{true};
     LogSink log;
-    CDeviceDialog dialog{DeviceDialogContext{rx, pending, event, jobs, port, loggedIn,
-                                             [&log](const std::string& text) { log.Add(text); }, [](bool, long) {},
-                                             [] {}, [] {}, &kFakeTexts, &terms}};
+    CDeviceDialog dialog{DeviceDialogContext{.received = rx,
+                                             .pendingKind = pending,
+                                             .replyEvent = event,
+                                             .jobs = jobs,
+                                             .port = port,
+                                             .loggedIn = loggedIn,
+                                             .postLog = [&log](const std::string& text) { log.Add(text); },
+                                             .texts = &kFakeTexts,
+                                             .secrets = &terms}};
 
     for (const std::string block :
          {"\r\nAccess Point Name: cmnet\r\nPPP Authentication Pa", "ssword: top", "secret\r\nOK\r\n"})

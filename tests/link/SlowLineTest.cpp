@@ -57,21 +57,36 @@ void RunSlowLine(bool echo)
     ASSERT_TRUE(port.OpenPath(&owner, device.SlavePath(), 1200, 'N', 8, 1, EV_RXCHAR));
     ASSERT_TRUE(port.StartReader());
 
-    CDeviceDialog dialog(DeviceDialogContext{
-        rx, pending, event, jobs, port, loggedIn, [&](const std::string& t) { log.Add(t); }, {}, {}, {}, &kFakeTexts});
+    CDeviceDialog dialog(DeviceDialogContext{.received = rx,
+                                             .pendingKind = pending,
+                                             .replyEvent = event,
+                                             .jobs = jobs,
+                                             .port = port,
+                                             .loggedIn = loggedIn,
+                                             .postLog = [&](const std::string& t) { log.Add(t); },
+                                             .texts = &kFakeTexts});
     dialogPtr = &dialog;
     main.RunAndWait([&] { dialog.OnLogin(); });
     ASSERT_TRUE(WaitUntil([&] { return device.InSettingMode() && pending.load() == KIND_NONE; }));
 
     std::mutex acceptedMutex;
     std::vector<std::pair<std::string, std::string>> accepted;
-    WorkerContext context{
-        jobs,  port,       rx, pending, event, multiplier, loggedIn, main, [&](const std::string& t) { log.Add(t); },
-        [] {}, &kFakeTexts};
-    context.recordAccepted = [&](const std::string& name, const std::string& value) {
-        std::lock_guard lock(acceptedMutex);
-        accepted.emplace_back(name, value);
-    };
+    WorkerContext context{.jobs = jobs,
+                          .port = port,
+                          .received = rx,
+                          .pendingKind = pending,
+                          .replyEvent = event,
+                          .timeoutMultiplier = multiplier,
+                          .loggedIn = loggedIn,
+                          .main = main,
+                          .postLog = [&](const std::string& t) { log.Add(t); },
+                          .stopLoginTimer = [] {},
+                          .texts = &kFakeTexts,
+                          .recordAccepted =
+                              [&](const std::string& name, const std::string& value) {
+                                  std::lock_guard lock(acceptedMutex);
+                                  accepted.emplace_back(name, value);
+                              }};
     CWorker worker(std::move(context));
     ASSERT_TRUE(worker.Start());
 

@@ -55,10 +55,19 @@ protected:
         CParameterTable table;
         table.BuildParameterTable();
         secrets = SecretTermsFromTable(table);
-        dialog = std::make_unique<CDeviceDialog>(
-            DeviceDialogContext{rx, pending, event, jobs, port, loggedIn, [this](const std::string& t) { log.Add(t); },
-                                [this](bool on, long group) { main.PostMessage(UM_UI_STATE, on ? 1 : 0, group); },
-                                [] {}, [] {}, &kFakeTexts, &secrets});
+        dialog = std::make_unique<CDeviceDialog>(DeviceDialogContext{
+            .received = rx,
+            .pendingKind = pending,
+            .replyEvent = event,
+            .jobs = jobs,
+            .port = port,
+            .loggedIn = loggedIn,
+            .postLog = [this](const std::string& t) { log.Add(t); },
+            .postUiState = [this](bool on, long group) { main.PostMessage(UM_UI_STATE, on ? 1 : 0, group); },
+            .startLoginTimer = [] {},
+            .stopLoginTimer = [] {},
+            .texts = &kFakeTexts,
+            .secrets = &secrets});
         port.onWrite = [this](const std::string& command) {
             std::vector<std::string> blocks;
             {
@@ -98,34 +107,36 @@ protected:
 
     void StartWorker(int timeoutScalePercent = 100)
     {
-        WorkerContext context{jobs,
-                              port,
-                              rx,
-                              pending,
-                              event,
-                              multiplier,
-                              loggedIn,
-                              main,
+        worker = std::make_unique<CWorker>(
+            WorkerContext{.jobs = jobs,
+                          .port = port,
+                          .received = rx,
+                          .pendingKind = pending,
+                          .replyEvent = event,
+                          .timeoutMultiplier = multiplier,
+                          .loggedIn = loggedIn,
+                          .main = main,
+                          .postLog =
                               [this](const std::string& t) {
                                   log.Add(t);
                                   if (onLog) onLog(t);
                               },
-                              [] {},
-                              &kFakeTexts};
-        context.recordAccepted = [this](const std::string& name, const std::string& value) {
-            {
-                std::lock_guard lock(handMutex);
-                accepted.emplace_back(name, value);
-            }
-            HandOver("accepted");
-        };
-        context.saveToFile = [this] { HandOver("saveToFile"); };
-        context.parseAndSave = [this] { HandOver("parseAndSave"); };
-        context.showNetMode = [this] { HandOver("showNetMode"); };
-        context.secrets = &secrets;
-        context.timeoutScalePercent = timeoutScalePercent;
-        context.jobDone = [this](const CommandJob& job, JobOutcome outcome) { RecordDone(job, outcome); };
-        worker = std::make_unique<CWorker>(std::move(context));
+                          .stopLoginTimer = [] {},
+                          .texts = &kFakeTexts,
+                          .recordAccepted =
+                              [this](const std::string& name, const std::string& value) {
+                                  {
+                                      std::lock_guard lock(handMutex);
+                                      accepted.emplace_back(name, value);
+                                  }
+                                  HandOver("accepted");
+                              },
+                          .saveToFile = [this] { HandOver("saveToFile"); },
+                          .parseAndSave = [this] { HandOver("parseAndSave"); },
+                          .showNetMode = [this] { HandOver("showNetMode"); },
+                          .secrets = &secrets,
+                          .timeoutScalePercent = timeoutScalePercent,
+                          .jobDone = [this](const CommandJob& job, JobOutcome outcome) { RecordDone(job, outcome); }});
         ASSERT_TRUE(worker->Start());
     }
 
@@ -424,12 +435,22 @@ namespace {
 
 TEST_F(WorkerTest, AJobThatThrowsEndsOnlyThatJob)
 {
-    WorkerContext context{jobs, port, rx, pending, event, multiplier, loggedIn, main, {}, [] {}, &kFakeTexts};
-    context.postLog = [this](const std::string& t) {
-        if (t.find("At+VER") != std::string::npos) throw std::runtime_error("log broke");
-        log.Add(t);
-    };
-    context.jobDone = [this](const CommandJob& job, JobOutcome outcome) { RecordDone(job, outcome); };
+    WorkerContext context{.jobs = jobs,
+                          .port = port,
+                          .received = rx,
+                          .pendingKind = pending,
+                          .replyEvent = event,
+                          .timeoutMultiplier = multiplier,
+                          .loggedIn = loggedIn,
+                          .main = main,
+                          .postLog =
+                              [this](const std::string& t) {
+                                  if (t.find("At+VER") != std::string::npos) throw std::runtime_error("log broke");
+                                  log.Add(t);
+                              },
+                          .stopLoginTimer = [] {},
+                          .texts = &kFakeTexts,
+                          .jobDone = [this](const CommandJob& job, JobOutcome outcome) { RecordDone(job, outcome); }};
     worker = std::make_unique<CWorker>(std::move(context));
     ASSERT_TRUE(worker->Start());
     Reply("At+CSQ\r\n", {"+CSQ: 20,0\r\nOK\r\n"});

@@ -63,8 +63,12 @@ TEST(FormFillSkin, FactoryDefaultsFillTheWholeForm)
     bool bg36 = true;
     int ioModel = 0;
     std::vector<std::pair<WPARAM, LPARAM>> rules;
-    FormFillContext ctx{
-        *form, table, tabs, bg36, ioModel, {}, {}, {}, [&](WPARAM r, LPARAM l) { rules.emplace_back(r, l); }};
+    FormFillContext ctx{.form = *form,
+                        .table = table,
+                        .tabs = tabs,
+                        .bg36 = bg36,
+                        .ioModel = ioModel,
+                        .postRule = [&](WPARAM r, LPARAM l) { rules.emplace_back(r, l); }};
     FillFormFromTable(ctx);
     for (const auto& [name, row] : table) {
         CControlUI* control = form->FindControl(name);
@@ -103,11 +107,11 @@ TEST(FormFillSkin, AValueOutsideTheItemsIsShownAndNeverWrittenUnchanged)
             for (auto& [n, row] : table)
                 if (const ValueDomain* d = FindValueDomain(n)) row.value = d->factoryDefault;
             table.ParameterAt(name).value = value;
-            FormFillContext ctx{*form, table, tabs, bg36, ioModel, {}, {}, {}, {}};
+            FormFillContext ctx{.form = *form, .table = table, .tabs = tabs, .bg36 = bg36, .ioModel = ioModel};
             FillFormFromTable(ctx);
             for (TabRecord& tab : tabs) tab.available = true;  // every page written
         };
-        const SaveContext save{*form, table, tabs, {}, {}};
+        const SaveContext save{.form = *form, .table = table, .tabs = tabs};
         for (const auto& [name, row] : CParameterTable(table)) {
             if (row.kind != "Combobox" || row.command.empty()) continue;
             auto* combo = dynamic_cast<CComboUI*>(form->FindControl(name));

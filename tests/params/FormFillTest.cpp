@@ -29,15 +29,17 @@ struct FillFixture : INotifyUI {
     int ioModel = -1;
     std::vector<std::string> calls;  // frame calls, notifications and rule requests in order
     FormFillContext ctx{
-        form,
-        table,
-        tabs,
-        bg36,
-        ioModel,
-        [this] { calls.push_back("InitValue"); },
-        [this](int mode) { calls.push_back("RefreshTabStrip " + std::to_string(mode)); },
-        [this](const std::string& g, bool shown) { calls.push_back("SetGroupVisible " + g + (shown ? " 1" : " 0")); },
-        [this](WPARAM rule, LPARAM l) { calls.push_back("rule " + std::to_string(rule) + "," + std::to_string(l)); }};
+        .form = form,
+        .table = table,
+        .tabs = tabs,
+        .bg36 = bg36,
+        .ioModel = ioModel,
+        .initValue = [this] { calls.push_back("InitValue"); },
+        .refreshTabStrip = [this](int mode) { calls.push_back("RefreshTabStrip " + std::to_string(mode)); },
+        .setGroupVisible = [this](const std::string& g,
+                                  bool shown) { calls.push_back("SetGroupVisible " + g + (shown ? " 1" : " 0")); },
+        .postRule = [this](WPARAM rule,
+                           LPARAM l) { calls.push_back("rule " + std::to_string(rule) + "," + std::to_string(l)); }};
 
     FillFixture()
     {

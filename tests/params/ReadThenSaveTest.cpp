@@ -72,13 +72,16 @@ TEST(ReadThenSave, QueuesNothingForAnyReportedValue)
                     const std::string reply = CSimConsole(options, CSimConsole::Clock::now()).ShowReply();
                     ASSERT_TRUE(ParseShowReply(reply.data(), reply.size(), table, bg36));
                     for (TabRecord& tab : tabs) tab.available = true;
-                    FormFillContext fill{*form, table, tabs, bg36, ioModel, {}, {}, {}, {}};
+                    FormFillContext fill{.form = *form, .table = table, .tabs = tabs, .bg36 = bg36, .ioModel = ioModel};
                     FillFormFromTable(fill);
 
                     std::vector<std::string> written;
                     std::vector<std::string> log;
-                    SaveContext save{*form, table, tabs, [&](const CommandJob& job) { written.push_back(job.command); },
-                                     [&](const std::string& text) { log.push_back(text); }};
+                    SaveContext save{.form = *form,
+                                     .table = table,
+                                     .tabs = tabs,
+                                     .pushJob = [&](const CommandJob& job) { written.push_back(job.command); },
+                                     .postLog = [&](const std::string& text) { log.push_back(text); }};
                     SaveChanges(save);
                     EXPECT_EQ(written, std::vector<std::string>{});
                     EXPECT_EQ(log, std::vector<std::string>{});

@@ -58,7 +58,7 @@ protected:
         }
         for (TabRecord& tab : tabs) tab.available = true;
         int ioModel = 0;
-        FormFillContext fill{*form, table, tabs, bg36, ioModel, {}, {}, {}, {}};
+        FormFillContext fill{.form = *form, .table = table, .tabs = tabs, .bg36 = bg36, .ioModel = ioModel};
         FillFormFromTable(fill);
     }
 
@@ -79,8 +79,11 @@ protected:
     {
         jobs.clear();
         log.clear();
-        SaveContext ctx{*form, table, tabs, [this](const CommandJob& job) { jobs.push_back(job); },
-                        [this](const std::string& text) { log.push_back(text); }};
+        SaveContext ctx{.form = *form,
+                        .table = table,
+                        .tabs = tabs,
+                        .pushJob = [this](const CommandJob& job) { jobs.push_back(job); },
+                        .postLog = [this](const std::string& text) { log.push_back(text); }};
         SaveChanges(ctx);
         std::vector<std::string> commands;
         for (const CommandJob& job : jobs) commands.push_back(job.command);
