@@ -138,6 +138,8 @@ public:
     CPaintManagerUI& PaintManager() { return m_pm; }
     CParameterTable& Parameters() { return m_params; }
     TabTable& Tabs() { return m_tabs; }
+    // Whether a page is offered now (the Save pass writes its rows); valid while the frame is.
+    PageAvailable OfferedPages() const;
     CJobQueue& Jobs() { return m_jobs; }
     CReceiveBuffer& Received() { return m_received; }
     CSerialPort& Port() { return m_port; }

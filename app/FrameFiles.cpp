@@ -118,7 +118,7 @@ void CK7T40FrameWnd::OnDeviceReadForLoad(const JobResult& result)
     auto loaded = std::make_shared<LoadedFile>(std::move(*file));
     WhenLayoutSettled([this, loaded, leftOut, noItem]() mutable {
         WritePlan plan = PlanSave();
-        for (LeftOutSetting& left : LeftOutOfPlan(m_params, *loaded, plan, m_tabs, noItem))
+        for (LeftOutSetting& left : LeftOutOfPlan(m_params, *loaded, plan, OfferedPages(), noItem))
             leftOut.push_back(std::move(left));
         for (const LeftOutSetting& left : leftOut)
             PostLog(Filled(GetLangText("onLoadFrommFile", "LeftOut", "\r\n"), {left.name, left.why}));

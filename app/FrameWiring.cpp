@@ -238,7 +238,8 @@ void CK7T40FrameWnd::FillFormFromTable()
 
 void CK7T40FrameWnd::FillFormFrom(const CParameterTable& table)
 {
-    FormFillContext ctx{.form = m_pm, .table = table, .tabs = m_tabs, .bg36 = m_bg36, .ioModel = m_ioModel};
+    FormFillContext ctx{.form = m_pm, .table = table, .bg36 = m_bg36, .ioModel = m_ioModel};
+    ctx.offerPages = [this](RadioPage radio) { OfferRadioPage(m_tabs, radio); };
     ctx.initValue = [this] { InitValue(); };
     ctx.refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); };
     ctx.setGroupVisible = [this](const std::string& group, bool shown) {

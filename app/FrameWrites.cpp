@@ -17,7 +17,7 @@ WritePlan CK7T40FrameWnd::PlanSave()
         blocked.notices.push_back(GetLangText("SaveChanges", readOnce ? "ReadIncomplete" : "NoConfiguration", "\r\n"));
         return blocked;
     }
-    const SaveContext ctx{.form = m_pm, .table = m_params, .tabs = m_tabs};
+    const SaveContext ctx{.form = m_pm, .table = m_params, .pageAvailable = OfferedPages()};
     return PlanWrites(ctx);
 }
 
@@ -30,6 +30,11 @@ void CK7T40FrameWnd::SaveChanges()
         return;
     }
     StartWriteRun(std::move(plan));
+}
+
+PageAvailable CK7T40FrameWnd::OfferedPages() const
+{
+    return [this](int page) { return IsPageAvailable(m_tabs, page); };
 }
 
 bool CK7T40FrameWnd::VerifyWrites() const

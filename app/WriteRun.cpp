@@ -89,6 +89,11 @@ const char* CheckWord(WriteCheck check)
     return "not checked";
 }
 
+CommandJob WriteJob(const PlannedWrite& write)
+{
+    return CommandJob{.kind = KIND_WRITE, .command = write.command, .name = write.name, .value = write.value};
+}
+
 std::string CWriteRun::Text(const std::string& section, const std::string& key) const
 {
     return m_ctx.langText ? m_ctx.langText(section, key, nullptr) : GetLangText(section, key);

@@ -54,6 +54,9 @@ struct WriteRunStart {
     std::vector<LeftOutSetting> leftOut;  // a load's differences that are not written
 };
 
+// The job of a planned write.
+CommandJob WriteJob(const PlannedWrite& write);
+
 class CWriteRun {
 public:
     explicit CWriteRun(WriteRunContext context) : m_ctx(std::move(context)) {}

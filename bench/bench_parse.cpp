@@ -57,7 +57,10 @@ void FillEnglishForm(benchmark::State& state)
     for (int i = 0; i < kTabCount; ++i) tabs[i] = {kTabNames[i], true};
     int ioModel = 0;
     std::size_t rules = 0;
-    FormFillContext ctx{.form = form, .table = table, .tabs = tabs, .bg36 = bg36, .ioModel = ioModel};
+    FormFillContext ctx{
+        .form = form, .table = table, .bg36 = bg36, .ioModel = ioModel, .offerPages = [&](RadioPage radio) {
+            OfferRadioPage(tabs, radio);
+        }};
     ctx.refreshTabStrip = [&](int mode) { RefreshTabStrip(form, tabs, mode); };
     ctx.setGroupVisible = [&](const std::string& group, bool shown) {
         GroupContext groups{.pm = form, .table = table, .tabs = tabs, .requestRule = [&](int) { ++rules; }};

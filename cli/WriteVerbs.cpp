@@ -376,7 +376,7 @@ int SetVerb(CCliSession& session)
         applied.push_back(name);
     }
     for (const std::string& name : applied) {
-        if (!IsWritable(*frame.Parameters().FindParameter(name), frame.Tabs()))
+        if (!IsWritable(*frame.Parameters().FindParameter(name), frame.OfferedPages()))
             status = session.Fail(CLI_USAGE, Say(kNotOffered, {{"name", name}}));
     }
     return WriteChanges(

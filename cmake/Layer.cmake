@@ -1,16 +1,24 @@
-# dtu_layer(NAME DIR [DEPS ...]): a static library of every .cpp in DIR (not its subfolders).
+# dtu_layer(NAME [PROGRAM] [USES layers...] [LIBS libraries...]): the layer of this folder, a
+# static library (a program with PROGRAM) of the folder's .cpp files but main.cpp. USES names
+# the layers whose headers it includes, lowest first; the order they may come in is checked by
+# the test layers.includes_follow_the_layer_order (tests/layers), which also holds that every
+# layer named is included and every layer included is named. LIBS are the other libraries.
 function(dtu_layer name)
-  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(L "PROGRAM" "" "USES;LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(srcs)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(L_PROGRAM)
+    add_executable(${name} ${srcs})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${L_USES} ${L_LIBS} Threads::Threads)
+  else()
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${L_DEPS} Threads::Threads)
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${L_DEPS} Threads::Threads)
+    target_link_libraries(${name} PUBLIC ${L_USES} ${L_LIBS} Threads::Threads)
   endif()
+  file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(JOIN ";" uses ${L_USES})
+  set_property(GLOBAL APPEND_STRING PROPERTY DTU_LAYERS "${name}\t${dir}\t${uses}\n")
 endfunction()
 
 # dtu_test(NAME DIR LIBS...): one GoogleTest program of every .cpp in tests/DIR.

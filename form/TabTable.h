@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "params/DeviceType.h"
+
 struct TabRecord {
     std::string name;
     bool available = false;
@@ -30,3 +32,10 @@ enum TabIndex {
 
 // Index of the record with that name, or -1.
 int FindTab(const TabTable& tabs, const std::string& name);
+
+// Whether the page of that index is offered for this device; false outside the table.
+bool IsPageAvailable(const TabTable& tabs, int page);
+
+// The pages a device read offers: the wireless page and the device's radio page; the other radio
+// pages not. The rest are left as they are.
+void OfferRadioPage(TabTable& tabs, RadioPage radio);

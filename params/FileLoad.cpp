@@ -65,7 +65,7 @@ CParameterTable WithFileValues(const CParameterTable& device, const LoadedFile& 
 }
 
 std::vector<LeftOutSetting> LeftOutOfPlan(const CParameterTable& device, const LoadedFile& file, const WritePlan& plan,
-                                          const TabTable& tabs, const std::set<std::string>& already,
+                                          const PageAvailable& pageAvailable, const std::set<std::string>& already,
                                           const LangTextFn& langText)
 {
     std::vector<LeftOutSetting> left;
@@ -82,7 +82,7 @@ std::vector<LeftOutSetting> LeftOutOfPlan(const CParameterTable& device, const L
         if (written) continue;
         commands.insert(row.command);
         if (already.count(name)) continue;
-        const char* why = IsWritable(row, tabs) ? "NotWritten" : "NotOffered";
+        const char* why = IsWritable(row, pageAvailable) ? "NotWritten" : "NotOffered";
         left.push_back({name, fileValue, row.value, Text(langText, why)});
     }
     return left;

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "form/TabTable.h"
 #include "params/ComboValue.h"
 #include "params/ParameterTable.h"
 #include "params/SavePass.h"
@@ -46,5 +45,5 @@ CParameterTable WithFileValues(const CParameterTable& device, const LoadedFile& 
 // the Save rules do not write it. `already`: rows named before (a value the form has no item
 // for), left out here.
 std::vector<LeftOutSetting> LeftOutOfPlan(const CParameterTable& device, const LoadedFile& file, const WritePlan& plan,
-                                          const TabTable& tabs, const std::set<std::string>& already,
+                                          const PageAvailable& pageAvailable, const std::set<std::string>& already,
                                           const LangTextFn& langText = {});

@@ -7,14 +7,10 @@
 #include <climits>
 
 #include "params/ComboValue.h"
+#include "params/DeviceType.h"
 #include "params/DeviceValueItem.h"
 
 namespace {
-
-bool Contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 std::string Lower(std::string text)
 {
@@ -184,18 +180,9 @@ int TriggerChannelItem(const CParameterTable& table)
 
 void FillFormFromTable(FormFillContext& ctx)
 {
-    ctx.ioModel = 1;
-    ctx.tabs[TAB_LORA].available = false;
-    ctx.tabs[TAB_ZIGBEE].available = false;
-    ctx.tabs[TAB_GPS].available = false;
-    ctx.tabs[TAB_WIRELESS].available = true;
-
-    // The first mark found decides the model; the rest are not looked at.
-    const std::string& type = ValueOf(ctx.table, "Device Type");
-    if (Contains(type, "-L")) ctx.tabs[TAB_LORA].available = true;
-    else if (Contains(type, "-Z")) ctx.tabs[TAB_ZIGBEE].available = true;
-    else if (Contains(type, "M5r20")) ctx.tabs[TAB_GPS].available = true;
-    else if (Contains(type, "6350_E")) ctx.ioModel = 0;
+    const DeviceTypeFacts device = ReadDeviceType(ValueOf(ctx.table, "Device Type"));
+    ctx.ioModel = device.ioModel;
+    if (ctx.offerPages) ctx.offerPages(device.radio);
 
     if (ctx.initValue) ctx.initValue();
     if (ctx.refreshTabStrip) ctx.refreshTabStrip(0);

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "form/TabTable.h"
+#include "params/DeviceType.h"
 #include "params/ParameterTable.h"
 #include "ui/Controls.h"
 #include "ui/PaintManager.h"
@@ -15,17 +15,19 @@
 struct FormFillContext {
     CPaintManagerUI& form;
     const CParameterTable& table;
-    TabTable& tabs;
-    const bool& bg36;                                 // set by the parse of the reply
-    int& ioModel;                                     // I/O-model flag, set here from "Device Type"
+    const bool& bg36;  // set by the parse of the reply
+    int& ioModel;      // I/O-model flag, set here from "Device Type"
+    // The pages of this device: the wireless page and the radio page offered, the other radio
+    // pages not; the rest stay as they are.
+    std::function<void(RadioPage radio)> offerPages{};
     std::function<void()> initValue{};                // version caption, help pane
     std::function<void(int mode)> refreshTabStrip{};  // RefreshTabStrip(mode)
     std::function<void(const std::string& group, bool shown)> setGroupVisible{};
     std::function<void(WPARAM rule, LPARAM lParam)> postRule{};  // posts UM_APPLY_LAYOUT
 };
 
-// Sets every Edit and Combobox control from its row's current value, adjusts the tab pages and
-// the APN group to the device, then requests layout rules 1 and 17.
+// Sets every Edit and Combobox control from its row's current value, adjusts the pages, the
+// I/O-model flag and the APN group to the device, then requests layout rules 1 and 17.
 void FillFormFromTable(FormFillContext& ctx);
 
 // The value of a row as the device's own number parser reads it: leading blanks, an optional

@@ -105,11 +105,6 @@ std::string WriteCommand(const ParameterRow& row, const std::string& value)
     return row.command + "=" + value + "\r\n";
 }
 
-CommandJob WriteJob(const PlannedWrite& write)
-{
-    return CommandJob{KIND_WRITE, write.command, write.name, write.value};
-}
-
 bool IsSendableValue(const std::string& value)
 {
     return DeviceCodePage().FirstUnsendable(value).what == CCodePage::Unsendable::None;
@@ -131,16 +126,16 @@ std::size_t MaxValueLength(const std::string& name)
     return limit;
 }
 
-bool IsWritable(const ParameterRow& row, const TabTable& tabs)
+bool IsWritable(const ParameterRow& row, const PageAvailable& pageAvailable)
 {
-    return row.inUse && row.tab >= 0 && row.tab < kTabCount && tabs[static_cast<std::size_t>(row.tab)].available;
+    return row.inUse && pageAvailable && pageAvailable(row.tab);
 }
 
 WritePlan PlanWrites(const SaveContext& ctx)
 {
     Planner plan(ctx);
     for (const auto& [name, row] : ctx.table) {
-        if (!IsWritable(row, ctx.tabs)) continue;
+        if (!IsWritable(row, ctx.pageAvailable)) continue;
         if (row.kind == "Combobox") {
             const auto* combo = dynamic_cast<const CComboUI*>(ctx.form.FindControl(name));
             if (combo) plan.AddCombo(name, row, *combo);
@@ -166,7 +161,7 @@ void SaveChanges(SaveContext& ctx)
 {
     const WritePlan plan = PlanWrites(ctx);
     for (const PlannedWrite& write : plan.writes)
-        if (ctx.pushJob) ctx.pushJob(WriteJob(write));
+        if (ctx.queueWrite) ctx.queueWrite(write);
     for (const std::string& notice : plan.notices)
         if (ctx.postLog) ctx.postLog(notice);
 }

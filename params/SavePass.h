@@ -8,23 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "form/TabTable.h"
-#include "link/CommandJob.h"
 #include "params/ComboValue.h"
 #include "params/ParameterTable.h"
 #include "ui/Controls.h"
 #include "ui/PaintManager.h"
-
-// What the pass reads and where its jobs and log lines go; the frame builds one per call.
-struct SaveContext {
-    CPaintManagerUI& form;
-    const CParameterTable& table;
-    const TabTable& tabs;
-    std::function<void(const CommandJob& job)> pushJob{};
-    std::function<void(const std::string& text)> postLog{};
-    // Localized text by section and key; empty: the language file's (GetLangText).
-    LangTextFn langText{};
-};
 
 // One write the Save rules ask for.
 struct PlannedWrite {
@@ -47,6 +34,21 @@ struct WritePlan {
     bool blocked = false;  // the pass did not run: nothing to compare with (the notice says why)
 };
 
+// Whether the tab page of that index is offered for this device: its rows are written.
+using PageAvailable = std::function<bool(int page)>;
+
+// What the pass reads and where its writes and log lines go; the frame builds one per call.
+struct SaveContext {
+    CPaintManagerUI& form;
+    const CParameterTable& table;
+    PageAvailable pageAvailable{};  // empty: no page is
+    // SaveChanges: each write, in order (the frame turns it into a job).
+    std::function<void(const PlannedWrite& write)> queueWrite{};
+    std::function<void(const std::string& text)> postLog{};
+    // Localized text by section and key; empty: the language file's (GetLangText).
+    LangTextFn langText{};
+};
+
 // Walks the table in name order and lists a write for every changed row that is in use and
 // whose tab page is available. An "NBBand" outside 1..65535 ends the pass with "NBBandError";
 // what was listed before stays listed. Nothing is queued.
@@ -54,9 +56,6 @@ WritePlan PlanWrites(const SaveContext& ctx);
 
 // PlanWrites, then each write queued and each notice logged.
 void SaveChanges(SaveContext& ctx);
-
-// The job of a planned write.
-CommandJob WriteJob(const PlannedWrite& write);
 
 // The write command of a row: "AT+LID" "=" "1024" "\r\n".
 std::string WriteCommand(const ParameterRow& row, const std::string& value);
@@ -70,4 +69,4 @@ bool IsSendableValue(const std::string& value);
 std::size_t MaxValueLength(const std::string& name);
 
 // Whether the row takes part in a pass: in use, on an available page.
-bool IsWritable(const ParameterRow& row, const TabTable& tabs);
+bool IsWritable(const ParameterRow& row, const PageAvailable& pageAvailable);

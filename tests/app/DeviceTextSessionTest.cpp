@@ -48,7 +48,7 @@ protected:
     }
     bool Writable(const std::string& name)
     {
-        return IsWritable(m_frame->Parameters().ParameterAt(name), m_frame->Tabs());
+        return IsWritable(m_frame->Parameters().ParameterAt(name), m_frame->OfferedPages());
     }
 };
 

@@ -56,18 +56,19 @@ struct RunFixture {
 
     static PlannedWrite Write(const std::string& name, const std::string& command, const std::string& value)
     {
-        return {name, value, "old", command + "=" + value + "\r\n", ""};
+        return {
+            .name = name, .value = value, .deviceValue = "old", .command = command + "=" + value + "\r\n", .via = ""};
     }
     void Start(std::vector<PlannedWrite> writes, bool verify = true, std::string backupFolder = "")
     {
         WritePlan plan;
         plan.writes = std::move(writes);
-        run.Start({plan,
-                   "the basis reply",
-                   {"6350-L", "00000001"},
-                   backupFolder.empty() ? folder.Root() : backupFolder,
-                   verify,
-                   {}});
+        run.Start({.plan = plan,
+                   .basis = "the basis reply",
+                   .identity = {"6350-L", "00000001"},
+                   .backupFolder = backupFolder.empty() ? folder.Root() : backupFolder,
+                   .verify = verify,
+                   .leftOut = {}});
     }
     // The worker's result for the front job, its lines judged as the receive side does.
     void Answer(const std::string& answer, JobOutcome outcome = JobOutcome::Answered)
@@ -113,7 +114,11 @@ TEST(WriteRun, TheBackupComesFirstThenTheWritesThenTheCheck)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_NE(f.log.at(0).find(backups[0].path), std::string::npos);
     ASSERT_EQ(f.queue.size(), 2u);
+    // Each write is a job that names its row and carries its value.
+    EXPECT_EQ(f.queue[0].kind, KIND_WRITE);
     EXPECT_EQ(f.queue[0].command, "AT+LID=5\r\n");
+    EXPECT_EQ(f.queue[0].name, "LORA ID");
+    EXPECT_EQ(f.queue[0].value, "5");
 
     f.Answer("\r\nOK\r\n");
     f.Answer("\r\nOK\r\n");
@@ -157,7 +162,12 @@ TEST(WriteRun, NothingIsSentWithoutABasisOrABackup)
     WritePlan plan;
     plan.blocked = true;
     plan.writes = {kLora};
-    blocked.run.Start({plan, "", {}, blocked.folder.Root(), true, {}});
+    blocked.run.Start({.plan = plan,
+                       .basis = "",
+                       .identity = {},
+                       .backupFolder = blocked.folder.Root(),
+                       .verify = true,
+                       .leftOut = {}});
     EXPECT_TRUE(blocked.queue.empty());
     ASSERT_EQ(blocked.reports.size(), 1u);
     EXPECT_EQ(blocked.reports[0].end, WriteRunEnd::NoConfiguration);

@@ -59,16 +59,13 @@ TEST(FormFillSkin, FactoryDefaultsFillTheWholeForm)
     for (auto& [name, row] : table)
         if (const ValueDomain* domain = FindValueDomain(name)) row.value = domain->factoryDefault;
     std::unique_ptr<CPaintManagerUI> form = BuildSkin("ConifgENRes");
-    TabTable tabs{};
     bool bg36 = true;
     int ioModel = 0;
     std::vector<std::pair<WPARAM, LPARAM>> rules;
-    FormFillContext ctx{.form = *form,
-                        .table = table,
-                        .tabs = tabs,
-                        .bg36 = bg36,
-                        .ioModel = ioModel,
-                        .postRule = [&](WPARAM r, LPARAM l) { rules.emplace_back(r, l); }};
+    FormFillContext ctx{
+        .form = *form, .table = table, .bg36 = bg36, .ioModel = ioModel, .postRule = [&](WPARAM r, LPARAM l) {
+            rules.emplace_back(r, l);
+        }};
     FillFormFromTable(ctx);
     for (const auto& [name, row] : table) {
         CControlUI* control = form->FindControl(name);
@@ -100,18 +97,17 @@ TEST(FormFillSkin, AValueOutsideTheItemsIsShownAndNeverWrittenUnchanged)
         std::unique_ptr<CPaintManagerUI> form = BuildRealSkin(lang);
         CParameterTable table;
         table.BuildParameterTable();
-        TabTable tabs{};
         bool bg36 = false;
         int ioModel = 0;
         const auto fill = [&](const std::string& name, const std::string& value) {
             for (auto& [n, row] : table)
                 if (const ValueDomain* d = FindValueDomain(n)) row.value = d->factoryDefault;
             table.ParameterAt(name).value = value;
-            FormFillContext ctx{.form = *form, .table = table, .tabs = tabs, .bg36 = bg36, .ioModel = ioModel};
+            FormFillContext ctx{.form = *form, .table = table, .bg36 = bg36, .ioModel = ioModel};
             FillFormFromTable(ctx);
-            for (TabRecord& tab : tabs) tab.available = true;  // every page written
         };
-        const SaveContext save{.form = *form, .table = table, .tabs = tabs};
+        // Every page written.
+        const SaveContext save{.form = *form, .table = table, .pageAvailable = [](int) { return true; }};
         for (const auto& [name, row] : CParameterTable(table)) {
             if (row.kind != "Combobox" || row.command.empty()) continue;
             auto* combo = dynamic_cast<CComboUI*>(form->FindControl(name));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "form/TabTable.h"
+
 namespace {
 
 const char* const kNames[kTabCount] = {"WorkModeTab", "ServerTab", "SerialTab", "IOTab",  "WirelessTab",
@@ -31,9 +33,9 @@ struct FillFixture : INotifyUI {
     FormFillContext ctx{
         .form = form,
         .table = table,
-        .tabs = tabs,
         .bg36 = bg36,
         .ioModel = ioModel,
+        .offerPages = [this](RadioPage radio) { OfferRadioPage(tabs, radio); },
         .initValue = [this] { calls.push_back("InitValue"); },
         .refreshTabStrip = [this](int mode) { calls.push_back("RefreshTabStrip " + std::to_string(mode)); },
         .setGroupVisible = [this](const std::string& g,

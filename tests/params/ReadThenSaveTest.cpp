@@ -3,6 +3,7 @@
 // on every device type and radio module, in both languages.
 #include <gtest/gtest.h>
 
+#include "form/TabTable.h"
 #include "params/FormFill.h"
 #include "params/SavePass.h"
 #include "params/ShowReply.h"
@@ -72,15 +73,19 @@ TEST(ReadThenSave, QueuesNothingForAnyReportedValue)
                     const std::string reply = CSimConsole(options, CSimConsole::Clock::now()).ShowReply();
                     ASSERT_TRUE(ParseShowReply(reply.data(), reply.size(), table, bg36));
                     for (TabRecord& tab : tabs) tab.available = true;
-                    FormFillContext fill{.form = *form, .table = table, .tabs = tabs, .bg36 = bg36, .ioModel = ioModel};
+                    FormFillContext fill{.form = *form,
+                                         .table = table,
+                                         .bg36 = bg36,
+                                         .ioModel = ioModel,
+                                         .offerPages = [&](RadioPage radio) { OfferRadioPage(tabs, radio); }};
                     FillFormFromTable(fill);
 
                     std::vector<std::string> written;
                     std::vector<std::string> log;
                     SaveContext save{.form = *form,
                                      .table = table,
-                                     .tabs = tabs,
-                                     .pushJob = [&](const CommandJob& job) { written.push_back(job.command); },
+                                     .pageAvailable = [&](int page) { return IsPageAvailable(tabs, page); },
+                                     .queueWrite = [&](const PlannedWrite& write) { written.push_back(write.command); },
                                      .postLog = [&](const std::string& text) { log.push_back(text); }};
                     SaveChanges(save);
                     EXPECT_EQ(written, std::vector<std::string>{});

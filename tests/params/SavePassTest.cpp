@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "form/TabTable.h"
 #include "params/FormFill.h"
 #include "params/ValueDomains.h"
 #include "tests/form/RealSkinForm.h"
@@ -58,7 +59,10 @@ protected:
         }
         for (TabRecord& tab : tabs) tab.available = true;
         int ioModel = 0;
-        FormFillContext fill{.form = *form, .table = table, .tabs = tabs, .bg36 = bg36, .ioModel = ioModel};
+        FormFillContext fill{
+            .form = *form, .table = table, .bg36 = bg36, .ioModel = ioModel, .offerPages = [this](RadioPage radio) {
+                OfferRadioPage(tabs, radio);
+            }};
         FillFormFromTable(fill);
     }
 
@@ -77,16 +81,16 @@ protected:
 
     std::vector<std::string> Save()
     {
-        jobs.clear();
+        writes.clear();
         log.clear();
         SaveContext ctx{.form = *form,
                         .table = table,
-                        .tabs = tabs,
-                        .pushJob = [this](const CommandJob& job) { jobs.push_back(job); },
+                        .pageAvailable = [this](int page) { return IsPageAvailable(tabs, page); },
+                        .queueWrite = [this](const PlannedWrite& write) { writes.push_back(write); },
                         .postLog = [this](const std::string& text) { log.push_back(text); }};
         SaveChanges(ctx);
         std::vector<std::string> commands;
-        for (const CommandJob& job : jobs) commands.push_back(job.command);
+        for (const PlannedWrite& write : writes) commands.push_back(write.command);
         return commands;
     }
 
@@ -95,7 +99,7 @@ protected:
     CParameterTable table;
     TabTable tabs{};
     bool bg36 = false;
-    std::vector<CommandJob> jobs;
+    std::vector<PlannedWrite> writes;
     std::vector<std::string> log;
 };
 
@@ -212,9 +216,8 @@ TEST_P(SavePass, AJobNamesItsRowAndCarriesTheValueAndTheRowWaitsForTheDevice)
     Read({});
     form->FindControl("LORA ID")->SetText("1024");
     ASSERT_EQ(Save().size(), 1u);
-    EXPECT_EQ(jobs[0].kind, KIND_WRITE);
-    EXPECT_EQ(jobs[0].name, "LORA ID");
-    EXPECT_EQ(jobs[0].value, "1024");
+    EXPECT_EQ(writes[0].name, "LORA ID");
+    EXPECT_EQ(writes[0].value, "1024");
     EXPECT_EQ(table.ParameterAt("LORA ID").value, "1");
     // Not accepted yet: the same write again.
     EXPECT_EQ(Save(), std::vector<std::string>{"AT+LID=1024\r\n"});
