@@ -1,18 +1,16 @@
-# dtu_layer(NAME [PROGRAM] [USES layers...] [LIBS libraries...]): the layer of this folder, a
-# static library (a program with PROGRAM) of the folder's .cpp files but main.cpp. USES names
+# dtu_layer(NAME [PROGRAM] [USES layers...] [LIBS libraries...] SOURCES files...): the layer of
+# this folder, a static library (a program with PROGRAM) of the sources listed. USES names
 # the layers whose headers it includes, lowest first; the order they may come in is checked by
-# the test layers.includes_follow_the_layer_order (tests/layers), which also holds that every
+# the test layers.includes_follow_the_layer_order (tests/structure), which also holds that every
 # layer named is included and every layer included is named. LIBS are the other libraries.
 function(dtu_layer name)
-  cmake_parse_arguments(L "PROGRAM" "" "USES;LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  cmake_parse_arguments(L "PROGRAM" "" "USES;LIBS;SOURCES" ${ARGN})
   if(L_PROGRAM)
-    add_executable(${name} ${srcs})
+    add_executable(${name} ${L_SOURCES})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${L_USES} ${L_LIBS} Threads::Threads)
   else()
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} STATIC ${L_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_USES} ${L_LIBS} Threads::Threads)
   endif()
@@ -21,14 +19,11 @@ function(dtu_layer name)
   set_property(GLOBAL APPEND_STRING PROPERTY DTU_LAYERS "${name}\t${dir}\t${uses}\n")
 endfunction()
 
-# dtu_test(NAME DIR LIBS...): one GoogleTest program of every .cpp in tests/DIR.
+# dtu_test(NAME [LIBS libraries...] [LABELS labels...] SOURCES files...): one GoogleTest program
+# of the sources listed.
 function(dtu_test name)
-  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${name} ${srcs})
+  cmake_parse_arguments(T "" "" "LIBS;LABELS;SOURCES" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     DTU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DTU_BUILD_DIR="${CMAKE_BINARY_DIR}")
