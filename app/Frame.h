@@ -6,6 +6,7 @@
 #include "app/LogPane.h"
 #include "app/Messages.h"
 #include "app/ProgressView.h"
+#include "app/WriteReview.h"
 #include "app/WriteRun.h"
 #include "form/FormContext.h"
 #include "form/LayoutRules.h"
@@ -231,6 +232,9 @@ private:
     // based on it (and, if not, says why in the log).
     ShowReplyRead ReadConfiguration(const char* text, std::size_t length);
     void ForgetConfiguration() { m_configuration = ConfigurationState::None; }
+    // The list of the plan's writes for the user to check: true when they are to be sent. A plan
+    // with nothing to write says so in the log; a cancelled one is reported as not confirmed.
+    bool ReviewWrites(WritePlan& plan, ReviewOf what, std::vector<LeftOutSetting> leftOut = {});
     // Starts a run of the plan's writes on the basis of the last read.
     void StartWriteRun(WritePlan plan, std::vector<LeftOutSetting> leftOut = {});
     WriteRunContext MakeWriteRunContext();

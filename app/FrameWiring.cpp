@@ -23,7 +23,13 @@ void CK7T40FrameWnd::RequestLayoutRule(int rule, LPARAM channel)
 void CK7T40FrameWnd::OnLayoutRuleDone()
 {
     if (m_layoutPending > 0) --m_layoutPending;
-    if (m_layoutPending > 0 || m_layoutRunner.Running() || !m_afterLayout) return;
+    if (m_layoutPending > 0 || m_layoutRunner.Running()) return;
+    // A rule took the page on view off the offer (its header went): the first offered one.
+    auto* pages = dynamic_cast<CTabLayoutUI*>(m_pm.FindControl("switch"));
+    const int current = pages ? pages->GetCurSel() : -1;
+    if (current >= 0 && current < kTabCount && !m_tabs[static_cast<std::size_t>(current)].available)
+        RefreshTabStrip(m_pm, m_tabs, TABSTRIP_RESET);
+    if (!m_afterLayout) return;
     std::function<void()> next;
     next.swap(m_afterLayout);
     next();
@@ -241,7 +247,13 @@ void CK7T40FrameWnd::FillFormFrom(const CParameterTable& table)
     FormFillContext ctx{.form = m_pm, .table = table, .bg36 = m_bg36, .ioModel = m_ioModel};
     ctx.offerPages = [this](RadioPage radio) { OfferRadioPage(m_tabs, radio); };
     ctx.initValue = [this] { InitValue(); };
-    ctx.refreshTabStrip = [this](int mode) { RefreshTabStrip(m_pm, m_tabs, mode); };
+    // The page the user is on stays on view while this device still offers it.
+    auto* pages = dynamic_cast<CTabLayoutUI*>(m_pm.FindControl("switch"));
+    const int onView = pages ? pages->GetCurSel() : -1;
+    ctx.refreshTabStrip = [this, onView](int mode) {
+        RefreshTabStrip(m_pm, m_tabs, mode);
+        if (mode == TABSTRIP_RESET) ShowPage(m_pm, m_tabs, onView);
+    };
     ctx.setGroupVisible = [this](const std::string& group, bool shown) {
         GroupContext groups = Groups();
         SetGroupVisible(groups, group, shown);

@@ -3,6 +3,7 @@
 
 #include "app/settings/Profile.h"
 #include "app/settings/Settings.h"
+#include "app/WriteReview.h"
 #include "params/AcceptedWrite.h"
 #include "params/Backups.h"
 
@@ -29,12 +30,33 @@ void CK7T40FrameWnd::SaveChanges()
         for (const std::string& notice : plan.notices) PostLog(notice);
         return;
     }
+    if (!ReviewWrites(plan, ReviewOf::Write)) return;
     StartWriteRun(std::move(plan));
 }
 
 PageAvailable CK7T40FrameWnd::OfferedPages() const
 {
     return [this](int page) { return IsPageAvailable(m_tabs, page); };
+}
+
+bool CK7T40FrameWnd::ReviewWrites(WritePlan& plan, ReviewOf what, std::vector<LeftOutSetting> leftOut)
+{
+    // The run says why nothing goes out.
+    if (plan.blocked) return true;
+    if (plan.writes.empty()) {
+        if (!plan.stopped)
+            PostLog(GetLangText("WriteReview", what == ReviewOf::Load ? "NothingLoad" : "Nothing", "\r\n"));
+        return true;
+    }
+    const bool wasIn = m_loggedIn && m_port.IsOpen();
+    const bool send = GetDialogs().ReviewWrites(this, MakeWriteReview({m_pm, m_bg36, {}}, plan, what));
+    // While the list was open the device may have left its setting mode or gone away.
+    const bool stillIn = !wasIn || (m_loggedIn && m_port.IsOpen());
+    if (send && stillIn) return true;
+    for (const std::string& notice : plan.notices) PostLog(notice);
+    PostLog(GetLangText("WriteReview", "Cancelled", "\r\n"));
+    m_writeRun->Report(std::move(plan), WriteRunEnd::NotConfirmed, std::move(leftOut));
+    return false;
 }
 
 bool CK7T40FrameWnd::VerifyWrites() const

@@ -30,6 +30,7 @@ enum class WriteRunEnd {
     NoConfiguration,  // nothing written: no read that carried the configuration
     BackupFailed,     // nothing written: the backup could not be made
     NotLoaded,        // nothing written: the load was not taken (another model, a file cut short)
+    NotConfirmed,     // nothing written: the user cancelled the list of writes
     PortClosed,       // the port was closed during the run
     DeviceLost,       // the device went away during the run
     LeftSettingMode,  // the device left its setting mode during the run

@@ -55,6 +55,7 @@ const char* EndWord(WriteRunEnd end)
     case WriteRunEnd::NoConfiguration: return "no configuration";
     case WriteRunEnd::BackupFailed: return "backup failed";
     case WriteRunEnd::NotLoaded: return "not loaded";
+    case WriteRunEnd::NotConfirmed: return "not confirmed";
     case WriteRunEnd::PortClosed: return "port closed";
     case WriteRunEnd::DeviceLost: return "device lost";
     case WriteRunEnd::LeftSettingMode: return "left setting mode";

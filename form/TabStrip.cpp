@@ -93,6 +93,19 @@ int ReachOf(const Strip& s, int i)
     return sum;
 }
 
+// A header hidden on the left comes back, one cut on the right makes room.
+void IntoView(Strip& s, int i, int stripWidth)
+{
+    for (int n = 0; n < kTabCount && !s.Header(i)->IsShown(); ++n) ScrollLeft(s);
+    for (int n = 0; n < kTabCount && ReachOf(s, i) > stripWidth; ++n) ScrollRight(s, stripWidth);
+}
+
+CControlUI* OptionOf(CPaintManagerUI& pm, const TabTable& tabs, int i)
+{
+    const std::string& name = tabs[Strip::Idx(i)].name;
+    return name.size() > 3 ? pm.FindControl(name.substr(0, name.size() - 3)) : nullptr;
+}
+
 }  // namespace
 
 bool TurnPage(CPaintManagerUI& pm, TabTable& tabs, int step)
@@ -108,14 +121,23 @@ bool TurnPage(CPaintManagerUI& pm, TabTable& tabs, int step)
         if (s.Offered(i)) target = i;
     }
     if (target < 0) return false;
-    // Into view: a header hidden on the left comes back, one cut on the right makes room.
-    for (int n = 0; n < kTabCount && !s.Header(target)->IsShown(); ++n) ScrollLeft(s);
-    for (int n = 0; n < kTabCount && ReachOf(s, target) > strip->GetFixedWidth(); ++n)
-        ScrollRight(s, strip->GetFixedWidth());
-    const std::string& name = tabs[Strip::Idx(target)].name;
-    CControlUI* option = name.size() > 3 ? pm.FindControl(name.substr(0, name.size() - 3)) : nullptr;
+    IntoView(s, target, strip->GetFixedWidth());
+    CControlUI* option = OptionOf(pm, tabs, target);
     if (!option) return false;
     option->UserClick();
+    return true;
+}
+
+bool ShowPage(CPaintManagerUI& pm, TabTable& tabs, int index)
+{
+    CControlUI* strip = pm.FindControl("HorizontalLayoutUI6");
+    auto* pages = dynamic_cast<CTabLayoutUI*>(pm.FindControl("switch"));
+    if (!strip || !pages || index < 0 || index >= kTabCount) return false;
+    Strip s(pm, tabs);
+    if (!s.Offered(index)) return false;
+    IntoView(s, index, strip->GetFixedWidth());
+    if (auto* option = dynamic_cast<COptionUI*>(OptionOf(pm, tabs, index))) option->Selected(true);
+    pages->SelectItem(index);
     return true;
 }
 

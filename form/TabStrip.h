@@ -17,3 +17,7 @@ void RefreshTabStrip(CPaintManagerUI& pm, TabTable& tabs, int mode);
 // round the end, as the user would choose it: its header scrolled into the strip as the arrows
 // do, then its option checked by the user ("selectchanged"). False when no other page is offered.
 bool TurnPage(CPaintManagerUI& pm, TabTable& tabs, int step);
+
+// Makes the offered page current as the program does (no notification): its header scrolled
+// into the strip, its option checked and the page shown. False when the page is not offered.
+bool ShowPage(CPaintManagerUI& pm, TabTable& tabs, int index);

@@ -1,6 +1,7 @@
 #include "qt/QtDialogs.h"
 
 #include "qt/QtTexts.h"
+#include "qt/ReviewDialog.h"
 #include "qt/QtWindowHost.h"
 
 #include <QDir>
@@ -97,6 +98,12 @@ bool QtDialogs::Ask(CWindowWnd* owner, const Question& question)
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+bool QtDialogs::ReviewWrites(CWindowWnd* owner, const WriteReview& review)
+{
+    ReviewDialog dialog(OwnerWidget(owner), review);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtDialogs::ShowText(CWindowWnd* owner, const std::string& caption, const std::string& text,

@@ -21,6 +21,8 @@ public:
                     MessageBoxIcon icon) override;
     // A question box with the two buttons' own words; "no" is the default and Escape's answer.
     bool Ask(CWindowWnd* owner, const Question& question) override;
+    // The list of writes (ReviewDialog); Escape and closing it send nothing.
+    bool ReviewWrites(CWindowWnd* owner, const WriteReview& review) override;
     void ShowText(CWindowWnd* owner, const std::string& caption, const std::string& text,
                   const std::string& closeText) override;
 

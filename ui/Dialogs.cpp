@@ -76,6 +76,37 @@ bool CHeadlessDialogs::Ask(CWindowWnd* owner, const Question& question)
     return yes;
 }
 
+void CHeadlessDialogs::QueueReview(bool send)
+{
+    std::lock_guard lk(m_mutex);
+    m_reviews.push_back(send);
+}
+
+bool CHeadlessDialogs::ReviewWrites(CWindowWnd* owner, const WriteReview& review)
+{
+    std::lock_guard lk(m_mutex);
+    Shown shown;
+    shown.kind = Kind::Review;
+    shown.owner = owner;
+    shown.text = review.text;
+    shown.caption = review.caption;
+    shown.review = review;
+    m_shown.push_back(std::move(shown));
+    if (m_reviews.empty()) return true;
+    const bool send = m_reviews.front();
+    m_reviews.pop_front();
+    return send;
+}
+
+std::vector<WriteReview> CHeadlessDialogs::GetReviews() const
+{
+    std::lock_guard lk(m_mutex);
+    std::vector<WriteReview> reviews;
+    for (const Shown& shown : m_shown)
+        if (shown.kind == Kind::Review) reviews.push_back(shown.review);
+    return reviews;
+}
+
 std::vector<CHeadlessDialogs::Shown> CHeadlessDialogs::GetQuestions() const
 {
     std::lock_guard lk(m_mutex);
@@ -120,6 +151,7 @@ void CHeadlessDialogs::Clear()
     m_shown.clear();
     m_answers.clear();
     m_asks.clear();
+    m_reviews.clear();
 }
 
 namespace {

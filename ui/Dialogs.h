@@ -4,6 +4,7 @@
 //   std::optional<std::string> path = GetDialogs().OpenFile(&wnd, {{"cfg(*.cfg)", "*.cfg"}}, dir, "6350.cfg");
 //   GetDialogs().MessageBox(nullptr, text, "6350", MessageBoxIcon::Warning);   // main thread only
 //   if (GetDialogs().Ask(nullptr, {text, "6350", "Discard changes", "Keep editing"})) ...
+//   if (GetDialogs().ReviewWrites(&wnd, review)) ...   // the list of writes: send them?
 //   ShowMessageBoxOnMain(text, "Application Error", MessageBoxIcon::Error);   // any thread
 //
 //   CHeadlessDialogs dialogs; SetDialogs(&dialogs);   // tests: queue answers, read what was shown
@@ -31,6 +32,28 @@ struct Question {
     std::string no;
 };
 
+// What is about to be sent, for the user to check before anything goes: one row per write, in
+// the order they go out.
+struct ReviewRow {
+    std::string setting;      // as the form labels it
+    std::string deviceValue;  // what the device holds, as a person reads it
+    std::string newValue;     // what goes out
+    std::string command;      // the device's command ("AT+LID")
+    std::string note;         // why an extra write comes ("" for the setting's own)
+    bool secret = false;      // the values stay masked until the user shows them
+};
+
+struct WriteReview {
+    std::string caption;
+    std::string text;                   // above the list: what follows, what was refused
+    std::vector<std::string> headings;  // of the columns: setting, device, new value, command, note
+    std::vector<ReviewRow> rows;
+    std::string masked;       // what a secret value shows while masked
+    std::string showSecrets;  // the control that shows them
+    std::string send;         // the button that sends the writes
+    std::string cancel;       // the button that sends nothing
+};
+
 // One line of a file dialog's type list: shown text and its patterns ("*.cfg", "*.txt;*.log").
 struct FileFilter {
     std::string description;
@@ -51,6 +74,14 @@ public:
                             MessageBoxIcon icon) = 0;
     // A modal question; true when the user chose yes. Main thread.
     virtual bool Ask(CWindowWnd* owner, const Question& question) = 0;
+    // The list of writes: true when the user chose to send them. Main thread. A front end
+    // without a list of its own sends (dtucfg's --dry-run prints the same list instead).
+    virtual bool ReviewWrites(CWindowWnd* owner, const WriteReview& review)
+    {
+        (void)owner;
+        (void)review;
+        return true;
+    }
     // A window with a text to read beside the form (the quick guide), not modal: one per caption,
     // shown again in front when it is open. `closeText` is its button's. Main thread.
     virtual void ShowText(CWindowWnd* owner, const std::string& caption, const std::string& text,
@@ -66,7 +97,7 @@ public:
 // Scripted answers and a record of every dialog shown. Thread-safe.
 class CHeadlessDialogs : public IDialogs {
 public:
-    enum class Kind { Open, Save, Box, Ask, Text };
+    enum class Kind { Open, Save, Box, Ask, Text, Review };
     struct Shown {
         Kind kind = Kind::Box;
         CWindowWnd* owner = nullptr;
@@ -78,12 +109,15 @@ public:
         std::vector<FileFilter> filters;
         std::string initialDir;
         std::string defaultName;  // file dialog; a text window: its button's text
+        WriteReview review;       // a list of writes
     };
 
     // The next file dialog (open or save) answers this; nothing queued = cancelled.
     void QueueAnswer(std::optional<std::string> answer);
     // The next question answers this; nothing queued = no.
     void QueueAsk(bool yes);
+    // The next list of writes answers this; nothing queued = send them.
+    void QueueReview(bool send);
 
     std::optional<std::string> OpenFile(CWindowWnd* owner, const std::vector<FileFilter>& filters,
                                         const std::string& initialDir, const std::string& defaultName) override;
@@ -92,6 +126,7 @@ public:
     void MessageBox(CWindowWnd* owner, const std::string& text, const std::string& caption,
                     MessageBoxIcon icon) override;
     bool Ask(CWindowWnd* owner, const Question& question) override;
+    bool ReviewWrites(CWindowWnd* owner, const WriteReview& review) override;
     void ShowText(CWindowWnd* owner, const std::string& caption, const std::string& text,
                   const std::string& closeText) override;
 
@@ -100,6 +135,8 @@ public:
     std::vector<Shown> GetBoxes() const;
     // Only the questions.
     std::vector<Shown> GetQuestions() const;
+    // Only the lists of writes.
+    std::vector<WriteReview> GetReviews() const;
     void Clear();
 
 private:
@@ -109,6 +146,7 @@ private:
     mutable std::mutex m_mutex;
     std::deque<std::optional<std::string>> m_answers;
     std::deque<bool> m_asks;
+    std::deque<bool> m_reviews;
     std::vector<Shown> m_shown;
 };
 

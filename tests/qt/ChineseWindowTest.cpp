@@ -6,6 +6,7 @@
 #include "app/settings/Profile.h"
 #include "app/settings/Settings.h"
 #include "qt/QtDialogs.h"
+#include "qt/ReviewDialog.h"
 #include "qt/QtRenderer.h"
 #include "qt/QtTexts.h"
 #include "qt/QtWindowHost.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
 
@@ -351,7 +353,23 @@ TEST_P(ChineseWindowTest, AGbkDevicesTextsShowAsChineseAndTypedChineseGoesOutInG
     QApplication::sendEvent(edit, &typed);
     ASSERT_EQ(m_frame->PaintManager().FindControl("DIO1 high level information")->GetText(), "水位高");
     const std::size_t from = m_device->Transcript().size();
+    // The list of writes comes first and names the value as it was typed.
+    bool reviewed = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* review = dynamic_cast<ReviewDialog*>(QApplication::activeModalWidget());
+        if (!review || !review->isVisible()) return;
+        poll.stop();
+        reviewed = true;
+        EXPECT_EQ(review->Table()->rowCount(), 1);
+        EXPECT_EQ(review->Table()->item(0, 1)->text(), QStringLiteral("高电平"));
+        EXPECT_EQ(review->Table()->item(0, 2)->text(), QStringLiteral("水位高"));
+        review->SendButton()->click();
+    });
+    poll.start();
     ASSERT_TRUE(ClickOnScreen("Save"));
+    EXPECT_TRUE(reviewed);
     ASSERT_TRUE(
         PumpUntil([&] { return m_device->Transcript().size() > from && Idle() && !m_frame->WriteRunActive(); }));
     const std::vector<std::string> sent = m_device->Transcript();

@@ -144,7 +144,7 @@ TEST_P(ModeScreenshotsTest, EachModeFitsItsBoxesOnScreen)
         // The other protocols' rows: hidden in the transparent mode only, also after one.
         const bool transparent = m_frame->Parameters().ParameterAt("Protocolmodel").value == "CUST";
         for (const char* row : {"ModeHorizontalLayout1", "ModeHorizontalLayout1.2", "ModeLayout1.1", "ModeLayout1.2"})
-            EXPECT_EQ(Find(row)->IsVisible(), !transparent) << mode.name << " " << row;
+            EXPECT_EQ(Find(row)->IsShown(), !transparent) << mode.name << " " << row;
         for (const char* option : mode.pages) {
             const int page = FindTab(m_frame->Tabs(), std::string(option) + "Tab");
             ASSERT_GE(page, 0) << option;

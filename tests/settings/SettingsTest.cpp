@@ -319,6 +319,9 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
          {"ReadError", "Cut", "OtherModel", "OtherModelYes", "OtherModelNo", "NotLoaded", "LeftOut", "NotOffered",
           "NotWritten", "NoItem"}},
         {"SaveToFile", {"OpenError"}},
+        {"WriteReview",
+         {"Caption", "Write", "WriteOne", "Load", "LoadOne", "Setting", "Device", "New", "Command", "Note", "Extra",
+          "Empty", "ShowSecrets", "Send", "Cancel", "Cancelled", "Nothing", "NothingLoad"}},
     };
     for (const char* folder : {"ConifgENRes", "ConifgRes"}) {
         const std::string path = std::string(DTU_SOURCE_DIR) + "/skin/" + folder + "/Language.ini";
