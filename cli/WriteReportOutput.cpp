@@ -16,9 +16,9 @@ namespace {
 constexpr CliText kBackup{"backup of the device's configuration: {path}", "设备配置的备份：{path}"};
 constexpr CliText kBackupFailed{"the device's configuration could not be backed up ({why}): nothing was written",
                                 "无法备份设备配置（{why}）：未写入任何设置"};
-constexpr CliText kSummary{"{written} settings written, {confirmed} confirmed",
+constexpr CliText kSummary{"settings written: {written}, confirmed: {confirmed}",
                            "已写入 {written} 项设置，{confirmed} 项校验一致"};
-constexpr CliText kUnchecked{"{written} settings written (not checked)", "已写入 {written} 项设置（未校验）"};
+constexpr CliText kUnchecked{"settings written: {written} (not checked)", "已写入 {written} 项设置（未校验）"};
 constexpr CliText kFailed{"{bad} of {total} writes were refused, not answered, not sent or differ",
                           "{total} 项写入中有 {bad} 项被拒绝、无应答、未发送或不一致"};
 constexpr CliText kPortClosed{"the writes stopped: the serial port closed", "写入已中止：串口已关闭"};

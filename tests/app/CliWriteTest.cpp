@@ -385,7 +385,7 @@ TEST_F(CliWriteTest, TheCheckNamesAWriteTheDeviceDidNotKeep)
     const RunResult unchecked = RunCli(port + "--no-verify set \"LORA Power=13\"", data);
     EXPECT_EQ(unchecked.status, 0) << unchecked.err;
     EXPECT_EQ(unchecked.out, "accepted AT+LPR=13\n");
-    EXPECT_NE(unchecked.err.find("1 settings written (not checked)"), std::string::npos) << unchecked.err;
+    EXPECT_NE(unchecked.err.find("settings written: 1 (not checked)"), std::string::npos) << unchecked.err;
     EXPECT_EQ(m_device->Transcript().end()[-2], "AT+LPR=13") << "no read after the write, the logout";
 }
 
