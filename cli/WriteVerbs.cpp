@@ -6,16 +6,15 @@
 #include "cli/CliSession.h"
 #include "cli/CliTexts.h"
 #include "cli/ParameterOutput.h"
+#include "cli/SettingValues.h"
 #include "cli/WriteReportOutput.h"
 #include "link/LogMask.h"
 #include "params/Backups.h"
 #include "params/ConfigFile.h"
 #include "params/FileLoad.h"
-#include "params/FormFill.h"
 #include "params/SavePass.h"
 #include "params/Secrets.h"
 #include "params/ShowReply.h"
-#include "params/ValueDomains.h"
 #include "ui/MessageLoop.h"
 
 #include <nlohmann/json.hpp>
@@ -78,13 +77,6 @@ bool ReadFileConfiguration(CCliSession& session, const std::string& argument, Pa
         return !failCut;
     }
     return true;
-}
-
-// The layout rules a change asked for have run.
-void Settle(CCliSession& session)
-{
-    CMessageLoop& loop = session.Frame().GetMessageLoop();
-    session.PumpUntil([&] { return loop.PendingPostCount() == 0; }, kSettle);
 }
 
 // Reads the device into the form and the table, as the "Read" button does.
@@ -174,81 +166,6 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
     if (report->end == WriteRunEnd::DeviceLost) return session.DeviceLost();
     return status != CLI_OK ? status : written;
 }
-
-bool IsFormParameter(const ParameterRow* row)
-{
-    return row && (row->kind == "Edit" || row->kind == "Combobox");
-}
-
-std::string Join(const std::vector<std::string>& values)
-{
-    std::string text;
-    for (const std::string& value : values) text += (text.empty() ? "" : ", ") + value;
-    return text;
-}
-
-// Puts the value (as `show` prints it) into the parameter's control as a read of it would; why
-// not, or "".
-std::string ApplyValue(CK7T40FrameWnd& frame, const std::string& name, const std::string& text)
-{
-    constexpr CliText kNoParameter{"the form has no parameter \"{name}\"", "表单没有参数“{name}”"};
-    constexpr CliText kNotInCodePage{
-        "the value of \"{name}\" holds \"{char}\", which the device's code page {codepage} "
-        "cannot hold",
-        "“{name}”的值含有“{char}”，设备的代码页 {codepage} 无法表示"};
-    constexpr CliText kControl{"the value of \"{name}\" holds a line break or another control character",
-                               "“{name}”的值含有换行或其他控制字符"};
-    constexpr CliText kNotText{"the value of \"{name}\" holds {bytes}, which is no text in the device's code page "
-                               "{codepage}",
-                               "“{name}”的值含有 {bytes}，不是设备代码页 {codepage} 的文字"};
-    constexpr CliText kTooLong{"the value of \"{name}\" is longer than {max} characters, more than the device takes",
-                               "“{name}”的值超过 {max} 个字符，设备无法接受"};
-    constexpr CliText kNbBand{"NBBand takes a number from 1 to 65535", "NBBand 取 1 到 65535 的数"};
-    constexpr CliText kDerived{"\"{name}\" is written through other settings (set \"DIO<n> workmode=4\" instead)",
-                               "“{name}”经由其他设置写入（请改用 set \"DIO<n> workmode=4\"）"};
-    constexpr CliText kNotAnItem{"\"{name}\" takes {items}, not \"{value}\"", "“{name}”取 {items}，不取“{value}”"};
-    const ParameterRow* row = frame.Parameters().FindParameter(name);
-    CControlUI* control = frame.PaintManager().FindControl(name);
-    if (!IsFormParameter(row) || !control) return Say(kNoParameter, {{"name", name}});
-    const std::string& codePage = DeviceCodePage().Name();
-    const CCodePage::Encoded encoded = DeviceBytesFromTerminal(text);
-    if (!encoded.ok()) return Say(kNotInCodePage, {{"name", name}, {"char", encoded.refused}, {"codepage", codePage}});
-    const std::string& value = encoded.bytes;
-    // The device's own value back as it is (a printed configuration given back) writes nothing.
-    const CCodePage::Unsendable unsendable =
-        value == row->value ? CCodePage::Unsendable{} : DeviceCodePage().FirstUnsendable(value);
-    if (unsendable.what == CCodePage::Unsendable::Control) return Say(kControl, {{"name", name}});
-    if (unsendable.what == CCodePage::Unsendable::NotText)
-        return Say(kNotText, {{"name", name}, {"bytes", unsendable.shown}, {"codepage", codePage}});
-    if (value.size() > MaxValueLength(name))
-        return Say(kTooLong, {{"name", name}, {"max", std::to_string(MaxValueLength(name))}});
-    if (row->kind == "Edit") {
-        if (name == "NBBand" && (ParseLeadingInt(value) < 1 || ParseLeadingInt(value) > 65535)) return Say(kNbBand);
-        // The form shows text, as the read does.
-        control->SetText(DeviceCodePage().ToPerson(value));
-        return "";
-    }
-    auto* combo = dynamic_cast<CComboUI*>(control);
-    const ValueDomain* domain = FindValueDomain(name);
-    if (!combo || !domain || domain->check != ValueCheck::OneOf) return Say(kDerived, {{"name", name}});
-    if (ItemIndexOfValue(*domain, value, frame.IsBg36()) < 0)
-        return Say(kNotAnItem, {{"name", name}, {"items", Join(ItemValues(*domain, frame.IsBg36()))}, {"value", text}});
-    SelectComboFromValue(*combo, name, value, frame.Parameters(), frame.IsBg36());
-    return "";
-}
-
-// Whether the parameter's control shows the value (a rule may have chosen another since).
-bool ShowsValue(CK7T40FrameWnd& frame, const std::string& name, const std::string& value)
-{
-    CControlUI* control = frame.PaintManager().FindControl(name);
-    auto* combo = dynamic_cast<CComboUI*>(control);
-    const ValueDomain* domain = FindValueDomain(name);
-    if (!combo || !domain) return true;
-    return combo->GetCurSel() == ItemIndexOfValue(*domain, value, frame.IsBg36());
-}
-
-constexpr CliText kRuleRefused{"the form's rules do not take this value of \"{name}\"; not written",
-                               "表单规则不接受“{name}”的这个值；未写入"};
 
 }  // namespace
 
@@ -347,38 +264,14 @@ int LoadVerb(CCliSession& session)
 
 int SetVerb(CCliSession& session)
 {
-    constexpr CliText kNotWritten{"{why}; not written", "{why}；未写入"};
-    constexpr CliText kNotOffered{"\"{name}\" is not offered for this device and these modes; not written",
-                                  "“{name}”对该设备及这些模式不提供；未写入"};
     if (const int status = ReadDevice(session); status != CLI_OK) return status;
-    CK7T40FrameWnd& frame = session.Frame();
-    int status = CLI_OK;
-    std::vector<std::string> applied;
+    std::vector<SettingValue> values;
     for (const std::string& argument : session.Options().arguments) {
         const std::size_t eq = argument.find('=');
-        const std::string name = argument.substr(0, eq);
-        if (const std::string why = ApplyValue(frame, name, argument.substr(eq + 1)); !why.empty()) {
-            status = session.Fail(CLI_USAGE, Say(kNotWritten, {{"why", why}}));
-            continue;
-        }
-        // A selector may show or hide the rows of the names after it.
-        Settle(session);
-        // A layout rule may refuse the value and choose another (a server count of 0 outside the
-        // M5r20; its box said why): the device's own value goes back, so nothing is written
-        // that was not asked for.
-        if (!ShowsValue(frame, name, argument.substr(eq + 1))) {
-            // (as a read shows it, a value outside the form's items too)
-            FillRow(frame.PaintManager(), frame.Parameters(), frame.IsBg36(), name);
-            Settle(session);
-            status = session.Fail(CLI_USAGE, Say(kRuleRefused, {{"name", name}}));
-            continue;
-        }
-        applied.push_back(name);
+        values.push_back({argument.substr(0, eq), argument.substr(eq + 1)});
     }
-    for (const std::string& name : applied) {
-        if (!IsWritable(*frame.Parameters().FindParameter(name), frame.OfferedPages()))
-            status = session.Fail(CLI_USAGE, Say(kNotOffered, {{"name", name}}));
-    }
+    int status = CLI_OK;
+    for (const std::string& refusal : PutSettings(session, values)) status = session.Fail(CLI_USAGE, refusal);
     return WriteChanges(
         session,
         [&] {
