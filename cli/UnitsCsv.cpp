@@ -66,7 +66,8 @@ bool ReadCsv(std::string_view text, CsvTable& table, CsvProblem& problem)
                               "with one, text after a closing quote, or a quote left open",
                               "该行不是逗号分隔值：不以引号开头的单元格中有引号、右引号后还有文字，或引号未闭合"};
     constexpr CliText kEmpty{"the file has no header row", "该文件没有标题行"};
-    constexpr CliText kCells{"the row has {count} cells, the header {header}", "该行有 {count} 个单元格，标题行有 {header} 个"};
+    constexpr CliText kCells{"the row has {count} cells, the header {header}",
+                             "该行有 {count} 个单元格，标题行有 {header} 个"};
     if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
         problem = {0, Say(kUtf16)};
         return false;
@@ -83,9 +84,8 @@ bool ReadCsv(std::string_view text, CsvTable& table, CsvProblem& problem)
     // Line by line, so that a row and an error know their line (a quoted cell may go on over
     // several: the parser keeps its state).
     for (std::size_t at = 0; at < text.size() && ok;) {
-        const std::size_t end = std::min(text.size(), text.find('\n', at) == std::string_view::npos
-                                                          ? text.size()
-                                                          : text.find('\n', at) + 1);
+        const std::size_t end = std::min(
+            text.size(), text.find('\n', at) == std::string_view::npos ? text.size() : text.find('\n', at) + 1);
         const std::string_view chunk = text.substr(at, end - at);
         ok = csv_parse(&parser, chunk.data(), chunk.size(), OnCell, OnRowEnd, &reader) == chunk.size();
         if (ok) {
@@ -115,8 +115,8 @@ bool ReadCsv(std::string_view text, CsvTable& table, CsvProblem& problem)
     const std::size_t columns = reader.rows.front().cells.size();
     for (const CsvRow& row : reader.rows)
         if (row.cells.size() != columns) {
-            problem = {row.line, Say(kCells, {{"count", std::to_string(row.cells.size())},
-                                              {"header", std::to_string(columns)}})};
+            problem = {row.line,
+                       Say(kCells, {{"count", std::to_string(row.cells.size())}, {"header", std::to_string(columns)}})};
             return false;
         }
     table.header = std::move(reader.rows.front().cells);

@@ -20,7 +20,7 @@ struct CsvTable {
 };
 
 struct CsvProblem {
-    int line = 0;  // 0: the file as a whole
+    int line = 0;      // 0: the file as a whole
     std::string what;  // in the run's language
 };
 

@@ -26,9 +26,11 @@ TEST(UnitsCsv, ReadsWhatSpreadsheetsWrite)
     };
     const Case cases[] = {
         {"plain LF", "port,LORA ID\n/dev/ttyUSB0,1\n", {{"port", "LORA ID"}, {"/dev/ttyUSB0", "1"}}},
-        {"byte-order mark, CR LF, no last line end", "\xEF\xBB\xBFport,APN\r\nCOM1,cmnet\r\nCOM2,",
+        {"byte-order mark, CR LF, no last line end",
+         "\xEF\xBB\xBFport,APN\r\nCOM1,cmnet\r\nCOM2,",
          {{"port", "APN"}, {"COM1", "cmnet"}, {"COM2", ""}}},
-        {"quotes, doubled quotes, a comma inside", "a,b\n\"x, y\",\"say \"\"hi\"\"\"\n",
+        {"quotes, doubled quotes, a comma inside",
+         "a,b\n\"x, y\",\"say \"\"hi\"\"\"\n",
          {{"a", "b"}, {"x, y", "say \"hi\""}}},
         {"a line break inside quotes stays in the cell", "a,b\n\"1\n2\",3\n", {{"a", "b"}, {"1\n2", "3"}}},
         {"blank lines and blanks around unquoted cells", "a , b\n\n  1,\" 2 \"\n\r\n", {{"a", "b"}, {"1", " 2 "}}},
@@ -66,7 +68,10 @@ TEST(UnitsCsv, RefusesWhatIsNotATableOfUnitsWithItsLine)
         {"a row with more cells", "a\n1,2\n", 2, "has 2 cells, the header 1"},
         {"not UTF-8 (GBK)", "a,b\n1,\xD6\xD0\n", 2, "not UTF-8"},
         {"a zero byte", std::string("a,b\n1,2\0x\n", 10), 2, "not UTF-8"},
-        {"UTF-16", "\xFF\xFE" "a\0,\0b\0", 0, "UTF-16"},
+        {"UTF-16",
+         "\xFF\xFE"
+         "a\0,\0b\0",
+         0, "UTF-16"},
         {"nothing", "\r\n\n", 0, "no header row"},
     };
     for (const Case& c : cases) {
