@@ -156,10 +156,13 @@ public:
     // that wait for their own command). Empty: nobody listens.
     void SetJobObserver(std::function<void(const JobResult&)> observer) { m_jobObserver = std::move(observer); }
     // dtucfg: every Save pass's list of writes goes to `plan` (as the pass made it, before
-    // anything is queued); with `dryRun`, nothing is queued.
+    // anything is queued); with `dryRun`, nothing is queued. `approve`, when set, is asked with
+    // the plan before the run begins: no, and nothing is backed up or sent (the run ends
+    // Declined).
     struct SaveHooks {
         bool dryRun = false;
         std::function<void(const WritePlan&)> plan{};
+        std::function<bool(const WritePlan&)> approve{};
     };
     void SetSaveHooks(SaveHooks hooks) { m_saveHooks = std::move(hooks); }
     // The writes a Save would queue now, sending nothing. `blocked` is set (with the reason in

@@ -128,6 +128,10 @@ void CK7T40FrameWnd::OnDeviceReadForLoad(const JobResult& result)
             m_writeRun->Report(std::move(plan), WriteRunEnd::Done, std::move(leftOut));
             return;
         }
+        if (m_saveHooks.approve && !m_saveHooks.approve(plan)) {
+            m_writeRun->Report(std::move(plan), WriteRunEnd::Declined, std::move(leftOut));
+            return;
+        }
         if (!ReviewWrites(plan, ReviewOf::Load, leftOut)) return;
         StartWriteRun(std::move(plan), std::move(leftOut));
     });

@@ -30,6 +30,10 @@ void CK7T40FrameWnd::SaveChanges()
         for (const std::string& notice : plan.notices) PostLog(notice);
         return;
     }
+    if (m_saveHooks.approve && !m_saveHooks.approve(plan)) {
+        m_writeRun->Report(std::move(plan), WriteRunEnd::Declined);
+        return;
+    }
     if (!ReviewWrites(plan, ReviewOf::Write)) return;
     StartWriteRun(std::move(plan));
 }

@@ -31,6 +31,7 @@ enum class WriteRunEnd {
     BackupFailed,     // nothing written: the backup could not be made
     NotLoaded,        // nothing written: the load was not taken (another model, a file cut short)
     NotConfirmed,     // nothing written: the user cancelled the list of writes
+    Declined,         // nothing written: the front end did not approve the writes
     PortClosed,       // the port was closed during the run
     DeviceLost,       // the device went away during the run
     LeftSettingMode,  // the device left its setting mode during the run

@@ -118,6 +118,12 @@ std::string ReadCommand(int argc, char** argv, CliOptions& options, bool& usageH
     constexpr CliText kDryRun{"--dry-run goes with load and set only", "--dry-run 只能用于 load 和 set"};
     constexpr CliText kManyPorts{"{command} works on one port: --port is given {count} times",
                                  "{command} 只针对一个端口：--port 给了 {count} 次"};
+    constexpr CliText kUnitsOnly{"--all-ports and --jobs go with provision and collect only",
+                                 "--all-ports 和 --jobs 只能用于 provision 和 collect"};
+    constexpr CliText kVarsOnly{"--vars goes with provision only", "--vars 只能用于 provision"};
+    constexpr CliText kPortsOrAll{"{command} needs --port (once for each unit) or --all-ports",
+                                  "{command} 需要 --port（每台设备一个）或 --all-ports"};
+    constexpr CliText kAllOrPorts{"--all-ports and --port exclude each other", "--all-ports 与 --port 不能同时使用"};
     constexpr CliText kVerboseQuiet{"--verbose and --quiet exclude each other", "--verbose 与 --quiet 不能同时使用"};
 
     const std::vector<std::string> positional(argv + optind, argv + argc);
@@ -133,6 +139,10 @@ std::string ReadCommand(int argc, char** argv, CliOptions& options, bool& usageH
     if (options.dryRun && !verb->dryRun) return Say(kDryRun);
     if (options.ports.size() > 1 && !verb->manyPorts)
         return Say(kManyPorts, {{"command", name}, {"count", std::to_string(options.ports.size())}});
+    if ((options.allPorts || options.jobs > 0) && !verb->manyPorts) return Say(kUnitsOnly);
+    if (!options.varsFile.empty() && !verb->vars) return Say(kVarsOnly);
+    if (verb->manyPorts && options.allPorts && !options.ports.empty()) return Say(kAllOrPorts);
+    if (verb->manyPorts && !options.allPorts && options.ports.empty()) return Say(kPortsOrAll, {{"command", name}});
     if (options.verbose && options.quiet) return Say(kVerboseQuiet);
 
     options.command = name;

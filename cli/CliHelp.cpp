@@ -4,6 +4,7 @@
 
 #include "cli/CliOptionTable.h"
 #include "cli/CliVerbs.h"
+#include "cli/TextColumns.h"
 
 #include <string>
 #include <string_view>
@@ -14,31 +15,9 @@ namespace {
 constexpr std::size_t kWidth = 80;
 constexpr std::size_t kColumn = 25;  // where descriptions start
 
-// The code point of the UTF-8 sequence at text[i]; its length in len.
-char32_t CodePoint(std::string_view text, std::size_t i, std::size_t& len)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (i + len > text.size()) len = 1;
-    if (len == 1) return lead;
-    char32_t c = lead & (0x3F >> (len - 1));
-    for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (byte(i + k) & 0x3F);
-    return c;
-}
-
-// Columns a terminal gives the character: two for the wide East Asian ones.
-std::size_t Columns(char32_t c)
-{
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-                      (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                      (c >= 0xFFE0 && c <= 0xFFE6);
-    return wide ? 2 : 1;
-}
-
 bool Wide(char32_t c)
 {
-    return Columns(c) == 2;
+    return CharacterColumns(c) == 2;
 }
 
 // Punctuation that stays on the line of the character before it, or of the one after it.
@@ -66,7 +45,7 @@ std::vector<Piece> Pieces(std::string_view text)
     bool lastWide = false;  // the last character was a wide one
     for (std::size_t i = 0; i < text.size();) {
         std::size_t len = 1;
-        const char32_t c = CodePoint(text, i, len);
+        const char32_t c = CodePointAt(text, i, len);
         const std::string_view bytes = text.substr(i, len);
         i += len;
         if (c == ' ') {
@@ -77,9 +56,9 @@ std::vector<Piece> Pieces(std::string_view text)
         const bool wide = Wide(c);
         if (!pieces.empty() && !space && (glue || Closing(c) || (!wide && !lastWide))) {
             pieces.back().text += bytes;
-            pieces.back().columns += Columns(c);
+            pieces.back().columns += CharacterColumns(c);
         } else {
-            pieces.push_back({std::string(bytes), Columns(c), space});
+            pieces.push_back({std::string(bytes), CharacterColumns(c), space});
         }
         space = false;
         glue = Opening(c);
@@ -164,12 +143,14 @@ std::string CliHelpText()
 
     std::string text = Say(kUsage) + "\n" + Fill(Say(kAbout), 0) + "\n" + Say(kCommands) + "\n";
     for (const CliVerb& verb : CliVerbs()) {
+        if (verb.hidden) continue;
         const std::string head =
             std::string("  ") + verb.name + (verb.argument ? std::string(" ") + verb.argument : "");
         text += Row(head, Say(verb.help));
     }
     text += "\n" + Say(kOptions) + "\n";
     for (const CliOptionRow& option : CliOptionRows()) {
+        if (option.hidden) continue;
         std::string head = option.letter ? std::string("  -") + option.letter + ", " : std::string("      ");
         head += std::string("--") + option.name + (option.value ? std::string("=") + option.value : "");
         text += Row(head, Say(option.help));

@@ -66,6 +66,7 @@ void CCliSession::LogOut()
         m_frame->LeaveSettingMode(kLogoutMomentMs);
         return;
     }
+    if (m_unitEvents) m_unitEvents->Phase("logout");
     bool pressed = false;
     const CliJobRun run = RunJobs([&] { pressed = Press("quit"); });
     const JobResult* last = run.Last();

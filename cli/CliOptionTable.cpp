@@ -46,6 +46,25 @@ std::string TakeTimeout(CliOptions& o, const char* value)
     return ParseNumber(value, 1, 3600, o.timeoutSeconds) ? "" : Say(kBad);
 }
 
+std::string TakeJobs(CliOptions& o, const char* value)
+{
+    constexpr CliText kBad{"--jobs takes a number of units, 1 to 1000", "--jobs 取设备台数，1 到 1000"};
+    return ParseNumber(value, 1, 1000, o.jobs) ? "" : Say(kBad);
+}
+
+std::string TakeVars(CliOptions& o, const char* value)
+{
+    constexpr CliText kNoFile{"--vars takes a file", "--vars 需要一个文件"};
+    if (!*value) return Say(kNoFile);
+    o.varsFile = value;
+    return "";
+}
+
+std::string TakeUnitEvents(CliOptions& o, const char* value)
+{
+    return ParseNumber(value, 3, 1 << 20, o.unitEventsFd) ? "" : "--unit-events takes a descriptor";
+}
+
 std::string TakeLogin(CliOptions& o, const char* value)
 {
     constexpr CliText kBad{"--login takes auto, prompt or escape", "--login 取 auto、prompt 或 escape"};
@@ -71,6 +90,30 @@ const std::vector<CliOptionRow>& CliOptionRows()
           "设备的串口（默认：列出的第一个；列出多个时 factory、clock、load 和 set 必须给出）：设备路径，"
           "如 /dev/ttyUSB0，/dev/serial/by-id 或 by-path 下的名称，或“dtucfg ports”列出的一项（COM3）"},
          TakePort},
+        {"all-ports",
+         0,
+         nullptr,
+         {"provision and collect: every port 'dtucfg ports' lists, instead of --port",
+          "provision 和 collect：“dtucfg ports”列出的每个端口，代替 --port"},
+         [](CliOptions& o, const char*) {
+             o.allPorts = true;
+             return std::string();
+         }},
+        {"vars",
+         0,
+         "UNITS.csv",
+         {"provision: each unit's own values, a CSV file: a header row, then a row per unit; the first column "
+          "names the unit (a port, or with the header match:NAME a value of NAME the unit holds), each other "
+          "column a setting (as show prints it) whose non-empty cell replaces the template's value",
+          "provision：每台设备各自的值，CSV 文件：先是标题行，然后每台设备一行；第一列指明设备（端口，或标题为 "
+          "match:名称 时该设备已有的该名称的值），其余每列是一项设置（与 show 打印的一样），非空单元格代替模板中的值"},
+         TakeVars},
+        {"jobs",
+         0,
+         "N",
+         {"provision and collect: at most N units at once (default: all)",
+          "provision 和 collect：同时最多 N 台设备（默认：全部）"},
+         TakeJobs},
         {"baud",
          'b',
          "N",
@@ -190,6 +233,16 @@ const std::vector<CliOptionRow>& CliOptionRows()
              o.quiet = true;
              return std::string();
          }},
+        {"unit-events", 0, "FD", {"", ""}, TakeUnitEvents, true},
+        {"unit-expect",
+         0,
+         "NAME=VALUE",
+         {"", ""},
+         [](CliOptions& o, const char* v) {
+             o.unitExpect = v;
+             return std::string();
+         },
+         true},
         {"help", 'h', nullptr, {"print this help and end", "打印本帮助后结束"}, nullptr},
         {"version", 'V', nullptr, {"print the version and end", "打印版本后结束"}, nullptr},
     };

@@ -30,6 +30,14 @@ struct CliOptions {
     bool yes = false;          // `factory`: no question
     bool noVerify = false;     // `load`, `set`: no read after the writes to check them
     bool force = false;        // `load`: a file made for another model too (what the device offers)
+    bool allPorts = false;     // `provision`, `collect`: every listed port
+    std::string varsFile;      // `provision`: the file of units (CSV)
+    int jobs = 0;              // `provision`, `collect`: units worked on at once; 0 = all
+    // A unit of `provision` or `collect` (a run that another dtucfg started): its progress as
+    // JSON lines on this descriptor, and the value its device must hold before anything is
+    // written ("NAME=VALUE", UTF-8).
+    int unitEventsFd = -1;
+    std::string unitExpect;
     std::string command;
     std::string argument;  // the first of the arguments
     std::vector<std::string> arguments;

@@ -82,7 +82,10 @@ bool CCliDialogs::Ask(CWindowWnd*, const Question& question)
 }
 
 CCliSession::CCliSession(CliOptions options) : m_options(std::move(options))
-{}
+{
+    if (m_options.unitEventsFd >= 0) m_unitEvents = std::make_unique<CUnitEvents>(m_options.unitEventsFd);
+    if (!m_options.unitExpect.empty()) m_writeApproval = ExpectedValueApproval(*this, m_options.unitExpect);
+}
 
 CCliSession::~CCliSession()
 {
@@ -92,6 +95,11 @@ CCliSession::~CCliSession()
 void CCliSession::RequestInterrupt()
 {
     g_interrupt.store(true);
+}
+
+bool CCliSession::InterruptRequested()
+{
+    return g_interrupt.load();
 }
 
 bool CCliSession::Interrupted() const
@@ -107,6 +115,7 @@ CControlUI* CCliSession::Find(const char* name) const
 void CCliSession::OnControlChanged(CControlUI* control, ControlChange what)
 {
     m_progress.OnControlChanged(control, what);
+    if (m_unitEvents) m_unitEvents->OnControlChanged(control, what);
     if (control == m_logPane && what == ControlChange::Text && m_options.verbose) {
         // Only for the echo: the pane's text is copied at each change.
         auto* pane = static_cast<CRichEditUI*>(control);
@@ -229,6 +238,7 @@ int CCliSession::Fail(int status, const std::string& message)
         return CLI_INTERRUPTED;
     }
     std::fprintf(stderr, "dtucfg: %s\n", message.c_str());
+    if (m_unitEvents) m_unitEvents->Message(message);
     return status;
 }
 
@@ -305,6 +315,7 @@ int CCliSession::Run()
 void CCliSession::OnJobDone(const JobResult& result)
 {
     m_doneThrough = std::max(m_doneThrough, result.job.serial);
+    if (m_unitEvents) m_unitEvents->OnJobDone(m_frame->Parameters(), result);
     m_results.push_back(result);
 }
 

@@ -16,6 +16,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/CliStreams.h"
+#include "cli/UnitEvents.h"
 #include "link/CommandJob.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +33,7 @@
 
 class CK7T40FrameWnd;
 class CMessageLoop;
+struct WritePlan;
 
 // The text with every CR taken out, for a terminal.
 std::string WithoutCarriageReturns(const std::string& text);
@@ -103,6 +106,7 @@ public:
 
     // Ctrl-C: any thread or a signal handler.
     static void RequestInterrupt();
+    static bool InterruptRequested();
 
     // --- for the verbs ---
     const CliOptions& Options() const { return m_options; }
@@ -136,6 +140,9 @@ public:
     int FormLacks(const std::string& control);
     // The port closed under the run (the device went away).
     int DeviceLost();
+    // What a run of writes must be approved by before anything is written (--unit-expect);
+    // empty: nothing.
+    const std::function<bool(const WritePlan&)>& WriteApproval() const { return m_writeApproval; }
 
     void OnControlChanged(CControlUI* control, ControlChange what) override;
     void OnControlDestroyed(CControlUI* control) override;
@@ -174,6 +181,9 @@ private:
     std::string m_refusal;             // why the port was not opened (RefusalBeforeOpen)
     std::vector<JobResult> m_results;  // finished jobs not yet collected by RunJobs
     std::uint64_t m_doneThrough = 0;   // the serial number of the latest finished job
+
+    std::unique_ptr<CUnitEvents> m_unitEvents;  // --unit-events
+    std::function<bool(const WritePlan&)> m_writeApproval;
 
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeCv;

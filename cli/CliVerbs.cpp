@@ -3,6 +3,7 @@
 #include "app/Frame.h"
 #include "cli/CliPorts.h"
 #include "cli/CliSession.h"
+#include "cli/ProvisionVerbs.h"
 #include "cli/ParameterOutput.h"
 #include "cli/QueryOutput.h"
 #include "cli/UdevRule.h"
@@ -187,6 +188,32 @@ const std::vector<CliVerb>& CliVerbs()
          .maxArguments = 1000,
          .checkArguments = CheckSetArguments,
          .dryRun = true},
+        {.name = "provision",
+         .argument = "TEMPLATE.cfg",
+         .help = {"load the template into every unit at once (each --port, or --all-ports), each with its own "
+                  "values from --vars in place: each unit read, backed up, written and checked as by load; "
+                  "a table of the units at the end (--dry-run: each unit's commands)",
+                  "把模板同时载入每台设备（每个 --port，或 --all-ports），每台放入 --vars 中它自己的值："
+                  "每台设备都像 load 那样读取、备份、写入并校验；最后打印各设备的表（--dry-run：每台设备的命令）"},
+         .needsDevice = false,
+         .run = ProvisionVerb,
+         .dryRun = true,
+         .manyPorts = true,
+         .vars = true},
+        {.name = "collect",
+         .argument = "FOLDER",
+         .help = {"every unit's configuration (each --port, or --all-ports) into FOLDER, as a .cfg file named by "
+                  "its device type and identity",
+                  "把每台设备（每个 --port，或 --all-ports）的配置存入 FOLDER，每个 .cfg 文件以设备型号和标识命名"},
+         .needsDevice = false,
+         .run = CollectVerb,
+         .manyPorts = true},
+        {.name = "collect-unit",
+         .argument = "FOLDER",
+         .help = {"", ""},
+         .needsDevice = true,
+         .run = CollectUnitVerb,
+         .hidden = true},
         {.name = "backups",
          .argument = nullptr,
          .help = {"the backups made before each run of writes, newest first (load one to put a device back)",

@@ -26,8 +26,12 @@ struct CliVerb {
     bool (*needsDeviceFor)(const std::vector<std::string>& arguments) = nullptr;
     // Takes --dry-run.
     bool dryRun = false;
-    // Takes --port more than once (every other verb works on one port).
+    // Takes --port more than once, --all-ports and --jobs (every other verb works on one port).
     bool manyPorts = false;
+    // Takes --vars.
+    bool vars = false;
+    // Not in the help: a verb for the runs dtucfg starts itself.
+    bool hidden = false;
 };
 
 const std::vector<CliVerb>& CliVerbs();

@@ -56,6 +56,7 @@ const char* EndWord(WriteRunEnd end)
     case WriteRunEnd::BackupFailed: return "backup failed";
     case WriteRunEnd::NotLoaded: return "not loaded";
     case WriteRunEnd::NotConfirmed: return "not confirmed";
+    case WriteRunEnd::Declined: return "declined";
     case WriteRunEnd::PortClosed: return "port closed";
     case WriteRunEnd::DeviceLost: return "device lost";
     case WriteRunEnd::LeftSettingMode: return "left setting mode";
@@ -87,13 +88,14 @@ void PrintJson(const CCliSession& session, const WriteReport& report)
                            {"why", l.why}});
     nlohmann::ordered_json refused = nlohmann::ordered_json::array();
     for (const std::string& notice : report.notices) refused.push_back(WithoutLineEnd(notice));
-    nlohmann::ordered_json object = {{"backup", report.backupPath.empty() ? nlohmann::ordered_json(nullptr)
-                                                                          : nlohmann::ordered_json(report.backupPath)},
-                                     {"checked", report.verify && report.end != WriteRunEnd::CheckFailed},
-                                     {"writes", writes},
-                                     {"not_written", leftOut},
-                                     {"refused_values", refused},
-                                     {"end", EndWord(report.end)}};
+    nlohmann::ordered_json object = {
+        {"backup",
+         report.backupPath.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(report.backupPath)},
+        {"checked", report.verify && report.end != WriteRunEnd::CheckFailed && report.end != WriteRunEnd::Declined},
+        {"writes", writes},
+        {"not_written", leftOut},
+        {"refused_values", refused},
+        {"end", EndWord(report.end)}};
     PrintJsonResult(object);
 }
 
@@ -158,6 +160,7 @@ int PrintWriteReport(CCliSession& session, const WriteReport& report)
     case WriteRunEnd::LeftSettingMode: failed = session.Fail(CLI_FAILED, Say(kLeftSetting)); break;
     case WriteRunEnd::GaveUp: failed = session.Fail(CLI_FAILED, Say(kGaveUp)); break;
     case WriteRunEnd::CheckFailed: failed = session.Fail(CLI_FAILED, Say(kCheckFailed)); break;
+    case WriteRunEnd::Declined: failed = CLI_FAILED; break;  // whoever declined said why
     default: break;
     }
     if (total > 0 && (accepted < total || differ > 0)) {

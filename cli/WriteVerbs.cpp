@@ -127,11 +127,14 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
     std::optional<WriteReport> report;
     const bool dryRun = session.Options().dryRun;
     if (session.Options().noVerify) frame.SetVerifyWrites(false);
-    frame.SetSaveHooks({.dryRun = dryRun, .plan = [&](const WritePlan& plan) {
-                            planned.insert(planned.end(), plan.writes.begin(), plan.writes.end());
-                            notices.insert(notices.end(), plan.notices.begin(), plan.notices.end());
-                            blocked = blocked || plan.blocked;
-                        }});
+    frame.SetSaveHooks({.dryRun = dryRun,
+                        .plan =
+                            [&](const WritePlan& plan) {
+                                planned.insert(planned.end(), plan.writes.begin(), plan.writes.end());
+                                notices.insert(notices.end(), plan.notices.begin(), plan.notices.end());
+                                blocked = blocked || plan.blocked;
+                            },
+                        .approve = session.WriteApproval()});
     frame.SetWriteReportObserver([&](const WriteReport& r) { report = r; });
     constexpr CliText kOtherModel{"not loaded: the file was made for another device type or radio module (--force "
                                   "writes the settings this device offers)",

@@ -49,14 +49,19 @@ int Run(CliOptions& options)
     // the write error is seen at the end (FinishOutput).
     const CCliSignals exitSignals;
 
-    // The chosen port is listed first, as the window would list it.
-    if (!options.port.empty()) {
+    // Every port named as the machine lists them now: COM<n> before the chosen one joins the list.
+    for (std::string& port : options.ports) {
         std::string error;
-        const std::string named = options.port;
-        if (!ResolvePortArgument(named, options.port, error)) {
+        const std::string named = port;
+        if (!ResolvePortArgument(named, port, error)) {
             std::fprintf(stderr, "dtucfg: %s\n", error.c_str());
             return CLI_USAGE;
         }
+    }
+    if (!options.ports.empty()) options.port = options.ports.front();
+    const CliVerb* verb = FindCliVerb(options.command);
+    // The chosen port is listed first, as the window would list it (a run of many units opens none itself).
+    if (!options.port.empty() && !(verb && verb->manyPorts)) {
         const char* extra = std::getenv("DTU_EXTRA_PORTS");
         const std::string ports =
             EscapeExtraPort(options.port) + (extra && *extra ? std::string(":") + extra : std::string());

@@ -83,10 +83,17 @@ std::string BackupFolder()
     return UserDataFolder() + kToolFolderName + "/backups/";
 }
 
+const std::vector<std::string>& IdentityRows()
+{
+    static const std::vector<std::string> rows = {"Modem'sID number", "Dtu manage id"};
+    return rows;
+}
+
 BackupIdentity BackupIdentityOf(const CParameterTable& table)
 {
-    BackupIdentity identity{ValueOf(table, "Device Type"), ValueOf(table, "Modem'sID number")};
-    if (identity.id.empty()) identity.id = ValueOf(table, "Dtu manage id");
+    BackupIdentity identity{ValueOf(table, "Device Type"), ""};
+    for (const std::string& row : IdentityRows())
+        if (identity.id.empty()) identity.id = ValueOf(table, row.c_str());
     return identity;
 }
 
@@ -99,8 +106,22 @@ std::string BackupFileName(const BackupIdentity& identity, std::time_t utc, int 
     return name + ".cfg";
 }
 
+std::string CollectedFileName(const BackupIdentity& identity, int attempt)
+{
+    std::string name = NamePart(identity.deviceType, "device");
+    if (!identity.id.empty()) name += "_" + NamePart(identity.id, "id");
+    if (attempt > 0) name += "-" + std::to_string(attempt + 1);
+    return name + ".cfg";
+}
+
 BackupResult WriteBackup(const std::string& folder, std::string_view reply, const BackupIdentity& identity,
                          std::time_t now)
+{
+    return WriteNewConfigFile(folder, reply, [&](int attempt) { return BackupFileName(identity, now, attempt); });
+}
+
+BackupResult WriteNewConfigFile(const std::string& folder, std::string_view reply,
+                                const std::function<std::string(int attempt)>& nameOf)
 {
     BackupResult result;
     if (folder.empty()) {
@@ -108,11 +129,11 @@ BackupResult WriteBackup(const std::string& folder, std::string_view reply, cons
         return result;
     }
     if (!MakeFolder(folder, result.error)) return result;
-    // The name is taken by an empty file of this user's alone first, so that two runs in one
-    // second (two devices of one identity) never write over each other's backup.
+    // The name is taken by an empty file of this user's alone first, so that two runs at once
+    // (two devices of one identity, in one second) never write over each other's file.
     std::string path;
     for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
-        const std::string candidate = (std::filesystem::path(folder) / BackupFileName(identity, now, attempt)).string();
+        const std::string candidate = (std::filesystem::path(folder) / nameOf(attempt)).string();
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
@@ -123,7 +144,7 @@ BackupResult WriteBackup(const std::string& folder, std::string_view reply, cons
         }
     }
     if (path.empty()) {
-        result.error = folder + ": no free name for a backup";
+        result.error = folder + ": no free name";
         return result;
     }
     std::string error;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,17 @@ struct BackupIdentity {
     std::string id;          // "Modem'sID number", else "Dtu manage id"; "" when neither holds one
 };
 BackupIdentity BackupIdentityOf(const CParameterTable& table);
+// The rows that name one device among others ("Modem'sID number", "Dtu manage id"): a device's
+// own, never to be copied from one device to the next.
+const std::vector<std::string>& IdentityRows();
 
 // "6350-L_00000001_20260101T120000Z.cfg"; a device's texts become name characters only
 // (letters, digits, '.', '-'; others '_'), at most 32 of them each. `attempt` > 0 adds "-2", ...
 std::string BackupFileName(const BackupIdentity& identity, std::time_t utc, int attempt = 0);
+
+// "6350-L_00000001.cfg": a configuration collected from a device, named as a backup is but for
+// the time. `attempt` > 0 adds "-2", ...
+std::string CollectedFileName(const BackupIdentity& identity, int attempt = 0);
 
 struct BackupResult {
     std::string path;   // the file written; "" when none was
@@ -34,6 +42,9 @@ struct BackupResult {
 // missing): never over another backup, never half a file, readable by this user only.
 BackupResult WriteBackup(const std::string& folder, std::string_view reply, const BackupIdentity& identity,
                          std::time_t now);
+// The same under the first of the names nameOf(0), nameOf(1), ... that no file of the folder has.
+BackupResult WriteNewConfigFile(const std::string& folder, std::string_view reply,
+                                const std::function<std::string(int attempt)>& nameOf);
 
 struct BackupEntry {
     std::string path;

@@ -46,6 +46,34 @@ TEST(ReplyEdit, NewValuesReadBackAndEveryOtherRowStays)
     EXPECT_EQ(ReplyWithValues(reply, {}).text, reply);
 }
 
+TEST(ReplyEdit, RowsLeftOutGoWithTheirLinesAlone)
+{
+    const std::string reply = DeviceReply();
+    const ReplyEdit edit = ReplyWithValues(reply, {{"LORA ID", "9"}}, {"Modem'sID number", "Dtu manage id", "none"});
+    ASSERT_TRUE(edit.ok()) << edit.refused;
+    CParameterTable table;
+    table.BuildParameterTable();
+    const std::set<std::string> before = RowsInReply(reply.data(), reply.size(), table);
+    const std::set<std::string> after = RowsInReply(edit.text.data(), edit.text.size(), table);
+    EXPECT_TRUE(before.count("Modem'sID number") && before.count("Dtu manage id"));
+    std::set<std::string> expected = before;
+    expected.erase("Modem'sID number");
+    expected.erase("Dtu manage id");
+    EXPECT_EQ(after, expected);
+    const CParameterTable old = Parsed(reply);
+    const CParameterTable now = Parsed(edit.text);
+    for (const std::string& name : after)
+        EXPECT_EQ(now.FindParameter(name)->value, name == "LORA ID" ? "9" : old.FindParameter(name)->value) << name;
+    // The two lines went, and nothing else.
+    std::string lines = reply;
+    for (const std::string label : {"\r\nModem's ID number:", "\r\nDtu manage id:"}) {
+        const std::size_t at = lines.find(label);
+        ASSERT_NE(at, std::string::npos) << label;
+        lines.erase(at, lines.find("\r\n", at + label.size()) - at);
+    }
+    EXPECT_EQ(edit.text, ReplyWithValues(lines, {{"LORA ID", "9"}}).text);
+}
+
 TEST(ReplyEdit, ValuesTheTextCannotCarryAreNamed)
 {
     const std::string reply = DeviceReply();
