@@ -84,11 +84,12 @@ const std::vector<CliOptionRow>& CliOptionRows()
         {"port",
          'p',
          "PORT",
-         {"the device's serial port (default: the first listed; factory, clock, load and set need it when "
-          "more than one is listed): a device path such as /dev/ttyUSB0, a /dev/serial/by-id or by-path name, "
-          "or an item of 'dtucfg ports' (COM3)",
-          "设备的串口（默认：列出的第一个；列出多个时 factory、clock、load 和 set 必须给出）：设备路径，"
-          "如 /dev/ttyUSB0，/dev/serial/by-id 或 by-path 下的名称，或“dtucfg ports”列出的一项（COM3）"},
+         {"the device's serial port (provision and collect: once per unit; default: the first listed; factory, "
+          "clock, load and set need it when more than one is listed): a device path such as /dev/ttyUSB0, a "
+          "/dev/serial/by-id or by-path name, or an item of 'dtucfg ports' (COM3)",
+          "设备的串口（provision 和 collect：每台设备一个；默认：列出的第一个；列出多个时 factory、clock、load 和 "
+          "set 必须给出）：设备路径，如 /dev/ttyUSB0，/dev/serial/by-id 或 by-path 下的名称，或“dtucfg "
+          "ports”列出的一项（COM3）"},
          TakePort},
         {"all-ports",
          0,

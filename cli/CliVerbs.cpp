@@ -190,9 +190,9 @@ const std::vector<CliVerb>& CliVerbs()
          .dryRun = true},
         {.name = "provision",
          .argument = "TEMPLATE.cfg",
-         .help = {"load the template into every unit at once (each --port, or --all-ports), each with its own "
-                  "values from --vars in place: each unit read, backed up, written and checked as by load; "
-                  "a table of the units at the end (--dry-run: each unit's commands)",
+         .help = {"the template into every unit at once (each --port, or --all-ports), each with its own values "
+                  "from --vars in place: each unit read, backed up, written and checked as load does; a table of "
+                  "the units at the end (--dry-run: each unit's commands)",
                   "把模板同时载入每台设备（每个 --port，或 --all-ports），每台放入 --vars 中它自己的值："
                   "每台设备都像 load 那样读取、备份、写入并校验；最后打印各设备的表（--dry-run：每台设备的命令）"},
          .needsDevice = false,

@@ -104,7 +104,7 @@ void ReadUnitOutput(const UnitProcess& process, UnitReportKind kind, UnitResult&
     if (!r.ok) {
         constexpr CliText kNotRun{"not started", "未启动"};
         constexpr CliText kStatus{"ended with status {status}", "以状态 {status} 结束"};
-        r.message = r.messages.empty() ? LastMessage(process.err) : r.messages.front();
+        r.message = r.messages.empty() ? LastMessage(process.err) : r.messages.back();
         if (r.message.empty())
             r.message = !process.started ? Say(kNotRun) : Say(kStatus, {{"status", std::to_string(process.status)}});
     }

@@ -17,7 +17,7 @@ struct UnitResult {
     bool ran = false;  // its run was started
     int status = -1;   // its exit status
     bool ok = false;
-    std::string message;                // why it did not end well: its run's first failure
+    std::string message;                // why it did not end well: its run's last failure
     std::vector<std::string> messages;  // every failure its run said, in order (its events)
     // provision
     std::size_t accepted = 0;
@@ -41,8 +41,8 @@ enum class UnitReportKind {
 };
 
 // What the unit's run printed (--json on standard output, its messages on standard error), read
-// into its result: a run that did not end well is told by its first failure (its last message
-// when it sent none: a crash).
+// into its result: a run that did not end well is told by its last failure, the one it ended on
+// (its last message when it sent none: a crash).
 void ReadUnitOutput(const UnitProcess& process, UnitReportKind kind, UnitResult& result);
 
 // The line a unit's progress shows once it ended: "10 written, 10 confirmed", "failed: ...".

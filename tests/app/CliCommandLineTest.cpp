@@ -102,6 +102,11 @@ TEST(CliCommandLine, UsageErrorsAreOneLineAndAHint)
         {"dtucfg -v -q ver", 2, "", "dtucfg: --verbose and --quiet exclude each other" + kTry},
         {"dtucfg -p /dev/a -p /dev/b ver", 2, "", "dtucfg: ver works on one port: --port is given 2 times" + kTry},
         {"dtucfg -n show", 2, "", "dtucfg: --dry-run goes with load and set only" + kTry},
+        {"dtucfg --jobs 2 show", 2, "", "dtucfg: --all-ports and --jobs go with provision and collect only" + kTry},
+        {"dtucfg --vars u.csv collect f", 2, "", "dtucfg: --vars goes with provision only" + kTry},
+        {"dtucfg provision t.cfg", 2, "", "dtucfg: provision needs --port (once for each unit) or --all-ports" + kTry},
+        {"dtucfg --all-ports -p /dev/a collect f", 2, "", "dtucfg: --all-ports and --port exclude each other" + kTry},
+        {"dtucfg --jobs 0 --all-ports collect f", 2, "", "dtucfg: --jobs takes a number of units, 1 to 1000" + kTry},
         // After "--" an argument that looks like an option is the command's.
         {"dtucfg ver -- -x", 2, "", "dtucfg: ver takes no argument" + kTry},
         {"dtucfg -- --help", 2, "", "dtucfg: unknown command '--help'" + kTry},

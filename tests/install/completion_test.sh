@@ -7,7 +7,7 @@ status=0
 files=$(mktemp -d /tmp/dtu-completion-XXXXXX)
 trap 'rm -rf "$files"' EXIT
 mkdir "$files/old configs"
-touch "$files/my site.cfg" "$files/notes.txt" "$files/old configs/a.cfg"
+touch "$files/my site.cfg" "$files/notes.txt" "$files/old configs/a.cfg" "$files/units.csv"
 
 # complete WORD... : what the completion offers for the last word, one answer a line.
 complete_line() {
@@ -67,6 +67,12 @@ check() {
   expect "a .cfg file for save" "$files/my site.cfg" save "$files/"
   refuse "a file that is no .cfg" "$files/notes.txt" load "$files/"
   refuse "a file that is no .cfg" "$files/notes.txt" diff "$files/my site.cfg" "$files/"
+  expect "a template for provision" "$files/my site.cfg" provision "$files/"
+  expect "a file of units" "$files/units.csv" provision t.cfg --vars "$files/u"
+  expect "a file of units after --vars=" "$files/units.csv" provision t.cfg --vars="$files/u"
+  refuse "a file of units is no .cfg" "$files/my site.cfg" provision t.cfg --vars "$files/"
+  expect "a folder for collect" "$files/old configs" collect "$files/o"
+  refuse "collect takes no file" "$files/my site.cfg" collect "$files/"
 }
 
 mode="plain bash"
