@@ -150,7 +150,7 @@ std::string CliHelpText()
     }
     text += "\n" + Say(kOptions) + "\n";
     for (const CliOptionRow& option : CliOptionRows()) {
-        if (option.hidden) continue;
+        if (!*option.help.en) continue;
         std::string head = option.letter ? std::string("  -") + option.letter + ", " : std::string("      ");
         head += std::string("--") + option.name + (option.value ? std::string("=") + option.value : "");
         text += Row(head, Say(option.help));

@@ -234,7 +234,7 @@ const std::vector<CliOptionRow>& CliOptionRows()
              o.quiet = true;
              return std::string();
          }},
-        {"unit-events", 0, "FD", {"", ""}, TakeUnitEvents, true},
+        {"unit-events", 0, "FD", {"", ""}, TakeUnitEvents},
         {"unit-expect",
          0,
          "NAME=VALUE",
@@ -242,8 +242,7 @@ const std::vector<CliOptionRow>& CliOptionRows()
          [](CliOptions& o, const char* v) {
              o.unitExpect = v;
              return std::string();
-         },
-         true},
+         }},
         {"help", 'h', nullptr, {"print this help and end", "打印本帮助后结束"}, nullptr},
         {"version", 'V', nullptr, {"print the version and end", "打印版本后结束"}, nullptr},
     };

@@ -15,9 +15,9 @@ struct CliOptionRow {
     CliText help;
     // Puts the value (nullptr for a flag) into the options: a complaint in the run's language,
     // or "". nullptr for --help and --version, which the reader handles itself.
+    // A row whose help is empty is not in the help: it is between dtucfg and the runs it starts
+    // itself.
     std::string (*take)(CliOptions& options, const char* value);
-    // Not in the help: between dtucfg and the runs it starts itself.
-    bool hidden = false;
 };
 
 const std::vector<CliOptionRow>& CliOptionRows();

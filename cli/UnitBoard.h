@@ -19,7 +19,6 @@ class CUnitBoard {
 public:
     // `live`: redrawn in place (a terminal); `quiet`: nothing at all.
     CUnitBoard(std::FILE* out, bool live, bool quiet) : m_out(out), m_live(live), m_quiet(quiet) {}
-    ~CUnitBoard() { Finish(); }
     CUnitBoard(const CUnitBoard&) = delete;
     CUnitBoard& operator=(const CUnitBoard&) = delete;
 
@@ -34,7 +33,8 @@ public:
     void Ended(std::size_t unit);
     // Redraws, when something changed.
     void Draw();
-    // The last drawing stays; the lines after it are the caller's.
+    // The last drawing stays; the lines after it are the caller's. Before anything else is
+    // printed on `out`.
     void Finish();
 
 private:

@@ -21,7 +21,7 @@ constexpr int kEventsFd = 3;  // the child's --unit-events descriptor
 constexpr int kTickMs = 100;
 
 struct Running {
-    std::size_t unit;
+    std::size_t unit = 0;
     pid_t pid = -1;
     std::array<int, 3> fds{-1, -1, -1};  // stdout, stderr, events: the read ends
     std::string events;                  // an event line not yet complete
@@ -55,8 +55,15 @@ bool Start(const std::string& program, UnitProcess& unit, Running& r)
     posix_spawn_file_actions_adddup2(&actions, pipes[0][1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipes[1][1], STDERR_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipes[2][1], kEventsFd);
+    // A process group of its own: a Ctrl-C reaches this run alone, which passes on exactly one
+    // signal to each unit (a second one would end a unit at once, without its logout).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     for (int k = 0; k < 3; ++k) {
         ::close(pipes[k][1]);
@@ -106,7 +113,7 @@ void RunUnits(const std::string& program, std::vector<UnitProcess>& units, int j
     auto lastTick = std::chrono::steady_clock::now();
     while (next < units.size() || !running.empty()) {
         if (!stopping && hooks.interrupted && hooks.interrupted()) {
-            // A Ctrl-C reached the children too; a signal to this program alone is passed on.
+            // Each unit ends as its own interrupt would: the device gets its logout.
             stopping = true;
             for (const Running& r : running) ::kill(r.pid, SIGTERM);
         }

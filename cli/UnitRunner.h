@@ -27,8 +27,9 @@ struct UnitRunHooks {
     std::function<void(std::size_t unit)> ended;
     // About ten times a second while units run (the progress display).
     std::function<void()> tick;
-    // Polled: once it holds, no more units start and the running ones are asked to end (they
-    // leave their devices as they found them).
+    // Polled: once it holds, no more units start and the running ones are asked to end, once
+    // each (they leave their devices as they found them). The units run in a process group of
+    // their own, so that a Ctrl-C on the terminal reaches this run only.
     std::function<bool()> interrupted;
 };
 

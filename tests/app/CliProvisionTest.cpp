@@ -88,9 +88,9 @@ TEST_F(CliProvisionTest, TemplateAndFileOfUnitsGiveEachUnitExactlyItsOwnWrites)
 {
     const std::string tmpl = Template({{"Access Point Name", "fleet.apn"}, {"LORA ID", "1"}});
     const std::vector<std::string> ports = {Device("00000011"), Device("00000012"), Device("00000013")};
-    const std::string csv = m_folder.Write("units.csv", "\xEF\xBB\xBFport,LORA ID,Server's Port\r\n" + ports[0] +
-                                                            ",101,7001\r\n" + ports[1] + ",102,\r\n" +
-                                                            ports[2] + ",\"103\",7003\r\n");
+    const std::string csv =
+        m_folder.Write("units.csv", "\xEF\xBB\xBFport,LORA ID,Server's Port\r\n" + ports[0] + ",101,7001\r\n" +
+                                        ports[1] + ",102,\r\n" + ports[2] + ",\"103\",7003\r\n");
     const RunResult r = Run("--json provision " + tmpl + " --vars " + csv + " " + Ports(ports));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Writes(0), (std::vector<std::string>{"AT+APN=fleet.apn", "AT+LID=101", "AT+PORT=7001"}));
@@ -133,17 +133,15 @@ TEST_F(CliProvisionTest, MatchFindsUnitsWhereverTheyArePlugged)
     const std::string tmpl = Template({});
     const std::vector<std::string> ports = {Device("00000021"), Device("00000022"), Device("00000023")};
     // Rows in another order than the ports.
-    const std::string csv = m_folder.Write("units.csv",
-                                           "match:Modem'sID number,LORA ID\n"
-                                           "00000023,203\n00000021,201\n00000022,202\n");
+    const std::string csv = m_folder.Write("units.csv", "match:Modem'sID number,LORA ID\n"
+                                                        "00000023,203\n00000021,201\n00000022,202\n");
     const RunResult r = Run("provision " + tmpl + " --vars " + csv + " --jobs 2 " + Ports(ports));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Writes(0), (std::vector<std::string>{"AT+LID=201"}));
     EXPECT_EQ(Writes(1), (std::vector<std::string>{"AT+LID=202"}));
     EXPECT_EQ(Writes(2), (std::vector<std::string>{"AT+LID=203"}));
     // Each was read before anything was written to any.
-    for (std::size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(At(k).Transcript()[1], "AT+SHOW") << k;
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(At(k).Transcript()[1], "AT+SHOW") << k;
 }
 
 TEST_F(CliProvisionTest, EachFailureIsTheUnitsOwn)
@@ -188,7 +186,8 @@ TEST_F(CliProvisionTest, ABadFileOfUnitsWritesNothingAnywhere)
         const char* says;
     };
     const Case cases[] = {
-        {"no such setting", "port,LORA-ID\n" + ports[0] + ",1\n" + ports[1] + ",2\n", "line 1: no parameter \"LORA-ID\""},
+        {"no such setting", "port,LORA-ID\n" + ports[0] + ",1\n" + ports[1] + ",2\n",
+         "line 1: no parameter \"LORA-ID\""},
         {"a port not in the run", "port,LORA ID\n" + ports[0] + ",1\n/dev/null-port,2\n", "line 3: there is no port"},
         {"a port of the run without a row", "port,LORA ID\n" + ports[0] + ",1\n", "has no row"},
         {"one unit twice", "port,LORA ID\n" + ports[0] + ",1\n" + ports[0] + ",2\n", "same unit as line 2"},
@@ -202,7 +201,8 @@ TEST_F(CliProvisionTest, ABadFileOfUnitsWritesNothingAnywhere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunResult r = Run("provision " + tmpl + " --vars " + m_folder.Write("bad.csv", c.csv) + " " + Ports(ports));
+        const RunResult r =
+            Run("provision " + tmpl + " --vars " + m_folder.Write("bad.csv", c.csv) + " " + Ports(ports));
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("nothing was written to any unit"), std::string::npos) << r.err;
@@ -230,12 +230,12 @@ TEST_F(CliProvisionTest, DryRunListsEachUnitsCommandsAndSendsNone)
 {
     const std::string tmpl = Template({{"LORA ID", "5"}});
     const std::vector<std::string> ports = {Device("00000051"), Device("00000052")};
-    const std::string csv = m_folder.Write("units.csv", "port,Access Point Name\n" + ports[0] + ",a.apn\n" +
-                                                            ports[1] + ",\n");
+    const std::string csv =
+        m_folder.Write("units.csv", "port,Access Point Name\n" + ports[0] + ",a.apn\n" + ports[1] + ",\n");
     const RunResult r = Run("--dry-run provision " + tmpl + " --vars " + csv + " " + Ports(ports));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{ports[0] + " (6350-L 00000051):", "  AT+APN=a.apn",
-                                                      "  AT+LID=5", ports[1] + " (6350-L 00000052):", "  AT+LID=5"}));
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{ports[0] + " (6350-L 00000051):", "  AT+APN=a.apn", "  AT+LID=5",
+                                                      ports[1] + " (6350-L 00000052):", "  AT+LID=5"}));
     EXPECT_EQ(Writes(0), std::vector<std::string>{});
     EXPECT_EQ(Writes(1), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path("data/dtu-config/backups")));

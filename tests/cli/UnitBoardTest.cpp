@@ -59,7 +59,8 @@ TEST(UnitBoard, ATerminalGetsEachUnitsLineRedrawnInPlace)
     const std::unique_ptr<std::FILE, decltype(&std::fclose)> many(std::tmpfile(), &std::fclose);
     CUnitBoard board(many.get(), true, false);
     board.SetUnits(Units(40));
-    for (std::size_t k = 0; k < 40; ++k) board.Unit(k).state = k < 5 ? UnitLine::Ended : k < 9 ? UnitLine::Working : UnitLine::Waiting;
+    for (std::size_t k = 0; k < 40; ++k)
+        board.Unit(k).state = k < 5 ? UnitLine::Ended : k < 9 ? UnitLine::Working : UnitLine::Waiting;
     board.Unit(8).doing = std::string(200, 'x');
     board.Draw();
     const std::string text = Written(many.get());
