@@ -155,7 +155,11 @@ bool ServerRule(LayoutContext& ctx)
     const int servers = text[0] - '0';
     if (servers == 0) {
         const ParameterRow* type = ctx.table.FindParameter("Device Type");
-        if (!type || type->value.find("M5r20") == std::string::npos) {
+        // A device that already holds 0 keeps it: putting 1 into the form would make the next
+        // Save write a count nobody chose.
+        const ParameterRow* held = ctx.table.FindParameter("ThePPPauthentication");
+        const bool deviceHoldsZero = held && held->value == "0";
+        if ((!type || type->value.find("M5r20") == std::string::npos) && !deviceHoldsZero) {
             if (ctx.messageBox)
                 ctx.messageBox(ctx.langText("Notify", "ServerCount"), ctx.ioModel == 1 ? "6350" : "6350_E");
             count->SelectItem(1);  // its notification lays out the one-server form

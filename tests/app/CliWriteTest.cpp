@@ -315,6 +315,7 @@ TEST_F(CliWriteTest, ValuesTheFormCannotShowAreNeverWrittenUnchanged)
         {{"ActivateMethod", "CTRL"}},
         {{"ActivateMethod", "MIXD"}},
         {{"ActivateMethod", "-1"}},
+        {{"ThePPPauthentication", "0"}},  // a count only another model may hold
     };
     for (const auto& values : devices) {
         SCOPED_TRACE(values[0].first + "=" + values[0].second);

@@ -395,6 +395,16 @@ TEST_P(LayoutRules, ZeroServersOnlyForTheGpsModelElseBackToOne)
         EXPECT_EQ(f.Height("ServiceGroupBox2"), 110);
         EXPECT_EQ(f.Find("ServerTitle")->GetText(), SkinLangText(GetParam(), "ModeTabItemChange", "ServerTitle1"));
     }
+    // A device that holds 0 already keeps it, whatever its model.
+    f.table.ParameterAt("Device Type").value = "6350-L";
+    f.table.ParameterAt("ThePPPauthentication").value = "0";
+    f.SelectText("ThePPPauthentication", "0");
+    f.Run(3);
+    EXPECT_TRUE(f.boxes.empty());
+    EXPECT_EQ(f.Combo("ThePPPauthentication")->GetCurSel(), 0);
+    EXPECT_EQ(f.Height("ServiceGroupBox"), 60);
+    f.table.ParameterAt("ThePPPauthentication").value = "1";
+
     // "M5r20" anywhere in the type allows it.
     f.table.ParameterAt("Device Type").value = "X-M5r20";
     f.SelectText("ThePPPauthentication", "0");
