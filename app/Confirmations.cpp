@@ -29,9 +29,13 @@ bool ConfirmFactoryReset(CWindowWnd* owner, const std::string& model, const std:
     return GetDialogs().Ask(owner, {text, Text("FactoryCaption"), Text("FactoryYes"), Text("Cancel")});
 }
 
-bool ConfirmDiscard(CWindowWnd* owner, std::size_t changes)
+bool ConfirmDiscard(CWindowWnd* owner, std::size_t changes, DiscardOf of)
 {
     if (changes == 0) return true;
-    const std::string text = FillPlace(Text(changes == 1 ? "DiscardOne" : "Discard"), "count", std::to_string(changes));
-    return GetDialogs().Ask(owner, {text, Text("DiscardCaption"), Text("DiscardYes"), Text("DiscardNo")});
+    const bool file = of == DiscardOf::FileEdits;
+    const char* key =
+        file ? (changes == 1 ? "DiscardFileOne" : "DiscardFile") : (changes == 1 ? "DiscardOne" : "Discard");
+    const std::string text = FillPlace(Text(key), "count", std::to_string(changes));
+    return GetDialogs().Ask(
+        owner, {text, Text(file ? "DiscardFileCaption" : "DiscardCaption"), Text("DiscardYes"), Text("DiscardNo")});
 }

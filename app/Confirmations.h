@@ -12,8 +12,11 @@ class CWindowWnd;
 // reported, "" when none did) and its port are named.
 bool ConfirmFactoryReset(CWindowWnd* owner, const std::string& model, const std::string& port);
 
+// Whose edits they are: the device's (not written to it yet) or an opened file's (not saved).
+enum class DiscardOf { DeviceEdits, FileEdits };
+
 // True when `changes` settings not yet written may be thrown away; no question when there are none.
-bool ConfirmDiscard(CWindowWnd* owner, std::size_t changes);
+bool ConfirmDiscard(CWindowWnd* owner, std::size_t changes, DiscardOf of = DiscardOf::DeviceEdits);
 
 // The text with each {name} replaced by the value, as plain text.
 std::string FillPlace(std::string text, const std::string& name, const std::string& value);

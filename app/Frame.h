@@ -2,6 +2,7 @@
 // switchboard: every message and notification is handed to the unit that does the work.
 #pragma once
 
+#include "app/FormFile.h"
 #include "app/LangLinkTexts.h"
 #include "app/LogPane.h"
 #include "app/Messages.h"
@@ -100,6 +101,19 @@ public:
     LRESULT SaveConfigFile();
     void SaveToFile();
     LRESULT onLoadFrommFile();
+    // Files without a device: with the port closed, "Load file" opens a file here (the form
+    // shows its values on its device's layout) and "Save file" writes the form's values as that
+    // file with those values in place.
+    LRESULT OpenConfigFile();
+    // The file into the form as the open dialog's choice would; false (the log says why) when it
+    // cannot be read, holds no whole configuration, or the port is open.
+    bool OpenConfigFileAt(const std::string& path);
+    LRESULT SaveFormToFile();
+    // The form's values into that file as "Save file" saves them with no device; false (the log
+    // or a box says why) when nothing was saved.
+    bool SaveFormToFileAt(const std::string& path);
+    // The file opened with no device, whose values the form started from.
+    const std::optional<OpenedFile>& OpenedConfigFile() const { return m_openedFile; }
     // dtucfg: a file made for another model is taken (true) or not (false) without a question
     // to the user; nothing: the user is asked.
     void SetOtherModelAnswer(std::optional<bool> answer) { m_otherModelAnswer = answer; }
@@ -271,6 +285,7 @@ private:
     CJobQueue m_jobs;
     std::string m_configPath;
     std::unique_ptr<LoadedFile> m_pendingLoad;  // a file whose device read is to come
+    std::optional<OpenedFile> m_openedFile;     // a file opened with the port closed
     std::optional<bool> m_otherModelAnswer;
     int m_layoutPending = 0;              // layout rules posted and not yet run
     std::function<void()> m_afterLayout;  // what waits for them

@@ -42,6 +42,11 @@ void CK7T40FrameWnd::OnStartCom()
     }
 
     if (!serialPort) return;
+    // The device is read into the form from now on: edits of a file opened before would go.
+    if (m_openedFile) {
+        if (!MayDiscardEdits()) return;
+        m_openedFile.reset();
+    }
     const std::string portText = serialPort->GetText();
     const int portNumber = portText.size() > 3 ? std::atoi(portText.c_str() + 3) : 0;
 

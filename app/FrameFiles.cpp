@@ -30,6 +30,7 @@ std::string Filled(std::string text, std::initializer_list<std::string> values)
 
 LRESULT CK7T40FrameWnd::SaveConfigFile()
 {
+    if (!m_port.IsOpen()) return SaveFormToFile();
     const std::optional<std::string> path = GetDialogs().SaveFile(
         this, ConfigFileFilters(m_language), ConfigDialogFolder(m_configPath), DefaultConfigFileName(m_ioModel));
     if (!path) return 0;
@@ -51,6 +52,7 @@ void CK7T40FrameWnd::SaveToFile()
 
 LRESULT CK7T40FrameWnd::onLoadFrommFile()
 {
+    if (!m_port.IsOpen()) return OpenConfigFile();
     const std::optional<std::string> path = GetDialogs().OpenFile(
         this, ConfigFileFilters(m_language), ConfigDialogFolder(m_configPath), DefaultConfigFileName(m_ioModel));
     if (!path) return 0;

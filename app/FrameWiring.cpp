@@ -293,7 +293,7 @@ bool CK7T40FrameWnd::MayDiscardEdits()
     if (plan.blocked) return true;
     std::set<std::string> settings;
     for (const PlannedWrite& write : plan.writes) settings.insert(write.name);
-    return ConfirmDiscard(this, settings.size());
+    return ConfirmDiscard(this, settings.size(), m_openedFile ? DiscardOf::FileEdits : DiscardOf::DeviceEdits);
 }
 
 std::string CK7T40FrameWnd::ProgressText(const char* key)

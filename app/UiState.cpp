@@ -8,6 +8,8 @@ const std::array<const char*, 11> kCommandControls = {
     "GetVer", "READFILELOG", "CPIN",           "CSQ",          "quit",
 };
 
+const std::array<const char*, 2> kFileControls = {"LoadFromFile", "SaveToFile"};
+
 const std::array<const char*, 3> kPortSettingControls = {"Checkcode", "BaudRate1", "SerialPort"};
 
 void SetControlEnabled(CPaintManagerUI& pm, const std::string& name, bool enabled)
@@ -34,6 +36,11 @@ void SetCommandControls(CPaintManagerUI& pm, bool enabled)
     for (const char* name : kCommandControls) SetControlEnabled(pm, name, enabled);
 }
 
+void SetFileControls(CPaintManagerUI& pm, bool enabled)
+{
+    for (const char* name : kFileControls) SetControlEnabled(pm, name, enabled);
+}
+
 void SetPortSettings(CPaintManagerUI& pm, bool enabled)
 {
     for (const char* name : kPortSettingControls) SetControlEnabled(pm, name, enabled);
@@ -54,11 +61,15 @@ LRESULT ApplyUiState(UiStateContext& ctx, bool enable, LPARAM group)
         SetControlEnabled(ctx.form, "Login", enable);
         SetPortSettings(ctx.form, !enable);
         SetDeviceState(ctx, enable);
+        // With no device on the line the file buttons open a file into the form and save it.
+        if (!enable) SetFileControls(ctx.form, true);
         break;
     case UI_GROUP_BUSY: SetCommandControls(ctx.form, enable); break;
     case UI_GROUP_PORT_OPENED:
         SetControlEnabled(ctx.form, "Login", enable);
         SetPortSettings(ctx.form, !enable);
+        // Until the login, a file could go neither into the device nor into the form.
+        if (enable) SetFileControls(ctx.form, false);
         break;
     case UI_GROUP_LOGIN_UNANSWERED: SetControlEnabled(ctx.form, "quit", enable); break;
     default: break;

@@ -14,6 +14,9 @@ struct UiStateContext {
 
 // The eleven buttons that share one enable state.
 extern const std::array<const char*, 11> kCommandControls;
+// "Load file" and "Save file": with the command controls while logged in, and on their own while
+// the port is closed (a file opened into the form and saved from it).
+extern const std::array<const char*, 2> kFileControls;
 // The port settings, enabled only while the port is closed.
 extern const std::array<const char*, 3> kPortSettingControls;
 

@@ -21,6 +21,18 @@ const char* const kCommandControls[] = {"Save",    "Load",   "RestoreFactory", "
                                         "SetTime", "GetVer", "READFILELOG",    "CPIN",         "CSQ",
                                         "quit"};
 
+// With the port closed the file buttons work on files alone; the other commands are off.
+bool ClosedPortState(CK7T40FrameWnd& frame)
+{
+    for (const char* name : kCommandControls) {
+        const std::string button = name;
+        const bool file = button == "LoadFromFile" || button == "SaveToFile";
+        CControlUI* c = frame.PaintManager().FindControl(name);
+        if (!c || c->IsEnabled() != file) return false;
+    }
+    return true;
+}
+
 bool AllEnabled(FrameFixture& f, bool enabled, CK7T40FrameWnd& frame)
 {
     (void)f;
@@ -74,7 +86,7 @@ TEST_F(DeviceSessionTest, OpensLogsInByThePromptReadsAndCloses)
     EXPECT_EQ(Find("Open")->GetText(), GetLangText("OnStartCom", "Open"));
     EXPECT_FALSE(m_frame->IsLoggedIn());
     EXPECT_EQ(Find("DeviceState")->GetText(), GetLangText("SetDeviceState", "szLoginOff"));
-    EXPECT_TRUE(AllEnabled(*this, false, *m_frame));
+    EXPECT_TRUE(ClosedPortState(*m_frame));
     EXPECT_FALSE(Find("Login")->IsEnabled());
     for (const char* name : {"SerialPort", "BaudRate1", "Checkcode"}) EXPECT_TRUE(Find(name)->IsEnabled()) << name;
     EXPECT_NE(LogText().find(GetLangText("OnStartCom", "CloseNotice", "\r\n")), std::string::npos);

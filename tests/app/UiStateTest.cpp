@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "TempLanguageIni.h"
 #include "app/Messages.h"
 
@@ -41,11 +44,26 @@ struct UiForm {
     }
 };
 
-enum Effect { Keep, Follow, Oppose };
+// On: enabled either way (the file buttons of a closed port); OffIfEnabled: off when the group
+// turns on, else kept (the file buttons once a port opens).
+enum Effect { Keep, Follow, Oppose, On, OffIfEnabled };
 
 bool Expected(Effect e, bool enable, bool before)
 {
-    return e == Keep ? before : e == Follow ? enable : !enable;
+    switch (e) {
+    case Keep: return before;
+    case Follow: return enable;
+    case Oppose: return !enable;
+    case On: return true;
+    case OffIfEnabled: return enable ? false : before;
+    }
+    return before;
+}
+
+bool IsFileControl(const char* name)
+{
+    return std::find_if(kFileControls.begin(), kFileControls.end(),
+                        [&](const char* file) { return std::string(file) == name; }) != kFileControls.end();
 }
 
 }  // namespace
@@ -62,14 +80,15 @@ TEST_F(UiState, GroupsEnableTheirControls)
         LPARAM group;
         Effect commands, login, portSettings;
         bool setsDeviceState;
+        Effect files;  // "Load file" and "Save file", which work on files while the port is closed
     };
     const Case cases[] = {
-        {UI_GROUP_LOGIN, Follow, Oppose, Keep, true},
-        {UI_GROUP_PORT, Follow, Follow, Oppose, true},
-        {UI_GROUP_BUSY, Follow, Keep, Keep, false},
-        {UI_GROUP_PORT_OPENED, Keep, Follow, Oppose, false},
-        {5, Keep, Keep, Keep, false},
-        {-1, Keep, Keep, Keep, false},
+        {UI_GROUP_LOGIN, Follow, Oppose, Keep, true, Follow},
+        {UI_GROUP_PORT, Follow, Follow, Oppose, true, On},
+        {UI_GROUP_BUSY, Follow, Keep, Keep, false, Follow},
+        {UI_GROUP_PORT_OPENED, Keep, Follow, Oppose, false, OffIfEnabled},
+        {5, Keep, Keep, Keep, false, Keep},
+        {-1, Keep, Keep, Keep, false, Keep},
     };
     for (const Case& c : cases) {
         for (bool enable : {true, false}) {
@@ -82,7 +101,8 @@ TEST_F(UiState, GroupsEnableTheirControls)
                 const std::string where = "group " + std::to_string(c.group) + " enable " + std::to_string(enable) +
                                           " before " + std::to_string(before);
                 for (const char* name : kCommandControls)
-                    EXPECT_EQ(f.Enabled(name), Expected(c.commands, enable, before)) << name << ", " << where;
+                    EXPECT_EQ(f.Enabled(name), Expected(IsFileControl(name) ? c.files : c.commands, enable, before))
+                        << name << ", " << where;
                 EXPECT_EQ(f.Enabled("Login"), Expected(c.login, enable, before)) << where;
                 for (const char* name : kPortSettingControls)
                     EXPECT_EQ(f.Enabled(name), Expected(c.portSettings, enable, before)) << name << ", " << where;

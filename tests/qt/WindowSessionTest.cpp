@@ -50,6 +50,10 @@ const char* const kCommandControls[] = {"Save",    "Load",   "RestoreFactory", "
                                         "SetTime", "GetVer", "READFILELOG",    "CPIN",         "CSQ",
                                         "quit"};
 const char* const kPortSettings[] = {"SerialPort", "BaudRate1", "Checkcode"};
+// The commands that need a device: with the port closed, the file buttons work on files alone.
+const char* const kDeviceCommands[] = {"Save", "Load", "RestoreFactory", "SetTime", "GetVer", "READFILELOG", "CPIN",
+                                       "CSQ",  "quit"};
+const char* const kFileButtons[] = {"LoadFromFile", "SaveToFile"};
 
 // Every enable change a widget goes through, as it happens (a busy spell may be too short to be
 // seen between two looks).
@@ -146,6 +150,11 @@ protected:
         }
         return true;
     }
+    bool ClosedPortState()
+    {
+        return WidgetsEnabled(std::begin(kDeviceCommands), std::end(kDeviceCommands), false) &&
+               WidgetsEnabled(std::begin(kFileButtons), std::end(kFileButtons), true);
+    }
     bool CommandsEnabled(bool enabled)
     {
         return WidgetsEnabled(std::begin(kCommandControls), std::end(kCommandControls), enabled);
@@ -183,7 +192,7 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets)
     StartDevice(options);
     CreateFrame();
     EXPECT_TRUE(m_top->isVisible());
-    EXPECT_TRUE(CommandsEnabled(false));
+    EXPECT_TRUE(ClosedPortState());
 
     Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath() + " (pseudo-terminal)"));
     ClickWidget("Open");
@@ -260,7 +269,7 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets)
     EXPECT_FALSE(m_frame->Port().IsOpen());
     EXPECT_TRUE(PumpUntil([&] { return state->text() == Lang("SetDeviceState", "szLoginOff"); }));
     EXPECT_EQ(WithoutMnemonic(As<QAbstractButton>("Open")->text()), Lang("OnStartCom", "Open"));
-    EXPECT_TRUE(CommandsEnabled(false));
+    EXPECT_TRUE(ClosedPortState());
     EXPECT_FALSE(WidgetOf("Login")->isEnabled());
     EXPECT_TRUE(WidgetsEnabled(std::begin(kPortSettings), std::end(kPortSettings), true));
     EXPECT_TRUE(m_dialogs.GetBoxes().empty());

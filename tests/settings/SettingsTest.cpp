@@ -318,6 +318,8 @@ TEST(LanguageFiles, EveryTextExistsInBothLanguages)
         {"onLoadFrommFile",
          {"ReadError", "Cut", "OtherModel", "OtherModelYes", "OtherModelNo", "NotLoaded", "LeftOut", "NotOffered",
           "NotWritten", "NoItem"}},
+        {"OpenFile",
+         {"Opened", "ReadError", "Cut", "NoConfiguration", "NoFile", "NotSaved", "CannotCarry", "TooLong", "Saved"}},
         {"SaveToFile", {"OpenError"}},
         {"WriteReview",
          {"Caption", "Write", "WriteOne", "Load", "LoadOne", "Setting", "Device", "New", "Command", "Note", "Extra",
