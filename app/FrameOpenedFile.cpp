@@ -59,7 +59,8 @@ bool CK7T40FrameWnd::OpenConfigFileAt(const std::string& path)
     const LoadedFile file = ReadLoadedFile(path, *text);
     // Saving what a cut read left would cut the file.
     if (cut || file.read.cut) {
-        AppendLog(Placed(Text("Cut"), {file.read.lastRow, std::to_string(cut ? kConfigFileReadLimit : kShowReadLimit)}));
+        AppendLog(
+            Placed(Text("Cut"), {file.read.lastRow, std::to_string(cut ? kConfigFileReadLimit : kShowReadLimit)}));
         return false;
     }
     if (!file.read.Complete()) {

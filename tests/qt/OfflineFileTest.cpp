@@ -29,7 +29,8 @@ protected:
         SimOptions options;
         options.deviceType = "6350-Z";
         options.initialValues = {{"Access Point Name", "cmnet.site"}, {"ZigBee_RFchannel", "11"}};
-        ASSERT_TRUE(WriteConfigFile(m_files.Path("unit.cfg"), CSimConsole(options, CSimConsole::Clock::now()).ShowReply()));
+        ASSERT_TRUE(
+            WriteConfigFile(m_files.Path("unit.cfg"), CSimConsole(options, CSimConsole::Clock::now()).ShowReply()));
         Settle();
     }
     void TearDown() override { CloseWindow(); }
@@ -108,8 +109,7 @@ TEST_P(OfflineFileTest, EditedValuesReadBackAndTheRestStays)
     const std::size_t asked = m_dialogs.GetQuestions().size();
     Click("Open");  // answered no: the port stays closed, the edit stays
     ASSERT_TRUE(PumpUntil([&] { return m_dialogs.GetQuestions().size() > asked; }));
-    EXPECT_EQ(m_dialogs.GetQuestions().back().text,
-              FillPlace(GetLangText("Confirm", "DiscardFileOne"), "count", "1"));
+    EXPECT_EQ(m_dialogs.GetQuestions().back().text, FillPlace(GetLangText("Confirm", "DiscardFileOne"), "count", "1"));
     EXPECT_FALSE(m_frame->Port().IsOpen());
     EXPECT_EQ(Find("Access Point Name")->GetText(), "site-c.apn");
 }
