@@ -201,7 +201,7 @@ LRESULT CK7T40FrameWnd::OnClose(UINT, WPARAM, LPARAM, bool& handled)
 void CK7T40FrameWnd::OnTimer(UINT_PTR id)
 {
     if (id == TIMER_LOGIN_KEY) {
-        m_port.Write("s", 1);
+        m_port.Write(kLoginKey, 1);
     } else if (id == TIMER_HELP) {
         InitValue();
         KillTimer(TIMER_HELP);

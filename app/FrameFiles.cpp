@@ -10,8 +10,6 @@
 #include "ui/Dialogs.h"
 
 namespace {
-constexpr const char* kShowCommand = "\r\nAT+SHOW\r\n";
-
 // The text with each "%s" or "%d" filled in turn.
 std::string Filled(std::string text, std::initializer_list<std::string> values)
 {
@@ -35,7 +33,7 @@ LRESULT CK7T40FrameWnd::SaveConfigFile()
         this, ConfigFileFilters(m_language), ConfigDialogFolder(m_configPath), DefaultConfigFileName(m_ioModel));
     if (!path) return 0;
     m_configPath = *path;
-    m_jobs.PushJob({KIND_READ_FOR_SAVE, kShowCommand, "", ""});
+    m_jobs.PushJob(JobOf(KIND_READ_FOR_SAVE));
     return 0;
 }
 
@@ -73,7 +71,7 @@ LRESULT CK7T40FrameWnd::onLoadFrommFile()
     }
     // The device is read first: the form then follows the device, with the file's values.
     m_pendingLoad = std::make_unique<LoadedFile>(std::move(file));
-    m_jobs.PushJob({KIND_READ_FOR_LOAD, kShowCommand, "", ""});
+    m_jobs.PushJob(JobOf(KIND_READ_FOR_LOAD));
     return 0;
 }
 

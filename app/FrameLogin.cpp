@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "app/settings/Settings.h"
+#include "link/DeviceCommands.h"
 
 namespace {
 
-constexpr const char* kLogout = "\r\nat+quit\r\n";
 // A login with no answer after this long is most likely a device left in setting mode.
 constexpr unsigned kLoginHintMs = 5000;
 
@@ -18,8 +18,8 @@ constexpr unsigned kLoginHintMs = 5000;
 void CK7T40FrameWnd::LeaveSettingMode(int waitMs)
 {
     if (!m_loggedIn || !m_port.IsOpen()) return;
-    m_port.Write(kLogout, static_cast<int>(std::char_traits<char>::length(kLogout)));
-    AppendLog(m_linkTexts.Text(LinkText::Send) + ":" + kLogout);
+    m_port.Write(kQuitCommand, static_cast<int>(std::char_traits<char>::length(kQuitCommand)));
+    AppendLog(m_linkTexts.Text(LinkText::Send) + ":" + kQuitCommand);
     if (waitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(waitMs * m_timeoutMultiplier.load()));
 }
 

@@ -7,6 +7,7 @@
 #include "app/settings/Settings.h"
 #include "form/GroupVisibility.h"
 #include "form/TabStrip.h"
+#include "link/DeviceCommands.h"
 #include "link/PortList.h"
 #include "params/AcceptedWrite.h"
 #include "params/FormFill.h"
@@ -76,8 +77,8 @@ LoginSequenceContext CK7T40FrameWnd::LoginContext()
 {
     return LoginSequenceContext{
         .sendEscape = [this] { m_dialog->OnLogin(); },
-        .sendKey = [this] { m_port.Write("s", 1); },
-        .sendProbe = [this] { m_loginProbe = m_jobs.PushJob({.kind = KIND_VERSION, .command = "\r\nAt+VER\r\n"}); },
+        .sendKey = [this] { m_port.Write(kLoginKey, 1); },
+        .sendProbe = [this] { m_loginProbe = m_jobs.PushJob({.kind = KIND_VERSION, .command = kProbeCommand}); },
         .setDeadline =
             [this](std::chrono::milliseconds wait) {
                 if (wait.count() > 0) SetTimer(TIMER_LOGIN_STEP, static_cast<unsigned>(wait.count()));
@@ -122,10 +123,9 @@ WorkerContext CK7T40FrameWnd::MakeWorkerContext()
             [this](const std::string& name, const std::string& value) {
                 RecordAcceptedWrite(m_pm, m_params, m_bg36, name, value);
             },
-        .saveToFile = [this] { SaveToFile(); },
-        // Kind 6's reply comes with the job's result (OnDeviceReadForLoad).
-        .parseAndSave = {},
-        .showNetMode = [this] { ShowNetMode(m_pm, m_received); },
+        // KIND_READ_FOR_LOAD's reply comes with the job's result (OnDeviceReadForLoad).
+        .handOvers = {{KIND_READ_FOR_SAVE, [this] { SaveToFile(); }},
+                      {KIND_NET_MODE, [this] { ShowNetMode(m_pm, m_received); }}},
         .secrets = &m_secrets,
         .timeoutScalePercent = m_timeoutScalePercent,
         // The reply is copied here, before the next job clears the buffer.

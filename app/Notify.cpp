@@ -6,6 +6,7 @@
 
 #include "app/Messages.h"
 #include "app/settings/Settings.h"
+#include "link/DeviceCommands.h"
 
 namespace {
 
@@ -69,11 +70,13 @@ bool OneOf(const std::string& name, const std::array<const char*, N>& names)
 
 void Push(NotifyContext& ctx, int kind, std::string command)
 {
-    if (!ctx.pushJob) return;
-    CommandJob job;
-    job.kind = kind;
-    job.command = std::move(command);
-    ctx.pushJob(job);
+    if (ctx.pushJob) ctx.pushJob({.kind = kind, .command = std::move(command)});
+}
+
+// A job with its kind's own command.
+void Push(NotifyContext& ctx, int kind)
+{
+    if (ctx.pushJob) ctx.pushJob(JobOf(kind));
 }
 
 void Post(NotifyContext& ctx, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
@@ -117,11 +120,11 @@ void OnClick(NotifyContext& ctx, CControlUI* sender)
     } else if (name == "HelpBtn") {
         Call(ctx.showHelp);
     } else if (name == "Load") {
-        Push(ctx, KIND_READ_CONFIG, "\r\nAT+SHOW\r\n");
+        Push(ctx, KIND_READ_CONFIG);
     } else if (name == "Save") {
         Call(ctx.saveChanges);
     } else if (name == "RestoreFactory") {
-        if (!ctx.confirmFactory || ctx.confirmFactory()) Push(ctx, KIND_FACTORY, "\r\nAT+FACTORY\r\n");
+        if (!ctx.confirmFactory || ctx.confirmFactory()) Push(ctx, KIND_FACTORY);
     } else if (name == "Login") {
         Call(ctx.onLogin);
     } else if (name == "SaveToFile") {
@@ -131,17 +134,17 @@ void OnClick(NotifyContext& ctx, CControlUI* sender)
     } else if (name == "SetTime") {
         Call(ctx.onSetTime);
     } else if (name == "READFILELOG") {
-        Push(ctx, KIND_READ_LOG, "at+READFILELOG\r\n");
+        Push(ctx, KIND_READ_LOG);
     } else if (name == "CPIN") {
-        Push(ctx, KIND_SIM, ctx.bg36 ? "\r\nAt+CPIN?\r\n" : "\r\nAt+CIMI\r\n");
+        Push(ctx, KIND_SIM, ctx.bg36 ? kSimCommandBg36 : kSimCommand);
     } else if (name == "CSQ") {
-        Push(ctx, KIND_SIGNAL, "At+CSQ\r\n");
+        Push(ctx, KIND_SIGNAL);
     } else if (name == "GetVer") {
-        Push(ctx, KIND_VERSION, "At+VER\r\n");
+        Push(ctx, KIND_VERSION);
     } else if (name.find("AT+") != std::string::npos) {
         Push(ctx, KIND_RAW, name + "\r\n");
     } else if (name == "quit") {
-        Push(ctx, KIND_QUIT, "\r\nat+quit\r\n");
+        Push(ctx, KIND_QUIT);
         // The command controls go off at once, before the device answers.
         Post(ctx, UM_UI_STATE, 0, UI_GROUP_LOGIN);
     } else if (name == "TabLeft") {
@@ -203,7 +206,7 @@ void OnItemSelect(NotifyContext& ctx, CControlUI* sender)
 
 void OnSetFocus(NotifyContext& ctx, CControlUI* sender)
 {
-    if (sender->GetName() == "FINDNETMODE" && ctx.loggedIn) Push(ctx, KIND_NET_MODE, "AT+FINDNETMODE\r\n");
+    if (sender->GetName() == "FINDNETMODE" && ctx.loggedIn) Push(ctx, KIND_NET_MODE);
 }
 
 void OnKillFocus(NotifyContext& ctx, CControlUI* sender)

@@ -3,30 +3,26 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "link/CommandJob.h"
+#include "link/JobKinds.h"
 #include "ui/Controls.h"
 #include "ui/PaintManager.h"
 
-bool IsConfigurationRead(int kind)
-{
-    return kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE || kind == KIND_READ_FOR_LOAD ||
-           kind == KIND_READ_BACK;
-}
-
 void CProgressView::OnReceived(int kind, std::size_t received, std::size_t queued)
 {
-    if (IsConfigurationRead(kind)) ShowRead(kind, received);
-    else if (kind == KIND_WRITE) ShowWrites(m_writesDone, m_writesDone + 1 + queued);
+    const JobKind& row = JobKindOf(kind);
+    if (row.configurationRead) ShowRead(kind, received);
+    else if (row.progress == ProgressShown::Write) ShowWrites(m_writesDone, m_writesDone + 1 + queued);
 }
 
 void CProgressView::OnJobDone(int kind, bool answered, std::size_t answerBytes, std::size_t queued)
 {
-    if (IsConfigurationRead(kind)) {
+    const JobKind& row = JobKindOf(kind);
+    if (row.configurationRead) {
         // The next read is measured against this one.
         if (answered && answerBytes > 0) m_expected = answerBytes;
         if (answered) Show(1, 1, ReadText(kind) + "100%", false);
         else OnIdle();
-    } else if (kind == KIND_WRITE) {
+    } else if (row.progress == ProgressShown::Write) {
         ++m_writesDone;
         ShowWrites(m_writesDone, m_writesDone + queued);
     }
@@ -40,7 +36,8 @@ void CProgressView::OnIdle()
 
 std::string CProgressView::ReadText(int kind) const
 {
-    const auto& text = kind == KIND_READ_BACK && m_ctx.checkText ? m_ctx.checkText : m_ctx.readText;
+    const bool check = JobKindOf(kind).progress == ProgressShown::Check;
+    const auto& text = check && m_ctx.checkText ? m_ctx.checkText : m_ctx.readText;
     return text ? text() + " " : std::string();
 }
 

@@ -46,6 +46,3 @@ private:
     std::size_t m_expected = kTypicalReplyBytes;
     std::size_t m_writesDone = 0;  // in the current run of work
 };
-
-// Whether a job kind reads the whole configuration.
-bool IsConfigurationRead(int kind);

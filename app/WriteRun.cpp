@@ -11,7 +11,6 @@
 namespace {
 
 constexpr const char* kSection = "WriteRun";
-constexpr const char* kShowCommand = "\r\nAT+SHOW\r\n";
 
 // The text with each "%s" or "%d" filled in turn.
 std::string Filled(std::string text, std::initializer_list<std::string> values)
@@ -172,7 +171,7 @@ bool CWriteRun::OnJobDone(const JobResult& result)
 
 void CWriteRun::QueueCheck()
 {
-    m_checkSerial = m_ctx.pushJob ? m_ctx.pushJob({KIND_READ_BACK, kShowCommand, "", ""}) : 0;
+    m_checkSerial = m_ctx.pushJob ? m_ctx.pushJob(JobOf(KIND_READ_BACK)) : 0;
     if (m_checkSerial == 0) Finish();
 }
 

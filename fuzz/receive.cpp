@@ -18,15 +18,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
-constexpr int kKinds[] = {KIND_NONE,   KIND_LOGIN_WAIT,   KIND_READ_CONFIG,   KIND_WRITE,
-                          KIND_LOGIN,  KIND_FACTORY,      KIND_READ_FOR_SAVE, KIND_READ_FOR_LOAD,
-                          KIND_QUIT,   KIND_NET_MODE,     KIND_VERSION,       KIND_SIM,
-                          KIND_SIGNAL, KIND_SIGNAL_RETRY, KIND_READ_LOG,      14,
-                          KIND_RAW};
-constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
+// Every kind of the table, and a number that is no kind.
+constexpr int kNoKind = 14;
+
+const std::vector<int>& Kinds()
+{
+    static const std::vector<int> kinds = [] {
+        std::vector<int> all;
+        for (const JobKind& row : JobKinds()) all.push_back(row.kind);
+        all.push_back(kNoKind);
+        return all;
+    }();
+    return kinds;
+}
 constexpr std::size_t kMaxBlock = 4095;
 
 class NullPort : public ISerialLink {
@@ -63,7 +71,8 @@ std::size_t Occurrences(std::string_view text, std::string_view part)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3) return 0;
-    std::size_t kindAt = data[0] % kKindCount;
+    const std::vector<int>& kinds = Kinds();
+    std::size_t kindAt = data[0] % kinds.size();
     const bool loggedInFlag = data[1] & 1;
     const std::size_t cutCount = data[2];
     if (size < 3 + cutCount) return 0;
@@ -72,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t byteCount = size - 3 - cutCount;
 
     CReceiveBuffer rx;
-    std::atomic<int> pending{kKinds[kindAt]};
+    std::atomic<int> pending{kinds[kindAt]};
     CManualResetEvent event;
     CJobQueue jobs;
     NullPort port;
@@ -104,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool firstPass = cut < cutCount;
             const std::uint8_t b = cuts[cut++ % cutCount];
             if (b == 0xFF && firstPass) {
-                kindAt = (kindAt + 1) % kKindCount;
-                pending.store(kKinds[kindAt]);
+                kindAt = (kindAt + 1) % kinds.size();
+                pending.store(kinds[kindAt]);
                 event.Reset();
                 rx.ClearReceived();
                 joined = false;

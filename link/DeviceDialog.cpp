@@ -5,11 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-namespace {
-constexpr const char* kShowCommand = "\r\nAT+SHOW\r\n";
-constexpr const char* kSignalCommand = "At+CSQ\r\n";
-}  // namespace
-
 CDeviceDialog::CDeviceDialog(DeviceDialogContext context)
     : m_ctx(std::move(context)), m_masker(m_ctx.secrets ? LogMasker(*m_ctx.secrets) : LogMasker())
 {}
@@ -85,14 +80,19 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
 {
     // Whole lines only: "OK" inside a value or in the echo of the command ends nothing.
     const ReplyFacts& lines = rx.Facts();
+    const JobKind& row = JobKindOf(kind);
     Effects fx;
     auto complete = [&fx](bool setEvent) {
         fx.setEvent = setEvent;
         fx.done = true;
     };
+    auto queue = [&fx](int next) {
+        if (next != KIND_NONE) fx.jobs.push_back(JobOf(next));
+    };
 
-    switch (kind) {
-    case KIND_LOGIN_WAIT:
+    switch (row.end) {
+    case ReplyEnd::None: break;
+    case ReplyEnd::Prompt:
         if (lines.enterSetting) {
             fx.stopTimer = true;
             rx.Clear();
@@ -101,17 +101,7 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
             complete(false);
         }
         break;
-    case KIND_READ_CONFIG:
-        // A configuration ends with the "OK" line after its last line.
-        if (lines.okAfterLabel) complete(true);
-        break;
-    case KIND_WRITE:
-    case KIND_VERSION:
-    case KIND_SIM:
-    case KIND_RAW:
-        if (lines.ok || lines.error) complete(true);
-        break;
-    case KIND_LOGIN:
+    case ReplyEnd::Login:
         if (lines.enterSetting) {
             fx.uiStates.push_back(true);
             fx.entered = LoginWay::Escape;
@@ -120,17 +110,23 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
             complete(true);
         }
         break;
-    case KIND_FACTORY:
+    case ReplyEnd::Ok:
+    case ReplyEnd::OkOrError:
         if (lines.ok) {
             complete(true);
-            fx.jobs.push_back({KIND_READ_CONFIG, kShowCommand, "", ""});
-        } else if (lines.error) {
+            queue(row.nextOnOk);
+            // The command controls go off at once; the worker ends the login.
+            if (row.after == AfterReply::LoggedOut) fx.uiStates.push_back(false);
+        } else if (lines.error && row.end == ReplyEnd::OkOrError) {
             complete(true);
+            queue(row.nextOnError);
         }
         break;
-    case KIND_READ_FOR_SAVE:
-    case KIND_READ_FOR_LOAD:
-    case KIND_READ_BACK:
+    case ReplyEnd::Configuration:
+        // A configuration ends with the "OK" line after its last line.
+        if (lines.okAfterLabel) complete(true);
+        break;
+    case ReplyEnd::ConfigurationOrError:
         if (lines.startLabel) {
             if (lines.okAfterLabel) complete(true);
         } else if (lines.error) {
@@ -138,42 +134,21 @@ CDeviceDialog::Effects CDeviceDialog::MatchReply(int kind, CReceiveBuffer::Held&
             complete(false);
         }
         break;
-    case KIND_QUIT:
-        if (lines.ok) {
-            complete(true);
-            fx.uiStates.push_back(false);
-        }
-        break;
-    case KIND_NET_MODE:
-    case KIND_SIGNAL_RETRY:
-    case KIND_READ_LOG:
-        // The network-mode query has no refusal: an ERROR line there is not its answer.
-        if (lines.ok || (kind != KIND_NET_MODE && lines.error)) complete(true);
-        break;
-    case KIND_SIGNAL:
-        if (lines.ok) {
-            complete(true);
-        } else if (lines.error) {
-            complete(true);
-            fx.jobs.push_back({KIND_SIGNAL_RETRY, kSignalCommand, "", ""});
-        }
-        break;
-    default: break;
     }
     return fx;
 }
 
 void CDeviceDialog::OnLogin()
 {
-    m_ctx.received.ArmReceived("+++");
+    m_ctx.received.ArmReceived(kEscapeSequence);
     if (m_ctx.stopLoginTimer) m_ctx.stopLoginTimer();
-    ComSend("+++");
+    ComSend(kEscapeSequence);
     m_ctx.pendingKind.store(KIND_LOGIN);
 }
 
 void CDeviceDialog::OnSetTime()
 {
-    m_ctx.jobs.PushJob({KIND_WRITE, ClockCommand(FormatLocalTime()), "", ""});
+    m_ctx.jobs.PushJob({.kind = KIND_WRITE, .command = ClockCommand(FormatLocalTime())});
 }
 
 void CDeviceDialog::ComSend(const std::string& text)
@@ -197,11 +172,6 @@ std::string FormatLocalTime()
     std::tm local{};
     localtime_r(&now, &local);
     return FormatLocalTime(local);
-}
-
-std::string ClockCommand(const std::string& timeText)
-{
-    return "AT+EXCCLK=\"" + timeText + "\",5\r\n";
 }
 
 std::optional<std::string> NetModeText(const char* data, std::size_t length)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/CommandJob.h"
+#include "link/DeviceCommands.h"
 #include "link/JobQueue.h"
 #include "link/LinkCallbacks.h"
 #include "link/LinkTexts.h"
@@ -88,8 +89,6 @@ private:
 // "%04d/%02d/%02d,%02d:%02d:%02d" of the given time, or of the local time now.
 std::string FormatLocalTime(const std::tm& time);
 std::string FormatLocalTime();
-// The clock command for that time text.
-std::string ClockCommand(const std::string& timeText);
 
 // The text to show in "FINDNETMODE" for the reply in the buffer: what stands between
 // "+FINDNETMODE:" and the next CR LF, at most 39 characters. Nothing when the buffer holds more

@@ -29,8 +29,7 @@ long long LateAnswerGraceMs(int multiplier)
 
 long long JobTimeoutMs(int kind, int multiplier)
 {
-    const bool longRead = kind == KIND_READ_CONFIG || kind == KIND_READ_FOR_SAVE || kind == KIND_READ_FOR_LOAD ||
-                          kind == KIND_READ_BACK || kind == KIND_READ_LOG;
+    const bool longRead = JobKindOf(kind).timeout == ReplyTimeout::Long;
     return (longRead ? kLongTimeoutMs : kShortTimeoutMs) * (multiplier < 1 ? 1 : multiplier);
 }
 
@@ -195,17 +194,18 @@ void CWorker::AbortJob()
 
 void CWorker::ActOnReply(const CommandJob& job)
 {
-    switch (job.kind) {
-    case KIND_READ_CONFIG:
+    switch (JobKindOf(job.kind).after) {
+    case AfterReply::ShowConfiguration:
         if (m_ctx.received.Length() > kShowMinBytes) m_ctx.main.SendMessage(UM_SHOW_DONE, 0, 0);
         break;
-    case KIND_WRITE: ReportResult(LinkText::SaveSuccess, LinkText::SaveError, &job); break;
-    case KIND_FACTORY: ReportResult(LinkText::FactorySuccess, LinkText::FactoryError, nullptr); break;
-    case KIND_READ_FOR_SAVE: RunOnMain(m_ctx.saveToFile); break;
-    case KIND_READ_FOR_LOAD: RunOnMain(m_ctx.parseAndSave); break;
-    case KIND_QUIT: m_ctx.main.SendMessage(UM_UI_STATE, 0, UI_GROUP_LOGIN); break;
-    case KIND_NET_MODE: RunOnMain(m_ctx.showNetMode); break;
-    default:
+    case AfterReply::ReportWrite: ReportResult(LinkText::SaveSuccess, LinkText::SaveError, &job); break;
+    case AfterReply::ReportFactory: ReportResult(LinkText::FactorySuccess, LinkText::FactoryError, nullptr); break;
+    case AfterReply::HandOver:
+        if (const auto handOver = m_ctx.handOvers.find(job.kind); handOver != m_ctx.handOvers.end())
+            RunOnMain(handOver->second);
+        break;
+    case AfterReply::LoggedOut: m_ctx.main.SendMessage(UM_UI_STATE, 0, UI_GROUP_LOGIN); break;
+    case AfterReply::None:
         // The reply is in the log; nothing more to do.
         break;
     }

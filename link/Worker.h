@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,9 +40,8 @@ struct WorkerContext {
     // Hand-overs, run on the main thread inside a sent UM_RUN_ON_MAIN. An empty one is skipped.
     // A write was accepted: the named parameter's current value becomes the written one.
     std::function<void(const std::string& name, const std::string& value)> recordAccepted{};
-    std::function<void()> saveToFile{};    // kind 5: write the receive buffer to the chosen file
-    std::function<void()> parseAndSave{};  // kind 6: parse the reply, then write the changes
-    std::function<void()> showNetMode{};   // kind 8
+    // By job kind, for the kinds whose reply is handed over (AfterReply::HandOver).
+    std::map<int, std::function<void()>> handOvers{};
 
     // Null: the log shows commands as sent.
     const SecretTerms* secrets = nullptr;
@@ -57,8 +57,8 @@ struct WorkerContext {
 // does not wait as long again.
 long long LateAnswerGraceMs(int multiplier);
 
-// Reply time-out of a job kind: 24000 ms for the configuration and log reads, else 5000 ms,
-// times the multiplier (at least 1).
+// Reply time-out of a job kind: 24000 ms for the kinds of ReplyTimeout::Long (the configuration
+// and log reads), else 5000 ms, times the multiplier (at least 1).
 long long JobTimeoutMs(int kind, int multiplier);
 
 class CWorker {

@@ -131,9 +131,9 @@ protected:
                                   }
                                   HandOver("accepted");
                               },
-                          .saveToFile = [this] { HandOver("saveToFile"); },
-                          .parseAndSave = [this] { HandOver("parseAndSave"); },
-                          .showNetMode = [this] { HandOver("showNetMode"); },
+                          .handOvers = {{KIND_READ_FOR_SAVE, [this] { HandOver("save"); }},
+                                        {KIND_READ_FOR_LOAD, [this] { HandOver("load"); }},
+                                        {KIND_NET_MODE, [this] { HandOver("netMode"); }}},
                           .secrets = &secrets,
                           .timeoutScalePercent = timeoutScalePercent,
                           .jobDone = [this](const CommandJob& job, JobOutcome outcome) { RecordDone(job, outcome); }});
@@ -290,7 +290,7 @@ TEST_F(WorkerTest, HandOversByKindRunOnTheMainThread)
     jobs.PushJob({KIND_NET_MODE, "AT+FINDNETMODE\r\n", "", ""});
     jobs.PushJob({KIND_QUIT, "\r\nat+quit\r\n", "", ""});
     ASSERT_TRUE(WaitUntil([&] { return main.Count(UM_UI_STATE, 0, UI_GROUP_LOGIN) == 2; }));
-    EXPECT_EQ(HandOvers(), (std::vector<std::string>{"saveToFile", "parseAndSave", "showNetMode"}));
+    EXPECT_EQ(HandOvers(), (std::vector<std::string>{"save", "load", "netMode"}));
     EXPECT_TRUE(AllOnMain());
     // 3000 bytes or fewer: accepted, not shown.
     EXPECT_EQ(main.Count(UM_SHOW_DONE), 0);
