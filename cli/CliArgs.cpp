@@ -121,6 +121,7 @@ std::string ReadCommand(int argc, char** argv, CliOptions& options, bool& usageH
     constexpr CliText kUnitsOnly{"--all-ports and --jobs go with provision and collect only",
                                  "--all-ports 和 --jobs 只能用于 provision 和 collect"};
     constexpr CliText kVarsOnly{"--vars goes with provision only", "--vars 只能用于 provision"};
+    constexpr CliText kOutputOnly{"--output goes with edit only", "--output 只能用于 edit"};
     constexpr CliText kPortsOrAll{"{command} needs --port (once for each unit) or --all-ports",
                                   "{command} 需要 --port（每台设备一个）或 --all-ports"};
     constexpr CliText kAllOrPorts{"--all-ports and --port exclude each other", "--all-ports 与 --port 不能同时使用"};
@@ -141,6 +142,7 @@ std::string ReadCommand(int argc, char** argv, CliOptions& options, bool& usageH
         return Say(kManyPorts, {{"command", name}, {"count", std::to_string(options.ports.size())}});
     if ((options.allPorts || options.jobs > 0) && !verb->manyPorts) return Say(kUnitsOnly);
     if (!options.varsFile.empty() && !verb->vars) return Say(kVarsOnly);
+    if (!options.output.empty() && !verb->output) return Say(kOutputOnly);
     if (verb->manyPorts && options.allPorts && !options.ports.empty()) return Say(kAllOrPorts);
     if (verb->manyPorts && !options.allPorts && options.ports.empty()) return Say(kPortsOrAll, {{"command", name}});
     if (options.verbose && options.quiet) return Say(kVerboseQuiet);

@@ -60,6 +60,14 @@ std::string TakeVars(CliOptions& o, const char* value)
     return "";
 }
 
+std::string TakeOutput(CliOptions& o, const char* value)
+{
+    constexpr CliText kNoFile{"--output takes a file", "--output 需要一个文件"};
+    if (!*value) return Say(kNoFile);
+    o.output = value;
+    return "";
+}
+
 std::string TakeUnitEvents(CliOptions& o, const char* value)
 {
     return ParseNumber(value, 3, 1 << 20, o.unitEventsFd) ? "" : "--unit-events takes a descriptor";
@@ -189,6 +197,12 @@ const std::vector<CliOptionRow>& CliOptionRows()
              o.dryRun = true;
              return std::string();
          }},
+        {"output",
+         'o',
+         "FILE.cfg",
+         {"edit: write the edited file here instead of over the file edited (- is standard output)",
+          "edit：把编辑后的文件写到这里，而不是覆盖所编辑的文件（- 为标准输出）"},
+         TakeOutput},
         {"yes",
          'y',
          nullptr,

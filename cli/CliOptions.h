@@ -38,6 +38,7 @@ struct CliOptions {
     // written ("NAME=VALUE", UTF-8).
     int unitEventsFd = -1;
     std::string unitExpect;
+    std::string output;  // `edit`: the file written; "" = the file edited
     std::string command;
     std::string argument;  // the first of the arguments
     std::vector<std::string> arguments;

@@ -188,6 +188,17 @@ const std::vector<CliVerb>& CliVerbs()
          .maxArguments = 1000,
          .checkArguments = CheckSetArguments,
          .dryRun = true},
+        {.name = "edit",
+         .argument = "FILE.cfg NAME=VALUE...",
+         .help = {"a .cfg file with these values (as show prints them) in place by the window's rules, no device "
+                  "needed: every other byte stays as it was; written over FILE.cfg, or to --output",
+                  "按窗口的规则把这些值（与 show 打印的一样）放入 .cfg 文件，无需设备：其余字节保持不变；"
+                  "覆盖 FILE.cfg，或写到 --output"},
+         .needsDevice = false,
+         .run = EditVerb,
+         .maxArguments = 1000,
+         .checkArguments = CheckEditArguments,
+         .output = true},
         {.name = "provision",
          .argument = "TEMPLATE.cfg",
          .help = {"the template into every unit at once (each --port, or --all-ports), each with its own values "

@@ -30,6 +30,8 @@ struct CliVerb {
     bool manyPorts = false;
     // Takes --vars.
     bool vars = false;
+    // Takes --output.
+    bool output = false;
     // Not in the help: a verb for the runs dtucfg starts itself.
     bool hidden = false;
 };

@@ -1,5 +1,6 @@
 #include "cli/WriteVerbs.h"
 
+#include "app/FormFile.h"
 #include "app/Frame.h"
 #include "app/settings/Settings.h"
 #include "cli/CliOutput.h"
@@ -177,20 +178,50 @@ bool DiffNeedsDevice(const std::vector<std::string>& arguments)
     return arguments.size() == 1;
 }
 
-std::string CheckSetArguments(const std::vector<std::string>& arguments)
+namespace {
+
+// The NAME=VALUE arguments of a verb: each a pair, each name a setting of the form.
+std::string CheckSettingArguments(const std::vector<std::string>& arguments, const char* verb)
 {
-    constexpr CliText kNotAPair{"set takes NAME=VALUE, not \"{argument}\"", "set 需要“名称=值”，而不是“{argument}”"};
+    constexpr CliText kNotAPair{"{verb} takes NAME=VALUE, not \"{argument}\"",
+                                "{verb} 需要“名称=值”，而不是“{argument}”"};
     constexpr CliText kNoParameter{"no parameter \"{name}\" (dtucfg show lists them)",
                                    "没有参数“{name}”（dtucfg show 会列出参数）"};
     CParameterTable table;
     table.BuildParameterTable();
     for (const std::string& argument : arguments) {
         const std::size_t eq = argument.find('=');
-        if (eq == std::string::npos || eq == 0) return Say(kNotAPair, {{"argument", argument}});
+        if (eq == std::string::npos || eq == 0) return Say(kNotAPair, {{"verb", verb}, {"argument", argument}});
         const std::string name = argument.substr(0, eq);
         if (!IsFormParameter(table.FindParameter(name))) return Say(kNoParameter, {{"name", name}});
     }
     return "";
+}
+
+std::vector<SettingValue> SettingValues(std::vector<std::string>::const_iterator first,
+                                        std::vector<std::string>::const_iterator last)
+{
+    std::vector<SettingValue> values;
+    for (; first != last; ++first) {
+        const std::size_t eq = first->find('=');
+        values.push_back({first->substr(0, eq), first->substr(eq + 1)});
+    }
+    return values;
+}
+
+}  // namespace
+
+std::string CheckSetArguments(const std::vector<std::string>& arguments)
+{
+    return CheckSettingArguments(arguments, "set");
+}
+
+std::string CheckEditArguments(const std::vector<std::string>& arguments)
+{
+    constexpr CliText kNoValues{"edit takes the file and then NAME=VALUE, at least one",
+                                "edit 需要文件，然后至少一个“名称=值”"};
+    if (arguments.size() < 2) return Say(kNoValues);
+    return CheckSettingArguments({arguments.begin() + 1, arguments.end()}, "edit");
 }
 
 int DumpVerb(CCliSession& session)
@@ -268,11 +299,8 @@ int LoadVerb(CCliSession& session)
 int SetVerb(CCliSession& session)
 {
     if (const int status = ReadDevice(session); status != CLI_OK) return status;
-    std::vector<SettingValue> values;
-    for (const std::string& argument : session.Options().arguments) {
-        const std::size_t eq = argument.find('=');
-        values.push_back({argument.substr(0, eq), argument.substr(eq + 1)});
-    }
+    const std::vector<std::string>& arguments = session.Options().arguments;
+    const std::vector<SettingValue> values = SettingValues(arguments.begin(), arguments.end());
     int status = CLI_OK;
     for (const std::string& refusal : PutSettings(session, values)) status = session.Fail(CLI_USAGE, refusal);
     return WriteChanges(
@@ -283,6 +311,57 @@ int SetVerb(CCliSession& session)
             return run;
         },
         status);
+}
+
+int EditVerb(CCliSession& session)
+{
+    constexpr CliText kIncomplete{"{file} holds no complete configuration: it cannot be edited",
+                                  "{file} 不含完整的配置：无法编辑"};
+    constexpr CliText kNotWritten{"{file} was not written", "未写入 {file}"};
+    constexpr CliText kCannotCarry{"the file has no place for the value of \"{name}\"",
+                                   "文件中没有放“{name}”的值的位置"};
+    constexpr CliText kTooLong{"with these values the file would be longer than the {limit} bytes a load reads",
+                               "放入这些值后文件将超过加载读取的 {limit} 字节"};
+    constexpr CliText kCannotWrite{"cannot write {file}: {why}", "无法写入 {file}：{why}"};
+    const std::vector<std::string>& arguments = session.Options().arguments;
+    const std::string& input = arguments[0];
+    const std::string& output = session.Options().output.empty() ? input : session.Options().output;
+    const std::string shownOutput = CCliStreams::Shown(output, true);
+    ParameterValues carried;
+    int status = CLI_OK;
+    std::string path;
+    if (!ReadFileConfiguration(session, input, carried, status, &path, true)) return status;
+    // The window's "Load file" with no device: the form follows the file's type and modes.
+    CK7T40FrameWnd& frame = session.Frame();
+    if (!frame.OpenConfigFileAt(path))
+        return session.Fail(CLI_USAGE, Say(kIncomplete, {{"file", CCliStreams::Shown(input)}}));
+    Settle(session);
+    // A file is written whole or not at all: one refusal and nothing is.
+    bool refused = false;
+    for (const std::string& refusal : PutSettings(session, SettingValues(arguments.begin() + 1, arguments.end()))) {
+        session.Fail(CLI_USAGE, refusal);
+        refused = true;
+    }
+    const WritePlan plan = frame.PlanSave();
+    for (const std::string& notice : plan.notices) {
+        session.Fail(CLI_USAGE, WithoutLineEnd(notice));
+        refused = true;
+    }
+    if (refused) return session.Fail(CLI_USAGE, Say(kNotWritten, {{"file", shownOutput}}));
+    const FormFileText file = FileWithPlan(frame.OpenedConfigFile()->text, plan);
+    if (file.problem == FormFileText::Problem::CannotCarry)
+        session.Fail(CLI_USAGE, Say(kCannotCarry, {{"name", file.refused}}));
+    if (file.problem == FormFileText::Problem::TooLong)
+        session.Fail(CLI_USAGE, Say(kTooLong, {{"limit", std::to_string(kConfigFileReadLimit)}}));
+    if (file.problem != FormFileText::Problem::None)
+        return session.Fail(CLI_USAGE, Say(kNotWritten, {{"file", shownOutput}}));
+    // "-", a pipe: written into a file of the run's own, which then goes there.
+    std::string why;
+    const std::optional<std::string> privateFile = session.Streams().WriteTarget(output, why);
+    bool written = why.empty() && WriteConfigFile(privateFile ? *privateFile : output, file.text, &why);
+    if (written && privateFile) written = session.Streams().Deliver(output, *privateFile, why);
+    if (!written) return session.Fail(CLI_USAGE, Say(kCannotWrite, {{"file", shownOutput}, {"why", why}}));
+    return CLI_OK;
 }
 
 int FactoryVerb(CCliSession& session)

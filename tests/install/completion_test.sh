@@ -58,6 +58,11 @@ check() {
   expect "a language" zh --lang z
   expect "a command after an option's value" show --login escape --stay sh
   expect "a parameter name with blanks" 'Access\ Point\ Name=' set Acc
+  expect "edit's file" "$files/my site.cfg" edit "$files/my"
+  refuse "edit's file is no parameter name" 'Access\ Point\ Name=' edit Acc
+  expect "edit's names after its file" 'Access\ Point\ Name=' edit "$files/my site.cfg" Acc
+  expect "edit's names after its file and -o" 'Access\ Point\ Name=' edit -o out.cfg "$files/my site.cfg" Acc
+  expect "edit's --output file" "$files/my site.cfg" edit a.cfg -o "$files/my"
   expect "a parameter name typed with quoting" 'Access\ Point\ Name=' set 'Access\ Po'
   expect "a name typed in quotes" 'Access\ Point\ Name=' set "'Access Po"
   expect "a name with an apostrophe" "Server\\'s\\ Ip=" set $'Server\\\'s\\ I'
