@@ -11,7 +11,7 @@ inline constexpr char kVersionCommand[] = "At+VER\r\n";          // the firmware
 // The login's harmless query to a device that may sit in its setting mode already: a line end
 // first ends whatever half line the device holds.
 inline constexpr char kProbeCommand[] = "\r\nAt+VER\r\n";
-inline constexpr char kSignalCommand[] = "At+CSQ\r\n";          // the signal quality
+inline constexpr char kSignalCommand[] = "At+CSQ\r\n";           // the signal quality
 inline constexpr char kNetModeCommand[] = "AT+FINDNETMODE\r\n";  // the network mode
 inline constexpr char kReadLogCommand[] = "at+READFILELOG\r\n";  // the device's log file
 // The SIM state: a BG36 module tells it, the others answer with the SIM's identity.

@@ -35,12 +35,12 @@ enum class ReplyTimeout {
 
 // What completes a reply, judged on its whole lines (ReplyFacts).
 enum class ReplyEnd {
-    None,                  // nothing: no reply is awaited
-    Prompt,                // "enter setting!" after the start-up prompt's key
-    Login,                 // "enter setting!" after the escape, or an "ERROR" line
-    Ok,                    // an "OK" line: the command has no refusal
-    OkOrError,             // an "OK" or an "ERROR" line
-    Configuration,         // the "OK" line after the configuration's first label
+    None,           // nothing: no reply is awaited
+    Prompt,         // "enter setting!" after the start-up prompt's key
+    Login,          // "enter setting!" after the escape, or an "ERROR" line
+    Ok,             // an "OK" line: the command has no refusal
+    OkOrError,      // an "OK" or an "ERROR" line
+    Configuration,  // the "OK" line after the configuration's first label
     // That, or an "ERROR" line before any configuration: no answer, the worker's time-out says so.
     ConfigurationOrError,
 };

@@ -30,8 +30,7 @@ TEST(JobKindsTest, ConfigurationReadsAreLongShowsThatEndOnTheConfiguration)
             row.end == ReplyEnd::Configuration || row.end == ReplyEnd::ConfigurationOrError;
         EXPECT_EQ(row.configurationRead, endsOnConfiguration);
         EXPECT_EQ(row.configurationRead, std::string_view(row.command) == kShowCommand);
-        EXPECT_EQ(row.configurationRead,
-                  row.progress == ProgressShown::Read || row.progress == ProgressShown::Check);
+        EXPECT_EQ(row.configurationRead, row.progress == ProgressShown::Read || row.progress == ProgressShown::Check);
         if (row.configurationRead) {
             EXPECT_EQ(row.timeout, ReplyTimeout::Long);
         }
