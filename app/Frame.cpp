@@ -230,6 +230,7 @@ LRESULT CK7T40FrameWnd::OnJobDone(WPARAM wParam)
     if (result->job.serial == m_loginProbe) OnLoginProbeDone(*result);
     m_writeRun->OnJobDone(*result);
     if (result->job.kind == KIND_READ_FOR_LOAD) OnDeviceReadForLoad(*result);
+    if (result->outcome == JobOutcome::Answered && m_port.IsOpen()) ReportQuery(*result);
     if (m_jobObserver) m_jobObserver(*result);
     return 0;
 }

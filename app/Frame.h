@@ -222,6 +222,8 @@ private:
     LRESULT OnShowDone();
     LRESULT OnLogMessage(WPARAM wParam, bool own);
     LRESULT OnJobDone(WPARAM wParam);
+    // A device query's answer in words, in the log and, for the network mode, in its field.
+    void ReportQuery(const JobResult& result);
     // A key of the window's (FrameKeys.h).
     LRESULT OnCommand(WPARAM command);
     LogPaneContext LogContext();

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/QueryReport.h"
 #include "app/settings/Profile.h"
 #include "app/settings/Settings.h"
+#include "link/QueryAnswer.h"
 #include "params/ConfigFile.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageLoop.h"
@@ -128,4 +130,21 @@ void CK7T40FrameWnd::SaveLog()
         GetDialogs().MessageBox(this, GetLangText("LogPane", "SaveError") + "\n" + error, "6350",
                                 MessageBoxIcon::Error);
     }
+}
+
+void CK7T40FrameWnd::ReportQuery(const JobResult& result)
+{
+    const QueryReportContext ctx{
+        .text = [](const std::string& key) { return GetLangText("Query", key); },
+        .netModeName = [this](const std::string& mode) { return NetModeName(m_pm, mode, m_bg36); },
+    };
+    const std::string answer = DeviceCodePage().ToPerson(result.answer, CCodePage::Breaks::Kept);
+    const std::string line = QueryReportLine(result.job.kind, answer, ctx);
+    if (line.empty()) return;
+    AppendLog(line + "\r\n");
+    // The field shows the mode by its name; the device's code stays beside it.
+    if (result.job.kind != KIND_NET_MODE) return;
+    const std::optional<std::string> mode = ReadNetMode(answer);
+    const std::optional<std::string> name = mode ? ctx.netModeName(*mode) : std::nullopt;
+    if (CControlUI* field = m_pm.FindControl("FINDNETMODE"); field && name) field->SetText(*name + " (" + *mode + ")");
 }

@@ -8,9 +8,9 @@
 #include "cli/QueryOutput.h"
 #include "cli/UdevRule.h"
 #include "cli/WriteVerbs.h"
+#include "link/QueryAnswer.h"
 #include "cli/CliOutput.h"
 #include "params/CodePage.h"
-#include "params/ValueDomains.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,11 +40,7 @@ int Show(CCliSession& session)
 // The name the form's "net mode" list gives a mode's code, in the run's language.
 std::optional<std::string> NetModeName(CCliSession& session, const std::string& mode)
 {
-    auto* list = dynamic_cast<CComboUI*>(session.Find("net mode"));
-    const ValueDomain* domain = FindValueDomain("net mode");
-    const int item = domain ? ItemIndexOfValue(*domain, mode, session.Frame().IsBg36()) : -1;
-    if (!list || item < 0 || item >= list->GetCount()) return std::nullopt;
-    return list->GetItemAt(item)->GetText();
+    return ::NetModeName(session.Frame().PaintManager(), mode, session.Frame().IsBg36());
 }
 
 // Prints the answer of the command's last job, a refusal too (with --json as an object with the

@@ -256,14 +256,14 @@ void CSimConsole::HandleLine(const std::string& raw)
             if (m_options.zeroBytes) body.insert(2, std::string(1, '\0'));
             return Reply(body);
         }
-        if (key == "AT+CPIN?") return Reply("\r\n+CPIN: READY\r\n");
+        if (key == "AT+CPIN?") return Reply("\r\n+CPIN: " + m_options.simState + "\r\n");
         if (key == "AT+CIMI") return Reply("\r\n460012345678901\r\n");
         if (key == "AT+CSQ") {
             if (m_options.csqErrorOnce && !m_csqFailed) {
                 m_csqFailed = true;
                 return Error();
             }
-            return Reply("\r\n+CSQ: 23,99\r\n");
+            return Reply("\r\n+CSQ: " + m_options.signal + "\r\n");
         }
         if (key == "AT+FINDNETMODE") return Reply("\r\n+FINDNETMODE: " + m_options.netMode + "\r\n");
         if (key == "AT+READFILELOG") return Reply(ReadFileLog(m_options.logLines));

@@ -18,6 +18,8 @@ const char* const kSimHelp =
     "      --type=TYPE        the reported device type: 6350-L (default), 6350-Z, 6350_E or M5r20\n"
     "      --rf=MODEL         the reported radio model: EC20 (default) or BG36\n"
     "      --netmode=MODE     the answer to the network-mode query (default 2)\n"
+    "      --csq=RSSI,BER     the answer to the signal query (default 23,99)\n"
+    "      --cpin=STATE       the answer to the SIM query At+CPIN? (default READY)\n"
     "      --set=NAME=VALUE   start with this value (control name or AT command); repeatable\n"
     "      --baud=N           send no faster than a line at N baud would\n"
     "      --prompt-seconds=S how long the start-up prompt is offered (default 3)\n"
@@ -96,6 +98,16 @@ const SimOptionRow kRows[] = {
     {"netmode", true,
      [](SimOptions& o, const std::string& v) {
          o.netMode = v;
+         return true;
+     }},
+    {"csq", true,
+     [](SimOptions& o, const std::string& v) {
+         o.signal = v;
+         return true;
+     }},
+    {"cpin", true,
+     [](SimOptions& o, const std::string& v) {
+         o.simState = v;
          return true;
      }},
     {"set", true,

@@ -10,6 +10,8 @@ struct SimOptions {
     std::string deviceType = "6350-L";  // "Device Type:" line: "6350-L", "6350-Z", "6350_E", "M5r20"
     std::string rfModel = "EC20";       // "RF MODEL:" line: "BG36", "EC20", ...
     std::string netMode = "2";          // answer of AT+FINDNETMODE
+    std::string signal = "23,99";       // answer of AT+CSQ: "+CSQ: <signal>"
+    std::string simState = "READY";     // answer of At+CPIN?: "+CPIN: <simState>"
     // Initial values by control name or AT command (applied over the factory defaults), as the
     // device's bytes.
     std::vector<std::pair<std::string, std::string>> initialValues;
