@@ -19,8 +19,10 @@ public:
     QRect geometry() const override { return QWidgetItem::geometry().marginsAdded(m_padding); }
 
 private:
+    // A hidden child takes no room, its padding none either.
     QSize Grow(QSize size) const
     {
+        if (isEmpty()) return size;
         return QSize(size.width() + m_padding.left() + m_padding.right(),
                      size.height() + m_padding.top() + m_padding.bottom());
     }

@@ -16,10 +16,16 @@ TEST(QueryReport, AnswersReadAsWordsInBothLanguages)
         std::vector<std::string> chinese;
     };
     const Case cases[] = {
-        {KIND_SIGNAL, "\r\n+CSQ: 23,99\r\n\r\nOK\r\n", {"Signal: +CSQ: 23,99, -67 dBm, excellent"}, {"+CSQ: 23,99", "-67 dBm", "极好"}},
+        {KIND_SIGNAL,
+         "\r\n+CSQ: 23,99\r\n\r\nOK\r\n",
+         {"Signal: +CSQ: 23,99, -67 dBm, excellent"},
+         {"+CSQ: 23,99", "-67 dBm", "极好"}},
         {KIND_SIGNAL_RETRY, "\r\n+CSQ: 12,0\r\n\r\nOK\r\n", {"+CSQ: 12,0, -89 dBm, fair"}, {"-89 dBm", "一般"}},
         {KIND_SIGNAL, "\r\n+CSQ: 3,99\r\n\r\nOK\r\n", {"-107 dBm, poor"}, {"-107 dBm", "差"}},
-        {KIND_SIGNAL, "\r\n+CSQ: 99,99\r\n\r\nOK\r\n", {"+CSQ: 99,99, no signal measured"}, {"+CSQ: 99,99", "未测到信号"}},
+        {KIND_SIGNAL,
+         "\r\n+CSQ: 99,99\r\n\r\nOK\r\n",
+         {"+CSQ: 99,99, no signal measured"},
+         {"+CSQ: 99,99", "未测到信号"}},
         {KIND_SIGNAL, "\r\nERROR\r\n", {}, {}},
         {KIND_SIM, "\r\n+CPIN: READY\r\n\r\nOK\r\n", {"SIM card: ready."}, {"SIM卡：就绪"}},
         {KIND_SIM, "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n", {"waits for its PIN"}, {"PIN码"}},
@@ -78,8 +84,9 @@ TEST_F(QueryReportSessionTest, QueriesShowTheirAnswersInWords)
         << LogText();
     ASSERT_TRUE(PumpUntil([&] { return Find("CPIN")->IsEnabled(); }));
     Click("CPIN");
-    EXPECT_TRUE(PumpUntil([&] { return LogText().find("SIM card: locked, it waits for its PIN.") != std::string::npos; }))
-        << LogText();
+    EXPECT_TRUE(PumpUntil([&] {
+        return LogText().find("SIM card: locked, it waits for its PIN.") != std::string::npos;
+    })) << LogText();
     ASSERT_TRUE(PumpUntil([&] { return Find("CPIN")->IsEnabled(); }));
     Find("FINDNETMODE")->UserSetFocus();
     ASSERT_TRUE(PumpUntil([&] { return Find("FINDNETMODE")->GetText() == "NB-IoT only (6)"; }))

@@ -262,13 +262,23 @@ def serial_port():
                    padding="4,0,4,0"), rs485_bind)))
 
 
+def cell(name, *parts, tw=150, cw=170, last=False):
+    """A hidden-at-start setting in a line of cells. Its title leads and the room before the next
+    cell comes after it, so that whichever cells before it are hidden, the first one shown
+    starts on the line's first column and the next on the second."""
+    e = sub(name, *parts, tw=tw, cw=cw, visible=False, lead=True)
+    if not last:
+        e.attrs["padding"] = "0,0,%d,0" % GAP
+    return e
+
+
 def io_tab():
     boxes = []
 
-    def S(name, param, lead=False, third=False):
-        # Three settings share a line, the first two in the columns of the two-setting rows; the
-        # third is narrower, so that the line fits beside a log pane of its starting width.
-        return sub(name, param, visible=False, lead=lead, **(dict(tw=110, cw=110) if third else {}))
+    def third(name, param):
+        # The third setting of a line is narrower, so that the line fits beside a log pane of its
+        # starting width.
+        return cell(name, param, tw=100, cw=100, last=True)
 
     for n in range(1, 6):
         L = "IOLayout%d." % n
@@ -276,15 +286,17 @@ def io_tab():
             # No title: a 35-px box holds just the work-mode line, which names the channel.
             "IO%dGroupBox" % n, T(""),
             row("IOLine%d.Mode" % n, "DIO%d workmode" % n),
-            row("IOLine%d.A" % n, S(L + "1", "DIO%d protocol" % n, lead=True),
-                S(L + "2", "DIO%d interface" % n),
-                S(L + "2.1", "DIO%d SMS number" % n, third=True)),
-            row("IOLine%d.B" % n, S(L + "3", "DIO%d reported methods" % n, lead=True),
-                S(L + "3.1", "DIO%d reported times" % n),
-                S(L + "3.2", "DIO%d query command" % n, third=True)),
+            row("IOLine%d.A" % n, cell(L + "1", "DIO%d protocol" % n),
+                cell(L + "2", "DIO%d interface" % n),
+                third(L + "2.1", "DIO%d SMS number" % n)),
+            # The reported times and the query command take turns in the second column.
+            row("IOLine%d.B" % n, cell(L + "3", "DIO%d reported methods" % n),
+                cell(L + "3.1", "DIO%d reported times" % n, last=True),
+                cell(L + "3.2", "DIO%d query command" % n, last=True)),
+            # An output's control reply leads the line when the data format is hidden (Modbus).
             row("IOLine%d.C" % n, E("HorizontalLayout", [
-                S(L + "4.1", "The DIO%d data format" % n, lead=True),
-                S(L + "4.2", "DIO%d output control result" % n)],
+                cell(L + "4.1", "The DIO%d data format" % n),
+                cell(L + "4.2", "DIO%d output control result" % n, last=True)],
                 name=L + "4", height=ROW, visible="false")),
             row(L + "5", "DIO%d high level information" % n, "DIO%d low level information" % n,
                 visible=False),

@@ -165,7 +165,9 @@ for i in range(2, 6):
          at=("\r\nServer%d's Ip:" % (i - 1), "AT+IPAD%d" % (i - 1)))
     num("Server%d's Port" % i, ("Port", "端口"), 1, 65535, str(5000 + i),
         at=("\r\nServer%d's Port:" % (i - 1), "AT+PORT%d" % (i - 1)))
-num("Wait Time Between Dial Failures", ("Redial wait (s)", "重拨间隔(秒)"), 0, 3600, "30",
+# Two waits after a failure: this one before the next link to a server, the wireless page's
+# before the next PPP dial.
+num("Wait Time Between Dial Failures", ("Reconnect wait (s)", "重连间隔(秒)"), 0, 3600, "30",
       at=("\r\nWait Time Between Dial Failures:", "AT+RDLWT"))
 num("Link Fail Retry Times", ("Link retries", "连接重试次数"), 0, 255, "3",
       at=("\r\nLink Fail Retry Times:", "AT+RETRY"))
@@ -202,7 +204,7 @@ combo("The PPP authentication", ("PPP authentication", "PPP认证"),
 combo("net mode", ("Network mode", "网络模式"),
       [("Automatic", "自动"), ("GSM only", "仅GSM"), ("LTE Cat-M only", "仅LTE Cat-M"),
        ("NB-IoT only", "仅NB-IoT")], ["0", "4", "5", "6"], "0", at=("\r\nnet mode:", "AT+NETMODE"))
-num("PPP Wait Time Between Dial Failures", ("Redial wait (s)", "重拨间隔(秒)"), 0, 3600, "30",
+num("PPP Wait Time Between Dial Failures", ("PPP redial wait (s)", "PPP重拨间隔(秒)"), 0, 3600, "30",
       at=("\r\nPPP Wait Time Between Dial Failures:", "AT+PRDLWT"))
 num("PPP Link Fail Retry Times", ("Dial retries", "拨号重试次数"), 0, 255, "3",
       at=("\r\nPPP Link Fail Retry Times:", "AT+PRETRY"))
