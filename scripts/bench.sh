@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark and prints one table: figure, measured, goal, verdict.
 # The end-to-end figures run dtucfg and the reference client (bench/reference_client.py) against
-# the simulated device; they take about half a minute. Never part of the tests.
+# the simulated device; they take a few minutes (provision runs up to 64 simulated devices at once, at 9600 too). Never part of the tests.
 #   scripts/bench.sh [--runs N]    N runs per throttled read figure (default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +27,7 @@ for b in bench_parse bench_codepage bench_logpane; do
     }' >>"$rows"
 done
 # Programs that print their own rows.
-for b in bench_dtucfg bench_window; do
+for b in bench_dtucfg bench_provision bench_window; do
   [ -x "$b" ] || continue
   # The offscreen platform's notes on window hints are no news.
   ./"$b" "$@" 2> >(grep -v 'propagateSizeHints' >&2) | grep '^|' >>"$rows"
