@@ -193,10 +193,11 @@ protected:
             if (!page->isAncestorOf(w)) return;
             EXPECT_LE(w->mapTo(m_top, QPoint(w->width() - 1, 0)).x(), viewRight)
                 << where << ": \"" << c->GetName() << "\" (" << c->GetText() << ") is cut by the page's right edge";
-            if (checkedBoxes.insert(box).second)
+            if (checkedBoxes.insert(box).second) {
                 EXPECT_LE(box->mapTo(m_top, QPoint(box->width() - 1, 0)).x(), viewRight)
                     << where << ": the box of \"" << c->GetName() << "\" (" << c->GetText()
                     << ") is cut by the page's right edge";
+            }
         };
         walk(m_frame->PaintManager().GetRoot(), nullptr);
     }
@@ -259,11 +260,13 @@ protected:
         walk(page);
         // At a font scale each of the skin's sizes is rounded on its own: a pixel apart is one place.
         const char* const names[] = {"first field", "second title", "second field"};
-        for (int i = 0; i < 3; ++i)
-            if (!columns[i].empty())
+        for (int i = 0; i < 3; ++i) {
+            if (!columns[i].empty()) {
                 EXPECT_LE(*columns[i].rbegin() - *columns[i].begin(), 1)
                     << where << ": the " << names[i] << " starts at x " << *columns[i].begin() << " and at x "
                     << *columns[i].rbegin();
+            }
+        }
     }
 
     QFont m_oldFont;
