@@ -95,8 +95,8 @@ public:
     // Runs a layout rule on the main thread.
     LRESULT ApplyLayoutRule(WPARAM rule, LPARAM channel);
     void SaveChanges();
-    // Configuration files: the save dialog and a fresh read (job kind 5), whose reply
-    // SaveToFile writes; the open dialog, the file into the form, and a read (job kind 6) whose
+    // Configuration files: the save dialog and a fresh read (KIND_READ_FOR_SAVE), whose reply
+    // SaveToFile writes; the open dialog, the file into the form, and a read (KIND_READ_FOR_LOAD) whose
     // differences from the form are written.
     LRESULT SaveConfigFile();
     void SaveToFile();

@@ -258,7 +258,10 @@ void CK7T40FrameWnd::FillFormFrom(const CParameterTable& table)
         GroupContext groups = Groups();
         SetGroupVisible(groups, group, shown);
     };
-    ctx.postRule = [this](WPARAM rule, LPARAM lParam) { RequestLayoutRule(static_cast<int>(rule), lParam); };
+    ctx.layOut = [this] {
+        RequestLayoutRule(RULE_ACTIVATION);
+        RequestLayoutRule(RULE_IO_PAGE);
+    };
     ::FillFormFromTable(ctx);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/Messages.h"
 #include "app/settings/Settings.h"
+#include "form/LayoutRuleIds.h"
 #include "link/DeviceCommands.h"
 
 namespace {
@@ -27,32 +28,32 @@ struct RuleOfSelector {
 };
 
 const RuleOfSelector kSelectorRules[] = {
-    {"Protocolmodel", 0, 0},
-    {"DeviceModel", 0, 0},
-    {"RegistrationAndHeart", 0, 0},
-    {"ActivateMethod", 1, 0},
-    {"Debug Level", 2, 0},
-    {"ThePPPauthentication", 3, 0},
-    {"LCP ECHO", 4, 0},
-    {"EXFUN", 5, 0},
-    {"dtu is connect to dtu manage platform", 6, 0},
-    {"I/O selection", 10, 0},
-    {"I/O1 control", 11, 0},
-    {"I/O2 control", 12, 0},
-    {"I/O3 control", 13, 0},
-    {"DTU SMS configure fun", 14, 0},
-    {"The DIO1 data format", 16, 1},
-    {"The DIO2 data format", 16, 2},
-    {"The DIO3 data format", 16, 3},
-    {"The DIO4 data format", 16, 4},
-    {"The DIO5 data format", 16, 5},
-    {"LORA Mode", 17, 0},
-    {"I/O2 Mode", 18, 0},
-    {"I/O1 Mode", 19, 0},
+    {"Protocolmodel", RULE_WORK_MODE, 0},
+    {"DeviceModel", RULE_WORK_MODE, 0},
+    {"RegistrationAndHeart", RULE_WORK_MODE, 0},
+    {"ActivateMethod", RULE_ACTIVATION, 0},
+    {"Debug Level", RULE_DEBUG_PORT, 0},
+    {"ThePPPauthentication", RULE_SERVERS, 0},
+    {"LCP ECHO", RULE_LCP_ECHO, 0},
+    {"EXFUN", RULE_EXFUN, 0},
+    {"dtu is connect to dtu manage platform", RULE_MANAGE_PLATFORM, 0},
+    {"I/O selection", RULE_IO_SELECTION, 0},
+    {"I/O1 control", RULE_IO1_CONTROL, 0},
+    {"I/O2 control", RULE_IO2_CONTROL, 0},
+    {"I/O3 control", RULE_IO3_CONTROL, 0},
+    {"DTU SMS configure fun", RULE_SMS, 0},
+    {"The DIO1 data format", RULE_DATA_FORMAT, 1},
+    {"The DIO2 data format", RULE_DATA_FORMAT, 2},
+    {"The DIO3 data format", RULE_DATA_FORMAT, 3},
+    {"The DIO4 data format", RULE_DATA_FORMAT, 4},
+    {"The DIO5 data format", RULE_DATA_FORMAT, 5},
+    {"LORA Mode", RULE_IO_PAGE, 0},
+    {"I/O2 Mode", RULE_IO2_MODE, 0},
+    {"I/O1 Mode", RULE_IO1_MODE, 0},
 };
 
 // Rule of the DIO channel selectors ("DIO<k> workmode", ... "DIO<k> protocol").
-const std::array<WPARAM, 5> kDioRules = {7, 8, 9, 20, 21};
+const std::array<WPARAM, 5> kDioRules = {RULE_DIO1, RULE_DIO2, RULE_DIO3, RULE_DIO4, RULE_DIO5};
 const std::array<const char*, 4> kDioSelectorSuffixes = {
     " workmode",
     " reported methods",
@@ -188,16 +189,16 @@ void OnItemSelect(NotifyContext& ctx, CControlUI* sender)
         }
     }
     if (name == "IO activation methods") {
-        PostRule(ctx, 1);
+        PostRule(ctx, RULE_ACTIVATION);
         auto* combo = dynamic_cast<CComboUI*>(ctx.form.FindControl(name));
         if (!combo) return;
         const int index = combo->GetCurSel();
         if (index == 0) {
-            PostRule(ctx, 10);
+            PostRule(ctx, RULE_IO_SELECTION);
         } else if (index == 1) {
-            PostRule(ctx, 11);
-            PostRule(ctx, 12);
-            PostRule(ctx, 13);
+            PostRule(ctx, RULE_IO1_CONTROL);
+            PostRule(ctx, RULE_IO2_CONTROL);
+            PostRule(ctx, RULE_IO3_CONTROL);
         }
     } else if (name == "Language") {
         Post(ctx, UM_SWITCH_LANGUAGE);

@@ -66,7 +66,7 @@ void FillEnglishForm(benchmark::State& state)
         GroupContext groups{.pm = form, .table = table, .tabs = tabs, .requestRule = [&](int) { ++rules; }};
         SetGroupVisible(groups, group, shown);
     };
-    ctx.postRule = [&](WPARAM, LPARAM) { ++rules; };
+    ctx.layOut = [&] { ++rules; };
     for (auto _ : state) FillFormFromTable(ctx);
 }
 BENCHMARK(FillEnglishForm)->Unit(benchmark::kMicrosecond);

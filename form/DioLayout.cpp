@@ -53,7 +53,7 @@ AtIndex SelectorAt(LayoutContext& ctx, const char* pattern, int channel, int ind
     return {combo != nullptr, combo && combo->GetCurSel() == index};
 }
 
-// Rule 10: the channel chosen in "I/O selection" gets the I/O activation work mode.
+// RULE_IO_SELECTION: the channel chosen in "I/O selection" gets the I/O activation work mode.
 bool ChosenChannelRule(LayoutContext& ctx)
 {
     CComboUI* selection = FindCombo(ctx, "I/O selection");
@@ -75,7 +75,7 @@ bool ChosenChannelRule(LayoutContext& ctx)
     return true;
 }
 
-// Rules 11 to 13: a channel mapped by "I/O<k> control" gives up its own group box.
+// RULE_IO1_CONTROL to RULE_IO3_CONTROL: a channel mapped by "I/O<k> control" gives up its own group box.
 bool ControlledChannelRule(LayoutContext& ctx, int channel)
 {
     CComboUI* control = FindCombo(ctx, ForChannel("I/O# control", channel));
@@ -91,7 +91,7 @@ bool ControlledChannelRule(LayoutContext& ctx, int channel)
     return true;
 }
 
-// Rules 15 and 16: a changed data format empties the channel's texts.
+// RULE_CLEAR_CHANNEL_TEXTS and RULE_DATA_FORMAT: a changed data format empties the channel's texts.
 bool DataFormatRule(LayoutContext& ctx, long channel)
 {
     for (const char* suffix :
@@ -101,7 +101,7 @@ bool DataFormatRule(LayoutContext& ctx, long channel)
     return true;
 }
 
-// One step of rules 18 and 19: a channel used by "I/O<k> Mode" gives up its group box.
+// One step of RULE_IO2_MODE and RULE_IO1_MODE: a channel used by "I/O<k> Mode" gives up its group box.
 enum class Step { Closing, End, Continue };
 Step IoModeStep(LayoutContext& ctx, int channel)
 {
@@ -117,10 +117,10 @@ Step IoModeStep(LayoutContext& ctx, int channel)
     return Step::Continue;
 }
 
-// Rule 18 goes on with rule 19, rule 19 with channel 4's layout.
+// RULE_IO2_MODE goes on with RULE_IO1_MODE, that one with channel 4's layout.
 bool IoModeRule(LayoutContext& ctx, unsigned rule)
 {
-    if (rule == 18) {
+    if (rule == RULE_IO2_MODE) {
         const Step step = IoModeStep(ctx, 2);
         if (step != Step::Continue) return step == Step::Closing;
     }
@@ -173,19 +173,19 @@ void ApplyDioChannelLayout(LayoutContext& ctx, int channel)
 bool ApplyDioRule(LayoutContext& ctx, unsigned rule, long channel)
 {
     switch (rule) {
-    case 7: ApplyDioChannelLayout(ctx, 1); return true;
-    case 8: ApplyDioChannelLayout(ctx, 2); return true;
-    case 9: ApplyDioChannelLayout(ctx, 3); return true;
-    case 20: ApplyDioChannelLayout(ctx, 4); return true;
-    case 21: ApplyDioChannelLayout(ctx, 5); return true;
-    case 10: return ChosenChannelRule(ctx);
-    case 11: return ControlledChannelRule(ctx, 1);
-    case 12: return ControlledChannelRule(ctx, 2);
-    case 13: return ControlledChannelRule(ctx, 3);
-    case 15:
-    case 16: return DataFormatRule(ctx, channel);
-    case 18:
-    case 19: return IoModeRule(ctx, rule);
+    case RULE_DIO1: ApplyDioChannelLayout(ctx, 1); return true;
+    case RULE_DIO2: ApplyDioChannelLayout(ctx, 2); return true;
+    case RULE_DIO3: ApplyDioChannelLayout(ctx, 3); return true;
+    case RULE_DIO4: ApplyDioChannelLayout(ctx, 4); return true;
+    case RULE_DIO5: ApplyDioChannelLayout(ctx, 5); return true;
+    case RULE_IO_SELECTION: return ChosenChannelRule(ctx);
+    case RULE_IO1_CONTROL: return ControlledChannelRule(ctx, 1);
+    case RULE_IO2_CONTROL: return ControlledChannelRule(ctx, 2);
+    case RULE_IO3_CONTROL: return ControlledChannelRule(ctx, 3);
+    case RULE_CLEAR_CHANNEL_TEXTS:
+    case RULE_DATA_FORMAT: return DataFormatRule(ctx, channel);
+    case RULE_IO2_MODE:
+    case RULE_IO1_MODE: return IoModeRule(ctx, rule);
     default: return true;
     }
 }

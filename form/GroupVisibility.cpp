@@ -1,5 +1,7 @@
 #include "form/GroupVisibility.h"
 
+#include "form/LayoutRuleIds.h"
+
 #include <algorithm>
 #include <map>
 
@@ -96,24 +98,24 @@ struct SpecialGroup {
 };
 
 const std::vector<SpecialGroup> kSpecialGroups = {
-    {"ActivateHorizontalLayout5", {"I/O selection"}, 10, {}, {}},
+    {"ActivateHorizontalLayout5", {"I/O selection"}, RULE_IO_SELECTION, {}, {}},
     // Its list names the platform row's parameters too; the row's own rule puts them right
     // again, or a hidden platform row would stay in use.
     {"DtumanageGroupBox",
      {"dtu is connect to dtu manage platform", "Dtu manage id", "dtu manage server's Ip", "Dtumanagetransferprotocol",
       "dtu manage server's Port"},
-     6,
+     RULE_MANAGE_PLATFORM,
      {},
      {}},
     {"ServiceGroupBox",
      {},
-     3,
+     RULE_SERVERS,
      {"Server's Ip", "Server's Port"},
      {"Secondary Server's Ip", "Secondary Server's Port", "Server2's Ip", "Server2's Port", "Server3's Ip",
       "Server3's Port", "Server4's Ip", "Server4's Port", "Server5's Ip", "Server5's Port"}},
     {"ActivateGroupBox",
      {"SMSActivationNO."},
-     1,
+     RULE_ACTIVATION,
      {},
      {"ActivationPhoneNO.", "I/O1 control", "I/O2 control", "I/O3 control", "I/O selection", "IO activation methods",
       "RegisterInfo", "RegistrationReplyInfo", "HeartbeatPacket", "HeartbeatPacketReplyInfo", "ActivationInterface",
@@ -121,7 +123,8 @@ const std::vector<SpecialGroup> kSpecialGroups = {
 };
 
 // Group box of each DIO channel and the rule that lays it out.
-const std::vector<std::pair<char, int>> kDioGroupBoxRules = {{'1', 7}, {'2', 8}, {'3', 9}, {'4', 20}, {'5', 21}};
+const std::vector<std::pair<char, int>> kDioGroupBoxRules = {
+    {'1', RULE_DIO1}, {'2', RULE_DIO2}, {'3', RULE_DIO3}, {'4', RULE_DIO4}, {'5', RULE_DIO5}};
 
 std::string ForChannel(std::string text, char digit)
 {

@@ -9,7 +9,7 @@ namespace {
 
 using namespace layout;
 
-// Rule 0: the rows of the work mode and device model, and the pages of the transparent mode.
+// RULE_WORK_MODE: the rows of the work mode and device model, and the pages of the transparent mode.
 bool WorkModeRule(LayoutContext& ctx)
 {
     CComboUI* protocol = FindCombo(ctx, "Protocolmodel");
@@ -57,7 +57,7 @@ bool WorkModeRule(LayoutContext& ctx)
     return true;
 }
 
-// Rule 1: the activation rows by method, the DIO boxes the method leaves to their channels.
+// RULE_ACTIVATION: the activation rows by method, the DIO boxes the method leaves to their channels.
 enum Method { AUTO, SMSD, CTRL, DATA, MIXD, DIO, ALARM, kMethods };
 
 struct MethodText {
@@ -119,18 +119,18 @@ bool ActivationRule(LayoutContext& ctx)
                  "ActivateHorizontalLayout6.1.2"},
                 false);
         if (trigger) {
-            ctx.postRule(10, 0);
+            ctx.postRule(RULE_IO_SELECTION, 0);
         } else {
-            for (int rule : {11, 12, 13}) ctx.postRule(rule, 0);
+            for (const LayoutRule rule : {RULE_IO1_CONTROL, RULE_IO2_CONTROL, RULE_IO3_CONTROL}) ctx.postRule(rule, 0);
         }
         height = trigger ? 110 : 85;
     } else if (method == MIXD) {
-        ctx.postRule(18, 0);
+        ctx.postRule(RULE_IO2_MODE, 0);
     }
     return SetHeight(ctx, "ActivateGroupBox", height);
 }
 
-// Rule 2: the debug port row.
+// RULE_DEBUG_PORT: the debug port row.
 bool DebugRule(LayoutContext& ctx)
 {
     CComboUI* level = FindCombo(ctx, "Debug Level");
@@ -140,7 +140,7 @@ bool DebugRule(LayoutContext& ctx)
     return true;
 }
 
-// Rule 3: the server rows for the total number of servers, and the section's titles.
+// RULE_SERVERS: the server rows for the total number of servers, and the section's titles.
 bool ServerRule(LayoutContext& ctx)
 {
     CComboUI* count = FindCombo(ctx, "ThePPPauthentication");
@@ -181,7 +181,7 @@ bool ServerRule(LayoutContext& ctx)
            SetHeight(ctx, "ServiceGroupBox2", servers <= 1 ? 110 : 85);
 }
 
-// Rules 4, 5, 6 and 14: one selector, one row, one group box.
+// RULE_LCP_ECHO, RULE_EXFUN, RULE_MANAGE_PLATFORM and RULE_SMS: one selector, one row, one group box.
 struct SwitchRule {
     unsigned rule;
     const char* selector;
@@ -192,10 +192,11 @@ struct SwitchRule {
     int shownHeight;
 };
 const SwitchRule kSwitchRules[] = {
-    {4, "LCP ECHO", -1, "GlobalHorizontalLayout1", "PPPGroupBox", 60, 85},
-    {5, "EXFUN", -1, "GlobalHorizontalLayout2", "ICMPGroupBox", 60, 110},
-    {6, "dtu is connect to dtu manage platform", -1, "EquimentLayout1", "DtumanageGroupBox", 60, 135},
-    {14, "DTU SMS configure fun", 1, "EquimentLayout2", "DtumanageGroupBox1", 60, 135},
+    {RULE_LCP_ECHO, "LCP ECHO", -1, "GlobalHorizontalLayout1", "PPPGroupBox", 60, 85},
+    {RULE_EXFUN, "EXFUN", -1, "GlobalHorizontalLayout2", "ICMPGroupBox", 60, 110},
+    {RULE_MANAGE_PLATFORM, "dtu is connect to dtu manage platform", -1, "EquimentLayout1", "DtumanageGroupBox", 60,
+     135},
+    {RULE_SMS, "DTU SMS configure fun", 1, "EquimentLayout2", "DtumanageGroupBox1", 60, 135},
 };
 
 bool SwitchRowRule(LayoutContext& ctx, const SwitchRule& r)
@@ -213,16 +214,16 @@ bool SwitchRowRule(LayoutContext& ctx, const SwitchRule& r)
 bool RunRule(LayoutContext& ctx, unsigned rule, long channel)
 {
     switch (rule) {
-    case 0: return WorkModeRule(ctx);
-    case 1: return ActivationRule(ctx);
-    case 2: return DebugRule(ctx);
-    case 3: return ServerRule(ctx);
-    case 17: return true;  // the closing step only
+    case RULE_WORK_MODE: return WorkModeRule(ctx);
+    case RULE_ACTIVATION: return ActivationRule(ctx);
+    case RULE_DEBUG_PORT: return DebugRule(ctx);
+    case RULE_SERVERS: return ServerRule(ctx);
+    case RULE_IO_PAGE: return true;  // the closing step only
     default: break;
     }
     for (const SwitchRule& r : kSwitchRules)
         if (r.rule == rule) return SwitchRowRule(ctx, r);
-    if (rule <= 21) return ApplyDioRule(ctx, rule, channel);
+    if (rule <= RULE_LAST) return ApplyDioRule(ctx, rule, channel);
     return true;  // numbers without a rule: the closing step only
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "form/FormContext.h"
+#include "form/LayoutRuleIds.h"
 #include "form/TabTable.h"
 #include "params/ParameterTable.h"
 #include "ui/PaintManager.h"
@@ -19,7 +20,7 @@ struct LayoutContext {
     CParameterTable& table;
     TabTable& tabs;
     const int& ioModel;  // 1: the device has I/O (the I/O page is offered)
-    // Queues rule `rule` (with `channel` for rules 15 and 16) to run later, in posting order.
+    // Queues rule `rule` (with `channel` for the data-format rules) to run later, in posting order.
     std::function<void(int rule, long channel)> postRule{};
     // A modal box with an OK button and no icon; returns once it is closed.
     std::function<void(const std::string& text, const std::string& caption)> messageBox{};
@@ -29,14 +30,15 @@ struct LayoutContext {
     GroupContext Groups();
 };
 
-// Runs one rule (0 to 21; other numbers run only the closing step) and then, unless the rule
+// Runs one rule (up to RULE_LAST; other numbers run only the closing step) and then, unless the rule
 // ended early, the closing step: the I/O page follows the I/O-model flag.
 void ApplyLayoutRule(LayoutContext& ctx, unsigned rule, long channel);
 
 // Rows and height of one DIO channel's group box by its work mode (channel 1 to 5).
 void ApplyDioChannelLayout(LayoutContext& ctx, int channel);
 
-// The DIO rules 7 to 13, 15, 16 and 18 to 21; false when the rule ended without the closing
+// The DIO rules (the channels, the I/O selection and controls, the data formats and the I/O
+// modes); false when the rule ended without the closing
 // step. Called by ApplyLayoutRule.
 bool ApplyDioRule(LayoutContext& ctx, unsigned rule, long channel);
 

@@ -194,8 +194,5 @@ void FillFormFromTable(FormFillContext& ctx)
 
     for (const auto& [name, row] : ctx.table) FillControl(ctx.form, name, row, ctx.table, ctx.bg36);
 
-    if (ctx.postRule) {
-        ctx.postRule(1, 0);
-        ctx.postRule(17, 0);
-    }
+    if (ctx.layOut) ctx.layOut();
 }

@@ -23,11 +23,13 @@ struct FormFillContext {
     std::function<void()> initValue{};                // version caption, help pane
     std::function<void(int mode)> refreshTabStrip{};  // RefreshTabStrip(mode)
     std::function<void(const std::string& group, bool shown)> setGroupVisible{};
-    std::function<void(WPARAM rule, LPARAM lParam)> postRule{};  // posts UM_APPLY_LAYOUT
+    // Asks for the layout rules that follow a fill (the activation rows, the I/O page); they
+    // run later, on the main thread.
+    std::function<void()> layOut{};
 };
 
 // Sets every Edit and Combobox control from its row's current value, adjusts the pages, the
-// I/O-model flag and the APN group to the device, then requests layout rules 1 and 17.
+// I/O-model flag and the APN group to the device, then asks for the layout (layOut).
 void FillFormFromTable(FormFillContext& ctx);
 
 // The value of a row as the device's own number parser reads it: leading blanks, an optional

@@ -9,6 +9,7 @@
 #include "TempLanguageIni.h"
 #include "app/Messages.h"
 #include "app/UiState.h"
+#include "form/LayoutRuleIds.h"
 
 namespace {
 
@@ -251,33 +252,33 @@ TEST_F(NotifyTest, SelectionsRequestLayoutRules)
         Events expected;
     };
     const Case cases[] = {
-        {"Protocolmodel", {R::Rule(0)}},
-        {"DeviceModel", {R::Rule(0)}},
-        {"RegistrationAndHeart", {R::Rule(0)}},
-        {"ActivateMethod", {R::Rule(1)}},
-        {"Debug Level", {R::Rule(2)}},
-        {"ThePPPauthentication", {R::Rule(3)}},
-        {"LCP ECHO", {R::Rule(4)}},
-        {"EXFUN", {R::Rule(5)}},
-        {"dtu is connect to dtu manage platform", {R::Rule(6)}},
-        {"DIO1 workmode", {R::Rule(7)}},
-        {"DIO1 protocol", {R::Rule(7)}},
-        {"DIO2 reported methods", {R::Rule(8)}},
-        {"DIO3 interface", {R::Rule(9)}},
-        {"DIO4 workmode", {R::Rule(20)}},
-        {"DIO5 protocol", {R::Rule(21)}},
-        {"I/O selection", {R::Rule(10)}},
-        {"I/O1 control", {R::Rule(11)}},
-        {"I/O2 control", {R::Rule(12)}},
-        {"I/O3 control", {R::Rule(13)}},
-        {"DTU SMS configure fun", {R::Rule(14)}},
-        {"The DIO1 data format", {R::Rule(16, 1)}},
-        {"The DIO3 data format", {R::Rule(16, 3)}},
-        {"The DIO5 data format", {R::Rule(16, 5)}},
+        {"Protocolmodel", {R::Rule(RULE_WORK_MODE)}},
+        {"DeviceModel", {R::Rule(RULE_WORK_MODE)}},
+        {"RegistrationAndHeart", {R::Rule(RULE_WORK_MODE)}},
+        {"ActivateMethod", {R::Rule(RULE_ACTIVATION)}},
+        {"Debug Level", {R::Rule(RULE_DEBUG_PORT)}},
+        {"ThePPPauthentication", {R::Rule(RULE_SERVERS)}},
+        {"LCP ECHO", {R::Rule(RULE_LCP_ECHO)}},
+        {"EXFUN", {R::Rule(RULE_EXFUN)}},
+        {"dtu is connect to dtu manage platform", {R::Rule(RULE_MANAGE_PLATFORM)}},
+        {"DIO1 workmode", {R::Rule(RULE_DIO1)}},
+        {"DIO1 protocol", {R::Rule(RULE_DIO1)}},
+        {"DIO2 reported methods", {R::Rule(RULE_DIO2)}},
+        {"DIO3 interface", {R::Rule(RULE_DIO3)}},
+        {"DIO4 workmode", {R::Rule(RULE_DIO4)}},
+        {"DIO5 protocol", {R::Rule(RULE_DIO5)}},
+        {"I/O selection", {R::Rule(RULE_IO_SELECTION)}},
+        {"I/O1 control", {R::Rule(RULE_IO1_CONTROL)}},
+        {"I/O2 control", {R::Rule(RULE_IO2_CONTROL)}},
+        {"I/O3 control", {R::Rule(RULE_IO3_CONTROL)}},
+        {"DTU SMS configure fun", {R::Rule(RULE_SMS)}},
+        {"The DIO1 data format", {R::Rule(RULE_DATA_FORMAT, 1)}},
+        {"The DIO3 data format", {R::Rule(RULE_DATA_FORMAT, 3)}},
+        {"The DIO5 data format", {R::Rule(RULE_DATA_FORMAT, 5)}},
         {"Language", {R::Post(UM_SWITCH_LANGUAGE, 0, 0)}},
-        {"LORA Mode", {R::Rule(17)}},
-        {"I/O2 Mode", {R::Rule(18)}},
-        {"I/O1 Mode", {R::Rule(19)}},
+        {"LORA Mode", {R::Rule(RULE_IO_PAGE)}},
+        {"I/O2 Mode", {R::Rule(RULE_IO2_MODE)}},
+        {"I/O1 Mode", {R::Rule(RULE_IO1_MODE)}},
         {"DIO6 workmode", {}},
         {"dio1 workmode", {}},
         {"DIO1 SMS number", {}},
@@ -296,10 +297,11 @@ TEST_F(NotifyTest, IoActivationMethodsFollowsItsSelection)
 {
     using R = NotifyForm;
     const std::pair<int, Events> cases[] = {
-        {0, {R::Rule(1), R::Rule(10)}},
-        {1, {R::Rule(1), R::Rule(11), R::Rule(12), R::Rule(13)}},
-        {2, {R::Rule(1)}},
-        {-1, {R::Rule(1)}},
+        {0, {R::Rule(RULE_ACTIVATION), R::Rule(RULE_IO_SELECTION)}},
+        {1,
+         {R::Rule(RULE_ACTIVATION), R::Rule(RULE_IO1_CONTROL), R::Rule(RULE_IO2_CONTROL), R::Rule(RULE_IO3_CONTROL)}},
+        {2, {R::Rule(RULE_ACTIVATION)}},
+        {-1, {R::Rule(RULE_ACTIVATION)}},
     };
     for (const auto& [index, expected] : cases) {
         NotifyForm f;
@@ -317,7 +319,7 @@ TEST_F(NotifyTest, IoActivationMethodsFollowsItsSelection)
     CComboUI loose;
     loose.SetName("IO activation methods");
     f.Send("itemselect", &loose);
-    EXPECT_EQ(f.events, Events{R::Rule(1)});
+    EXPECT_EQ(f.events, Events{R::Rule(RULE_ACTIVATION)});
 }
 
 TEST_F(NotifyTest, NetModeIsAskedOnlyWhileLoggedIn)

@@ -35,7 +35,8 @@ TEST_P(DioLayout, ChannelRowsAndHeightFollowTheWorkMode)
         {6, 1, 3, 1, {}, 35},
         {7, 1, 3, 1, {"7"}, 60},
     };
-    const std::pair<int, unsigned> channels[] = {{1, 7}, {2, 8}, {3, 9}, {4, 20}, {5, 21}};
+    const std::pair<int, unsigned> channels[] = {
+        {1, RULE_DIO1}, {2, RULE_DIO2}, {3, RULE_DIO3}, {4, RULE_DIO4}, {5, RULE_DIO5}};
     for (const auto& [channel, rule] : channels) {
         const std::string n = std::to_string(channel);
         const std::string prefix = "IOLayout" + n + ".";
@@ -65,12 +66,12 @@ TEST_P(DioLayout, WorkModeOutsideTheTextsChangesNothingAndTheFirstEqualTextWins)
 {
     f.SelectText("DIO2 workmode", f.WorkMode(2));
     f.Select("DIO2 protocol", 1);
-    f.Run(8);
+    f.Run(RULE_DIO2);
     for (int index : {-1}) {
         f.Select("DIO2 workmode", index);
         f.Find("IOTab")->SetVisible(false);
         const LayoutForm::State before = f.Snapshot();
-        f.Run(8);
+        f.Run(RULE_DIO2);
         EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), "IOTab\n") << "only the closing step";
     }
     // Two keys with one text: the lower key decides. A missing key is the empty text, which
@@ -80,10 +81,10 @@ TEST_P(DioLayout, WorkModeOutsideTheTextsChangesNothingAndTheFirstEqualTextWins)
         return key == "Text7" ? std::string() : "mode " + key;
     };
     f.SelectText("DIO2 workmode", "same");
-    f.Run(8);
+    f.Run(RULE_DIO2);
     EXPECT_EQ(f.Height("IO2GroupBox"), 110);  // Text3 with the protocol at 1
     f.Select("DIO2 workmode", -1);
-    f.Run(8);
+    f.Run(RULE_DIO2);
     EXPECT_EQ(f.Shown(Rows("IOLayout2.", kRowNames)), RowSet("IOLayout2.", {"7"}));
 }
 
@@ -94,7 +95,7 @@ TEST_P(DioLayout, MissingControlsLeaveTheirRows)
     f.Find("IOLayout3.6")->SetVisible(true);
     f.SelectText("DIO3 workmode", f.WorkMode(2));
     f.Find("DIO3 protocol")->SetName("");
-    f.Run(9);
+    f.Run(RULE_DIO3);
     EXPECT_TRUE(f.Find("IOLayout3.4.1")->IsShown());
     EXPECT_FALSE(f.Find("IOLayout3.6")->IsShown());
     EXPECT_EQ(f.Height("IO3GroupBox"), 35);
@@ -103,13 +104,13 @@ TEST_P(DioLayout, MissingControlsLeaveTheirRows)
     f.Find("IO3GroupBox")->SetName("");
     f.SelectText("DIO3 workmode", f.WorkMode(4));
     f.Find("IOTab")->SetVisible(false);
-    f.Run(9);
+    f.Run(RULE_DIO3);
     EXPECT_TRUE(f.Find("IOLayout3.6")->IsShown());
     EXPECT_TRUE(f.Find("IOTab")->IsShown());
     f.Find("DIO3 workmode")->SetName("");
     f.Find("IOTab")->SetVisible(false);
     const LayoutForm::State before = f.Snapshot();
-    f.Run(9);
+    f.Run(RULE_DIO3);
     EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), "IOTab\n");
 }
 
@@ -121,7 +122,7 @@ TEST_P(DioLayout, ChosenChannelGetsTheActivationModeAndKeepsItAlone)
     f.Select("I/O selection", 2);
     for (const int pageShown : {3, 0}) {  // the result does not depend on the page on view
         static_cast<CTabLayoutUI*>(f.Find("switch"))->SelectItem(pageShown);
-        f.Run(10);
+        f.Run(RULE_IO_SELECTION);
         EXPECT_EQ(f.Combo("DIO3 workmode")->GetCurSel(), 4);
         EXPECT_EQ(f.Combo("DIO1 workmode")->GetCurSel(), 0);
         EXPECT_EQ(f.Combo("DIO2 workmode")->GetCurSel(), 2);
@@ -131,13 +132,14 @@ TEST_P(DioLayout, ChosenChannelGetsTheActivationModeAndKeepsItAlone)
         } else {
             EXPECT_TRUE(f.selected.empty()) << "a second run changes nothing";
         }
-        EXPECT_EQ(f.posted, (std::vector<std::pair<int, long>>{{7, 0}, {8, 0}, {9, 0}, {20, 0}, {21, 0}}));
+        EXPECT_EQ(f.posted, (std::vector<std::pair<int, long>>{
+                                {RULE_DIO1, 0}, {RULE_DIO2, 0}, {RULE_DIO3, 0}, {RULE_DIO4, 0}, {RULE_DIO5, 0}}));
     }
     // Not chosen: its row is hidden. The work modes stay, the boxes are shown.
     f.SetRows({"IO1GroupBox", "IO4GroupBox"}, false);
     f.Find("ActivateHorizontalLayout5")->SetVisible(false);
     f.Select("I/O selection", 0);
-    f.Run(10);
+    f.Run(RULE_IO_SELECTION);
     EXPECT_EQ(f.Combo("DIO3 workmode")->GetCurSel(), 4);
     EXPECT_TRUE(f.selected.empty());
     EXPECT_EQ(f.Shown({"IO1GroupBox", "IO4GroupBox"}).size(), 2u);
@@ -145,7 +147,7 @@ TEST_P(DioLayout, ChosenChannelGetsTheActivationModeAndKeepsItAlone)
     // No channel chosen: no work mode changes.
     f.Find("ActivateHorizontalLayout5")->SetVisible(true);
     f.Select("I/O selection", -1);
-    f.Run(10);
+    f.Run(RULE_IO_SELECTION);
     EXPECT_TRUE(f.selected.empty());
 }
 
@@ -159,11 +161,16 @@ TEST_P(DioLayout, ChannelsTakenByControlAndByMode)
         bool shown;
     };
     const Case cases[] = {
-        {11, "I/O1 control", 0, "IO1GroupBox", false}, {11, "I/O1 control", 5, "IO1GroupBox", false},
-        {11, "I/O1 control", 6, "IO1GroupBox", true},  {11, "I/O1 control", -1, "IO1GroupBox", true},
-        {12, "I/O2 control", 3, "IO2GroupBox", false}, {13, "I/O3 control", 6, "IO3GroupBox", true},
-        {19, "I/O1 Mode", 1, "IO1GroupBox", false},    {19, "I/O1 Mode", 2, "IO1GroupBox", false},
-        {19, "I/O1 Mode", 0, "IO1GroupBox", true},     {19, "I/O1 Mode", -1, "IO1GroupBox", true},
+        {RULE_IO1_CONTROL, "I/O1 control", 0, "IO1GroupBox", false},
+        {RULE_IO1_CONTROL, "I/O1 control", 5, "IO1GroupBox", false},
+        {RULE_IO1_CONTROL, "I/O1 control", 6, "IO1GroupBox", true},
+        {RULE_IO1_CONTROL, "I/O1 control", -1, "IO1GroupBox", true},
+        {RULE_IO2_CONTROL, "I/O2 control", 3, "IO2GroupBox", false},
+        {RULE_IO3_CONTROL, "I/O3 control", 6, "IO3GroupBox", true},
+        {RULE_IO1_MODE, "I/O1 Mode", 1, "IO1GroupBox", false},
+        {RULE_IO1_MODE, "I/O1 Mode", 2, "IO1GroupBox", false},
+        {RULE_IO1_MODE, "I/O1 Mode", 0, "IO1GroupBox", true},
+        {RULE_IO1_MODE, "I/O1 Mode", -1, "IO1GroupBox", true},
     };
     f.SetRows({"ActivateHorizontalLayout6", "ActivateHorizontalLayout6.1", "ActivateHorizontalLayout6.1.1",
                "ActivateHorizontalLayout9"},
@@ -184,9 +191,9 @@ TEST_P(DioLayout, ChannelsTakenByControlAndByMode)
 
     // A selector whose row is hidden gives its channel back, without the closing step (and for
     // the modes, without the rest of the chain).
-    for (const auto& [rule, row, box] : {std::tuple{11u, "ActivateHorizontalLayout6", "IO1GroupBox"},
-                                         std::tuple{13u, "ActivateHorizontalLayout6.1", "IO3GroupBox"},
-                                         std::tuple{18u, "ActivateHorizontalLayout9", "IO2GroupBox"}}) {
+    for (const auto& [rule, row, box] : {std::tuple{RULE_IO1_CONTROL, "ActivateHorizontalLayout6", "IO1GroupBox"},
+                                         std::tuple{RULE_IO3_CONTROL, "ActivateHorizontalLayout6.1", "IO3GroupBox"},
+                                         std::tuple{RULE_IO2_MODE, "ActivateHorizontalLayout9", "IO2GroupBox"}}) {
         SCOPED_TRACE(rule);
         f.Select("I/O2 Mode", 1);
         f.Find(row)->SetVisible(false);
@@ -207,19 +214,19 @@ TEST_P(DioLayout, ModeChainGoesFromSecondChannelToFirstToFourth)
     f.SelectText("DIO4 workmode", f.WorkMode(4));
     f.SetRows({"IO1GroupBox"}, false);
     f.Find("IOTab")->SetVisible(false);
-    f.Run(18);
+    f.Run(RULE_IO2_MODE);
     EXPECT_FALSE(f.Find("IO2GroupBox")->IsShown());
     EXPECT_TRUE(f.Find("IO1GroupBox")->IsShown());
     EXPECT_EQ(f.Height("IO4GroupBox"), 60);  // channel 4 laid out as the chain's last step
     EXPECT_TRUE(f.Find("IOLayout4.6")->IsShown());
     EXPECT_TRUE(f.Find("IOTab")->IsShown());
-    EXPECT_EQ(f.posted, (std::vector<std::pair<int, long>>{{7, 0}}));  // from showing "IO1GroupBox"
+    EXPECT_EQ(f.posted, (std::vector<std::pair<int, long>>{{RULE_DIO1, 0}}));  // from showing "IO1GroupBox"
 
     // Without "I/O1 Mode" the chain ends after the second channel, with the closing step only.
     f.Find("I/O1 Mode")->SetName("");
     f.SelectText("DIO4 workmode", f.WorkMode(7));
     f.Select("I/O2 Mode", 0);
-    f.Run(18);
+    f.Run(RULE_IO2_MODE);
     EXPECT_TRUE(f.Find("IO2GroupBox")->IsShown());
     EXPECT_EQ(f.Height("IO4GroupBox"), 60);
     EXPECT_FALSE(f.Find("IOLayout4.7")->IsShown());
@@ -232,8 +239,8 @@ TEST_P(DioLayout, DataFormatEmptiesTheTextsOfItsChannelOnly)
     for (int n = 1; n <= 3; ++n)
         for (const char* s : suffixes) f.Find("DIO" + std::to_string(n) + s)->SetText("x");
     f.Find("DIO2 SMS number")->SetText("x");
-    f.Run(16, 2);
-    f.Run(15, 9);  // no such channel
+    f.Run(RULE_DATA_FORMAT, 2);
+    f.Run(RULE_CLEAR_CHANNEL_TEXTS, 9);  // no such channel
     for (int n = 1; n <= 3; ++n)
         for (const char* s : suffixes)
             EXPECT_EQ(f.Find("DIO" + std::to_string(n) + s)->GetText(), n == 2 ? "" : "x") << n << s;

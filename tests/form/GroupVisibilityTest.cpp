@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "form/GroupVisibility.h"
+#include "form/LayoutRuleIds.h"
 
 namespace {
 
@@ -132,12 +133,13 @@ TEST_F(Groups, ServiceGroupBoxShowsThePrimaryAndHidesTheOthers)
     EXPECT_TRUE(InUse("Server's Ip"));
     EXPECT_TRUE(InUse("Server's Port"));
     for (const std::string& p : kOtherServers) EXPECT_FALSE(InUse(p)) << p;  // left to the rule
-    EXPECT_EQ(rules, std::vector<int>{3});
+    EXPECT_EQ(rules, std::vector<int>{RULE_SERVERS});
 }
 
 TEST_F(Groups, DioGroupBoxesClearTheWholeChannelAndRequestTheirRule)
 {
-    const std::pair<char, int> channels[] = {{'1', 7}, {'2', 8}, {'3', 9}, {'4', 20}, {'5', 21}};
+    const std::pair<char, int> channels[] = {
+        {'1', RULE_DIO1}, {'2', RULE_DIO2}, {'3', RULE_DIO3}, {'4', RULE_DIO4}, {'5', RULE_DIO5}};
     for (const auto& [digit, rule] : channels) {
         const std::string box = std::string("IO") + digit + "GroupBox";
         const std::string dio = std::string("DIO") + digit;
@@ -163,7 +165,7 @@ TEST_F(Groups, ShowingRequestsTheRuleEveryTime)
     SetGroupVisible(ctx, "ActivateHorizontalLayout5", true);
     SetGroupVisible(ctx, "ActivateHorizontalLayout5", true);
     SetGroupVisible(ctx, "ActivateHorizontalLayout5", false);
-    EXPECT_EQ(rules, (std::vector<int>{10, 10}));
+    EXPECT_EQ(rules, (std::vector<int>{RULE_IO_SELECTION, RULE_IO_SELECTION}));
     EXPECT_FALSE(InUse("I/O selection"));
 }
 
@@ -178,7 +180,7 @@ TEST_F(Groups, ActivateGroupBoxHiddenAndShownKeepsOnlySmsActivationInUse)
     SetGroupVisible(ctx, "ActivateGroupBox", true);
     EXPECT_TRUE(InUse("SMSActivationNO."));
     for (const std::string& p : cleared) EXPECT_FALSE(InUse(p)) << p;
-    EXPECT_EQ(rules, std::vector<int>{1});
+    EXPECT_EQ(rules, std::vector<int>{RULE_ACTIVATION});
 }
 
 TEST_F(Groups, NamesWithoutParametersOrWithoutControl)

@@ -23,29 +23,29 @@ std::vector<Step> Walk()
         {"Protocolmodel", 2, nullptr, 0}, {"DeviceModel", 0, nullptr, 0},
         {"Protocolmodel", 0, "TRNS", 0},  {"RegistrationAndHeart", 1, nullptr, 0},
     };
-    for (const char* method : {"SMSD", "CTRL", "MIXD"}) steps.push_back({"ActivateMethod", 0, method, 1});
-    for (int i : {0, 1, 2, 3, -1}) steps.push_back({"ActivateMethod", i, nullptr, 1});
-    steps.push_back({"ActivateMethod", 0, "MIXD", 1});
+    for (const char* method : {"SMSD", "CTRL", "MIXD"}) steps.push_back({"ActivateMethod", 0, method, RULE_ACTIVATION});
+    for (int i : {0, 1, 2, 3, -1}) steps.push_back({"ActivateMethod", i, nullptr, RULE_ACTIVATION});
+    steps.push_back({"ActivateMethod", 0, "MIXD", RULE_ACTIVATION});
     for (const auto& [io, mode] : {std::pair{1, 0}, {2, 1}, {1, 2}, {2, 0}}) {
-        steps.push_back({io == 1 ? "I/O1 Mode" : "I/O2 Mode", mode, nullptr, io == 1 ? 19 : 18});
+        steps.push_back({io == 1 ? "I/O1 Mode" : "I/O2 Mode", mode, nullptr, io == 1 ? RULE_IO1_MODE : RULE_IO2_MODE});
     }
-    steps.push_back({"ActivateMethod", 2, nullptr, 1});  // I/O activation
-    for (int io : {1, 0}) steps.push_back({"IO activation methods", io, nullptr, 1});
-    for (int channel : {2, 4, 0}) steps.push_back({"I/O selection", channel, nullptr, 10});
-    steps.push_back({"IO activation methods", 1, nullptr, 1});
+    steps.push_back({"ActivateMethod", 2, nullptr, RULE_ACTIVATION});  // I/O activation
+    for (int io : {1, 0}) steps.push_back({"IO activation methods", io, nullptr, RULE_ACTIVATION});
+    for (int channel : {2, 4, 0}) steps.push_back({"I/O selection", channel, nullptr, RULE_IO_SELECTION});
+    steps.push_back({"IO activation methods", 1, nullptr, RULE_ACTIVATION});
     for (int index : {6, 0, 6}) {
-        steps.push_back({"I/O1 control", index, nullptr, 11});
-        steps.push_back({"I/O3 control", index, nullptr, 13});
+        steps.push_back({"I/O1 control", index, nullptr, RULE_IO1_CONTROL});
+        steps.push_back({"I/O3 control", index, nullptr, RULE_IO3_CONTROL});
     }
     for (const char* count : {"0", "1", "2", "3", "4", "5", "12", "1", "5"})
-        steps.push_back({"ThePPPauthentication", 0, count, 3});
-    for (const auto& [selector, rule] : {std::pair{"LCP ECHO", 4},
-                                         {"EXFUN", 5},
-                                         {"dtu is connect to dtu manage platform", 6},
-                                         {"DTU SMS configure fun", 14}}) {
+        steps.push_back({"ThePPPauthentication", 0, count, RULE_SERVERS});
+    for (const auto& [selector, rule] : {std::pair{"LCP ECHO", RULE_LCP_ECHO},
+                                         {"EXFUN", RULE_EXFUN},
+                                         {"dtu is connect to dtu manage platform", RULE_MANAGE_PLATFORM},
+                                         {"DTU SMS configure fun", RULE_SMS}}) {
         for (int index : {1, 0, -1, 1}) steps.push_back({selector, index, nullptr, rule});
     }
-    const int channelRules[] = {7, 8, 9, 20, 21};
+    const int channelRules[] = {RULE_DIO1, RULE_DIO2, RULE_DIO3, RULE_DIO4, RULE_DIO5};
     for (int n = 1; n <= 5; ++n) {
         const std::string dio = "DIO" + std::to_string(n);
         const std::string mode = dio + " workmode", protocol = dio + " protocol";
@@ -98,7 +98,7 @@ TEST_P(LayoutFit, EveryBoxKeepsTheHeightOfItsVisibleRows)
     // A zero server count on a model without GPS goes back to one server and still fits.
     f.table.ParameterAt("Device Type").value = "6350-L";
     f.SelectText("ThePPPauthentication", "0");
-    f.posted.assign(1, {3, 0});
+    f.posted.assign(1, {RULE_SERVERS, 0});
     f.Pump();
     EXPECT_EQ(f.Combo("ThePPPauthentication")->GetText(), "1");
     check("zero servers on 6350-L");

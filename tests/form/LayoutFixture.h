@@ -85,8 +85,8 @@ public:
         std::deque<std::pair<int, long>> queue;
         auto collect = [&] {
             static const std::map<std::string, int> kSelectorRule = {
-                {"ThePPPauthentication", 3}, {"DIO1 workmode", 7},  {"DIO2 workmode", 8},
-                {"DIO3 workmode", 9},        {"DIO4 workmode", 20}, {"DIO5 workmode", 21}};
+                {"ThePPPauthentication", RULE_SERVERS}, {"DIO1 workmode", RULE_DIO1}, {"DIO2 workmode", RULE_DIO2},
+                {"DIO3 workmode", RULE_DIO3},           {"DIO4 workmode", RULE_DIO4}, {"DIO5 workmode", RULE_DIO5}};
             for (const auto& p : posted) queue.push_back(p);
             for (const std::string& s : selected)
                 if (auto it = kSelectorRule.find(s); it != kSelectorRule.end()) queue.emplace_back(it->second, 0);

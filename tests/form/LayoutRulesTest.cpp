@@ -68,11 +68,11 @@ TEST_P(LayoutRules, WorkModeRuleShowsTheRowsOfTheTransparentModeByDeviceModel)
         Posted requests;
     };
     const Case cases[] = {
-        {0, 1, with(registration), 185, 110, Requests({6, 1, 3})},
-        {0, 0, with(client), 110, 110, Requests({6, 1, 3})},
-        {0, -1, with(client), 110, 110, Requests({6, 1, 3})},
-        {1, 1, with({}), 85, 85, Requests({6, 1})},
-        {-1, 1, with({}), 85, 85, Requests({6, 1})},
+        {0, 1, with(registration), 185, 110, Requests({RULE_MANAGE_PLATFORM, RULE_ACTIVATION, RULE_SERVERS})},
+        {0, 0, with(client), 110, 110, Requests({RULE_MANAGE_PLATFORM, RULE_ACTIVATION, RULE_SERVERS})},
+        {0, -1, with(client), 110, 110, Requests({RULE_MANAGE_PLATFORM, RULE_ACTIVATION, RULE_SERVERS})},
+        {1, 1, with({}), 85, 85, Requests({RULE_MANAGE_PLATFORM, RULE_ACTIVATION})},
+        {-1, 1, with({}), 85, 85, Requests({RULE_MANAGE_PLATFORM, RULE_ACTIVATION})},
     };
     for (const Case& c : cases) {
         for (bool start : {true, false}) {  // every row shown first, then every row hidden
@@ -83,7 +83,7 @@ TEST_P(LayoutRules, WorkModeRuleShowsTheRowsOfTheTransparentModeByDeviceModel)
             f.SelectText("Protocolmodel", "TRNS");
             f.Select("DeviceModel", c.deviceModel);
             f.Select("RegistrationAndHeart", c.heartbeat);
-            f.Run(0);
+            f.Run(RULE_WORK_MODE);
             EXPECT_EQ(f.Shown(kModeRows), c.shown);
             EXPECT_EQ(f.Height("ModeGroupBox"), c.mode);
             for (const char* box : {"serialGroupbox", "serial2Groupbox", "serial3Groupbox"})
@@ -113,14 +113,14 @@ TEST_P(LayoutRules, WorkModeRuleShowsTheOtherProtocolsRowsAndLeavesTheRest)
             SCOPED_TRACE(testing::Message() << "DeviceModel " << model << ", protocol item " << sel);
             f.SelectText("Protocolmodel", "TRNS");
             f.Select("DeviceModel", model);
-            f.Run(0);
+            f.Run(RULE_WORK_MODE);
             ASSERT_TRUE(f.Shown(kOtherProtocolRows).empty());
             for (const char* name : kOtherProtocolSettings) ASSERT_FALSE(f.InUse(name)) << name;
 
             f.Select("Protocolmodel", sel);
             f.Find("IOTab")->SetVisible(false);
             const LayoutForm::State before = f.Snapshot();
-            f.Run(0);
+            f.Run(RULE_WORK_MODE);
             std::string changed = "IOTab\n";
             for (const std::string& row : kOtherProtocolRows) changed += row + "\n";
             // Every other row and every height as the transparent pass left them, which fit.
@@ -130,14 +130,14 @@ TEST_P(LayoutRules, WorkModeRuleShowsTheOtherProtocolsRowsAndLeavesTheRest)
             EXPECT_EQ(f.Height("ModeGroupBox"), HeightOfRows(f.Find("ModeGroupBox"), 35));
             // Once more: the same form.
             const LayoutForm::State once = f.Snapshot();
-            f.Run(0);
+            f.Run(RULE_WORK_MODE);
             EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), once), "");
         }
     }
     // From the starting form, the rows of the other protocols stay shown and in use.
     LayoutForm fresh{GetParam()};
     fresh.Select("Protocolmodel", 1);
-    fresh.Run(0);
+    fresh.Run(RULE_WORK_MODE);
     EXPECT_EQ(fresh.Shown(kOtherProtocolRows).size(), kOtherProtocolRows.size());
     EXPECT_TRUE(fresh.InUse("sms Phone1 No"));
     EXPECT_EQ(fresh.Height("ModeGroupBox"), HeightOfRows(fresh.Find("ModeGroupBox"), 35));
@@ -181,7 +181,7 @@ TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
         int height;
         Posted requests;
     };
-    const Posted dio = Requests({7, 8, 9, 20, 21});
+    const Posted dio = Requests({RULE_DIO1, RULE_DIO2, RULE_DIO3, RULE_DIO4, RULE_DIO5});
     auto plus = [&](std::initializer_list<int> more) {
         Posted p = dio;
         for (int r : more) p.emplace_back(r, 0);
@@ -199,7 +199,7 @@ TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
          Activation({"1", "2", "3", "6.1", "6.1.2", "7", "8", "9"}, {"IO3GroupBox"}),
          {"ActivateHorizontalLayout1.2", "IO1GroupBox", "IO2GroupBox", "IO4GroupBox", "IO5GroupBox"},
          185,
-         Requests({9, 18})},
+         Requests({RULE_DIO3, RULE_IO2_MODE})},
         {"I/O激活", "DIO", 0, Activation({"4", "5"}), {}, 110, plus({10, 10})},
         {"I/O激活", "DIO", 1, Activation({"4"}), {}, 85, plus({11, 12, 13})},
         {"定时激活", "ALARM", 0, Activation({"_ALARM"}), {"ActivateHorizontalLayout1.2"}, 85, dio},
@@ -212,7 +212,7 @@ TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
                 f.SetRows(kActivationRows, start);
                 f.SelectText("ActivateMethod", text);
                 f.Select("IO activation methods", c.ioMethod);
-                f.Run(1);
+                f.Run(RULE_ACTIVATION);
                 std::set<std::string> want = c.shown;
                 if (start) want.insert(c.left.begin(), c.left.end());
                 EXPECT_EQ(f.Shown(kActivationRows), want);
@@ -224,7 +224,7 @@ TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
     }
     // The rows' parameters follow: DATA uses the activation port, not the phone numbers.
     f.SelectText("ActivateMethod", "DATA");
-    f.Run(1);
+    f.Run(RULE_ACTIVATION);
     EXPECT_TRUE(f.InUse("ActivationInterface"));
     EXPECT_FALSE(f.InUse("ActivationPhoneNO."));
     EXPECT_FALSE(f.InUse("I/O selection"));
@@ -235,21 +235,21 @@ TEST_P(LayoutRules, ActivationRuleByMethodInBothSpellings)
 TEST_P(LayoutRules, AMethodOutsideTheTableShowsNoActivationRow)
 {
     f.SelectText("ActivateMethod", "DATA");
-    f.Run(1);
+    f.Run(RULE_ACTIVATION);
     f.SelectText("ActivateMethod", "AUTO");
-    f.Run(1);
+    f.Run(RULE_ACTIVATION);
     const LayoutForm::State automatic = f.Snapshot();
     const auto automaticPosts = f.posted;
     for (const char* text : {"auto", "SMSD (device value)", "MIXD（设备值）", ""}) {
         f.SelectText("ActivateMethod", "MIXD");
-        f.Run(1);
+        f.Run(RULE_ACTIVATION);
         ASSERT_TRUE(f.InUse("I/O1 Mode"));
         if (*text) {
             f.SelectText("ActivateMethod", text);
         } else {
             f.Select("ActivateMethod", -1);
         }
-        f.Run(1);
+        f.Run(RULE_ACTIVATION);
         EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), automatic), "ActivateMethod\n") << "as AUTO, " << text;
         EXPECT_EQ(f.posted, automaticPosts) << text;
         for (const char* name : {"On-line data", "SMSActivationNO.", "ActivationPhoneNO.", "Sms Daemon Password",
@@ -270,21 +270,24 @@ TEST_P(LayoutRules, DebugAndSwitchRulesShowTheirRowAndSizeTheirBox)
         int height;
     };
     const Case cases[] = {
-        {2, "Debug Level", 0, "DebugHorizontalLayout1", false, nullptr, 0},
-        {2, "Debug Level", 2, "DebugHorizontalLayout1", true, nullptr, 0},
-        {2, "Debug Level", -1, "DebugHorizontalLayout1", true, nullptr, 0},
-        {4, "LCP ECHO", 0, "GlobalHorizontalLayout1", false, "PPPGroupBox", 60},
-        {4, "LCP ECHO", 1, "GlobalHorizontalLayout1", true, "PPPGroupBox", 85},
-        {4, "LCP ECHO", -1, "GlobalHorizontalLayout1", true, "PPPGroupBox", 85},
-        {5, "EXFUN", 0, "GlobalHorizontalLayout2", false, "ICMPGroupBox", 60},
-        {5, "EXFUN", 1, "GlobalHorizontalLayout2", true, "ICMPGroupBox", 110},
-        {5, "EXFUN", -1, "GlobalHorizontalLayout2", true, "ICMPGroupBox", 110},
-        {6, "dtu is connect to dtu manage platform", 0, "EquimentLayout1", false, "DtumanageGroupBox", 60},
-        {6, "dtu is connect to dtu manage platform", 1, "EquimentLayout1", true, "DtumanageGroupBox", 135},
-        {6, "dtu is connect to dtu manage platform", -1, "EquimentLayout1", true, "DtumanageGroupBox", 135},
-        {14, "DTU SMS configure fun", 0, "EquimentLayout2", false, "DtumanageGroupBox1", 60},
-        {14, "DTU SMS configure fun", 1, "EquimentLayout2", true, "DtumanageGroupBox1", 135},
-        {14, "DTU SMS configure fun", -1, "EquimentLayout2", false, "DtumanageGroupBox1", 60},
+        {RULE_DEBUG_PORT, "Debug Level", 0, "DebugHorizontalLayout1", false, nullptr, 0},
+        {RULE_DEBUG_PORT, "Debug Level", 2, "DebugHorizontalLayout1", true, nullptr, 0},
+        {RULE_DEBUG_PORT, "Debug Level", -1, "DebugHorizontalLayout1", true, nullptr, 0},
+        {RULE_LCP_ECHO, "LCP ECHO", 0, "GlobalHorizontalLayout1", false, "PPPGroupBox", 60},
+        {RULE_LCP_ECHO, "LCP ECHO", 1, "GlobalHorizontalLayout1", true, "PPPGroupBox", 85},
+        {RULE_LCP_ECHO, "LCP ECHO", -1, "GlobalHorizontalLayout1", true, "PPPGroupBox", 85},
+        {RULE_EXFUN, "EXFUN", 0, "GlobalHorizontalLayout2", false, "ICMPGroupBox", 60},
+        {RULE_EXFUN, "EXFUN", 1, "GlobalHorizontalLayout2", true, "ICMPGroupBox", 110},
+        {RULE_EXFUN, "EXFUN", -1, "GlobalHorizontalLayout2", true, "ICMPGroupBox", 110},
+        {RULE_MANAGE_PLATFORM, "dtu is connect to dtu manage platform", 0, "EquimentLayout1", false,
+         "DtumanageGroupBox", 60},
+        {RULE_MANAGE_PLATFORM, "dtu is connect to dtu manage platform", 1, "EquimentLayout1", true, "DtumanageGroupBox",
+         135},
+        {RULE_MANAGE_PLATFORM, "dtu is connect to dtu manage platform", -1, "EquimentLayout1", true,
+         "DtumanageGroupBox", 135},
+        {RULE_SMS, "DTU SMS configure fun", 0, "EquimentLayout2", false, "DtumanageGroupBox1", 60},
+        {RULE_SMS, "DTU SMS configure fun", 1, "EquimentLayout2", true, "DtumanageGroupBox1", 135},
+        {RULE_SMS, "DTU SMS configure fun", -1, "EquimentLayout2", false, "DtumanageGroupBox1", 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.selector << " at " << c.index);
@@ -313,11 +316,11 @@ const std::vector<std::string> kServerRows = {
 TEST_P(LayoutRules, PlatformRowHiddenStaysOutOfUseWhenTheWorkModeShowsItsBox)
 {
     f.Select("dtu is connect to dtu manage platform", 0);
-    f.Run(6);
+    f.Run(RULE_MANAGE_PLATFORM);
     EXPECT_FALSE(f.InUse("Dtu manage id"));
     f.SelectText("Protocolmodel", "TRNS");
     f.Select("DeviceModel", 1);
-    f.Run(0);
+    f.Run(RULE_WORK_MODE);
     EXPECT_EQ(f.Pump().front(), 6);
     EXPECT_FALSE(f.Find("EquimentLayout1")->IsShown());
     for (const char* p :
@@ -349,7 +352,7 @@ TEST_P(LayoutRules, ServerRuleShowsOneRowPerServerWithTheTitlesOfItsCount)
             SCOPED_TRACE(testing::Message() << "count " << c.count << (start ? " from shown" : " from hidden"));
             f.SetRows(kServerRows, start);
             f.SelectText("ThePPPauthentication", c.count);
-            f.Run(3);
+            f.Run(RULE_SERVERS);
             EXPECT_EQ(f.Shown(kServerRows), RowSet("ServiceHorizontalLayout", c.shown));
             const std::string n = std::to_string(c.titles);
             EXPECT_EQ(f.Find("ServerTitle")->GetText(),
@@ -379,10 +382,10 @@ TEST_P(LayoutRules, ZeroServersOnlyForTheGpsModelElseBackToOne)
         f.table.ParameterAt("Device Type").value = c.type;
         f.ioModel = c.ioModel;
         f.SelectText("ThePPPauthentication", "3");
-        f.Run(3);
+        f.Run(RULE_SERVERS);
         f.Find("IOTab")->SetVisible(c.ioModel == 0);  // the closing step would put it right
         f.SelectText("ThePPPauthentication", "0");
-        f.Run(3);
+        f.Run(RULE_SERVERS);
         ASSERT_EQ(f.boxes.size(), 1u);
         EXPECT_EQ(f.boxes[0].first, SkinLangText(GetParam(), "Notify", "ServerCount"));
         EXPECT_EQ(f.boxes[0].second, c.caption);
@@ -399,7 +402,7 @@ TEST_P(LayoutRules, ZeroServersOnlyForTheGpsModelElseBackToOne)
     f.table.ParameterAt("Device Type").value = "6350-L";
     f.table.ParameterAt("ThePPPauthentication").value = "0";
     f.SelectText("ThePPPauthentication", "0");
-    f.Run(3);
+    f.Run(RULE_SERVERS);
     EXPECT_TRUE(f.boxes.empty());
     EXPECT_EQ(f.Combo("ThePPPauthentication")->GetCurSel(), 0);
     EXPECT_EQ(f.Height("ServiceGroupBox"), 60);
@@ -408,7 +411,7 @@ TEST_P(LayoutRules, ZeroServersOnlyForTheGpsModelElseBackToOne)
     // "M5r20" anywhere in the type allows it.
     f.table.ParameterAt("Device Type").value = "X-M5r20";
     f.SelectText("ThePPPauthentication", "0");
-    f.Run(3);
+    f.Run(RULE_SERVERS);
     EXPECT_TRUE(f.boxes.empty());
     EXPECT_EQ(f.Combo("ThePPPauthentication")->GetCurSel(), 0);
     EXPECT_EQ(f.Height("ServiceGroupBox"), 60);
@@ -417,7 +420,7 @@ TEST_P(LayoutRules, ZeroServersOnlyForTheGpsModelElseBackToOne)
 TEST_P(LayoutRules, ServerCountOutsideTheListChangesNothing)
 {
     f.SelectText("ThePPPauthentication", "4");
-    f.Run(3);
+    f.Run(RULE_SERVERS);
     for (const char* text : {"", "12"}) {
         if (*text) {
             f.SelectText("ThePPPauthentication", text);
@@ -427,7 +430,7 @@ TEST_P(LayoutRules, ServerCountOutsideTheListChangesNothing)
         const std::string title = f.Find("ServerTitle")->GetText();
         f.Find("IOTab")->SetVisible(false);
         const LayoutForm::State before = f.Snapshot();
-        f.Run(3);
+        f.Run(RULE_SERVERS);
         EXPECT_EQ(LayoutForm::Diff(f.Snapshot(), before), "IOTab\n") << "only the closing step, " << text;
         EXPECT_EQ(f.Find("ServerTitle")->GetText(), title);
     }
@@ -435,7 +438,7 @@ TEST_P(LayoutRules, ServerCountOutsideTheListChangesNothing)
 
 TEST_P(LayoutRules, ClosingStepFollowsTheIoModelFlagAfterEveryRuleThatEnds)
 {
-    for (unsigned rule : {17u, 22u, 99u, 4000000000u}) {
+    for (unsigned rule : {unsigned{RULE_IO_PAGE}, unsigned{RULE_LAST} + 1, 99u, 4000000000u}) {
         for (int flag : {0, 1}) {
             f.ioModel = flag;
             f.Find("IOTab")->SetVisible(flag == 0);
@@ -454,11 +457,11 @@ TEST_P(LayoutRules, ClosingStepFollowsTheIoModelFlagAfterEveryRuleThatEnds)
     f.ioModel = 0;
     f.SelectText("Protocolmodel", "TRNS");
     f.Select("DeviceModel", 0);
-    f.Run(0);
+    f.Run(RULE_WORK_MODE);
     EXPECT_FALSE(f.tabs[TAB_IO].available);
     for (int i = 0; i < f.Combo("ActivateMethod")->GetCount(); ++i) {
         f.Select("ActivateMethod", i);
-        f.Run(1);
+        f.Run(RULE_ACTIVATION);
         EXPECT_FALSE(f.Find("IOTab")->IsShown()) << i;
     }
 }
@@ -473,21 +476,21 @@ TEST_P(LayoutRules, MissingControlsEndTheRuleWhereItsTableSays)
         const char* row;  // a row the rule set before it ended ("" for none)
     };
     const Case cases[] = {
-        {0, "Protocolmodel", false, ""},
-        {0, "DeviceModel", false, "ModeHorizontalLayout2"},
-        {0, "ModeGroupBox", true, "ModeHorizontalLayout4"},
-        {1, "ActivateMethod", false, ""},
-        {1, "ActivateGroupBox", false, "ActivateHorizontalLayout4"},
-        {1, "IO activation methods", false, "ActivateHorizontalLayout4"},
-        {2, "Debug Level", false, ""},
-        {3, "ThePPPauthentication", false, ""},
-        {3, "ServerTitle", false, ""},
-        {3, "Server's Label", false, ""},
-        {3, "ServiceGroupBox2", false, "ServiceHorizontalLayout2"},
-        {4, "LCP ECHO", true, ""},
-        {5, "ICMPGroupBox", false, "GlobalHorizontalLayout2"},
-        {6, "DtumanageGroupBox", false, "EquimentLayout1"},
-        {14, "DTU SMS configure fun", true, ""},
+        {RULE_WORK_MODE, "Protocolmodel", false, ""},
+        {RULE_WORK_MODE, "DeviceModel", false, "ModeHorizontalLayout2"},
+        {RULE_WORK_MODE, "ModeGroupBox", true, "ModeHorizontalLayout4"},
+        {RULE_ACTIVATION, "ActivateMethod", false, ""},
+        {RULE_ACTIVATION, "ActivateGroupBox", false, "ActivateHorizontalLayout4"},
+        {RULE_ACTIVATION, "IO activation methods", false, "ActivateHorizontalLayout4"},
+        {RULE_DEBUG_PORT, "Debug Level", false, ""},
+        {RULE_SERVERS, "ThePPPauthentication", false, ""},
+        {RULE_SERVERS, "ServerTitle", false, ""},
+        {RULE_SERVERS, "Server's Label", false, ""},
+        {RULE_SERVERS, "ServiceGroupBox2", false, "ServiceHorizontalLayout2"},
+        {RULE_LCP_ECHO, "LCP ECHO", true, ""},
+        {RULE_EXFUN, "ICMPGroupBox", false, "GlobalHorizontalLayout2"},
+        {RULE_MANAGE_PLATFORM, "DtumanageGroupBox", false, "EquimentLayout1"},
+        {RULE_SMS, "DTU SMS configure fun", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rule " << c.rule << " without " << c.missing);
@@ -520,15 +523,15 @@ TEST(LayoutRunner, RequestArrivingInsideARuleRunsAfterIt)
     f.Select("LCP ECHO", 0);
     std::vector<std::string> seen;
     f.ctx.messageBox = [&](const std::string&, const std::string&) {
-        runner.Run(f.ctx, 4, 0);
+        runner.Run(f.ctx, RULE_LCP_ECHO, 0);
         seen.push_back(std::to_string(f.Height("PPPGroupBox")));
     };
     f.Find("PPPGroupBox")->SetAttribute("height", "1");
-    runner.Run(f.ctx, 3, 0);
-    EXPECT_EQ(seen, std::vector<std::string>{"1"}) << "rule 4 did not run inside rule 3";
+    runner.Run(f.ctx, RULE_SERVERS, 0);
+    EXPECT_EQ(seen, std::vector<std::string>{"1"}) << "the LCP ECHO rule ran inside the server rule";
     EXPECT_EQ(f.Height("PPPGroupBox"), 60);
     f.Select("LCP ECHO", 1);
-    runner.Run(f.ctx, 4, 0);  // the runner is free again
+    runner.Run(f.ctx, RULE_LCP_ECHO, 0);  // the runner is free again
     EXPECT_EQ(f.Height("PPPGroupBox"), 85);
 }
 

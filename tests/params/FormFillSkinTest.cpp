@@ -61,11 +61,8 @@ TEST(FormFillSkin, FactoryDefaultsFillTheWholeForm)
     std::unique_ptr<CPaintManagerUI> form = BuildSkin("ConifgENRes");
     bool bg36 = true;
     int ioModel = 0;
-    std::vector<std::pair<WPARAM, LPARAM>> rules;
-    FormFillContext ctx{
-        .form = *form, .table = table, .bg36 = bg36, .ioModel = ioModel, .postRule = [&](WPARAM r, LPARAM l) {
-            rules.emplace_back(r, l);
-        }};
+    int layOuts = 0;
+    FormFillContext ctx{.form = *form, .table = table, .bg36 = bg36, .ioModel = ioModel, .layOut = [&] { ++layOuts; }};
     FillFormFromTable(ctx);
     for (const auto& [name, row] : table) {
         CControlUI* control = form->FindControl(name);
@@ -79,9 +76,7 @@ TEST(FormFillSkin, FactoryDefaultsFillTheWholeForm)
             EXPECT_EQ(combo->GetCurSel(), ItemIndexOfValue(*domain, row.value, bg36)) << name << " = " << row.value;
         }
     }
-    ASSERT_GE(rules.size(), 2u);
-    EXPECT_EQ(rules[rules.size() - 2], std::make_pair(WPARAM{1}, LPARAM{0}));
-    EXPECT_EQ(rules.back(), std::make_pair(WPARAM{17}, LPARAM{0}));
+    EXPECT_EQ(layOuts, 1);
     EXPECT_EQ(form->FindControl("APNGroupBox")->GetAttribute("height"), "110");
 }
 

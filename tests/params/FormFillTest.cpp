@@ -40,8 +40,7 @@ struct FillFixture : INotifyUI {
         .refreshTabStrip = [this](int mode) { calls.push_back("RefreshTabStrip " + std::to_string(mode)); },
         .setGroupVisible = [this](const std::string& g,
                                   bool shown) { calls.push_back("SetGroupVisible " + g + (shown ? " 1" : " 0")); },
-        .postRule = [this](WPARAM rule,
-                           LPARAM l) { calls.push_back("rule " + std::to_string(rule) + "," + std::to_string(l)); }};
+        .layOut = [this] { calls.push_back("layOut"); }};
 
     FillFixture()
     {
@@ -303,8 +302,7 @@ TEST(FormFill, OrderOfFrameCallsSelectionsAndClosingRules)
     FillFormFromTable(f.ctx);
     const std::vector<std::string> expected = {
         "InitValue",        "RefreshTabStrip 0",    "SetGroupVisible UserPwdVLayout 1",
-        "itemselect EXFUN", "itemselect LORA Mode", "rule 1,0",
-        "rule 17,0",
+        "itemselect EXFUN", "itemselect LORA Mode", "layOut",
     };
     EXPECT_EQ(f.calls, expected);
 }
