@@ -86,7 +86,10 @@ LRESULT CK7T40FrameWnd::SaveFormToFile()
         AppendLog(Text("NoFile"));
         return 0;
     }
-    const std::filesystem::path opened(m_openedFile->path);
+    // A path given at start may be relative: the dialog opens in its folder.
+    std::error_code error;
+    std::filesystem::path opened = std::filesystem::absolute(m_openedFile->path, error);
+    if (error) opened = m_openedFile->path;
     const std::optional<std::string> path = GetDialogs().SaveFile(
         this, ConfigFileFilters(m_language), opened.parent_path().string(), opened.filename().string());
     if (path) SaveFormToFileAt(*path);
