@@ -230,6 +230,7 @@ LRESULT CK7T40FrameWnd::ApplyUiState(bool enable, LPARAM group)
     const LRESULT result = ::ApplyUiState(ctx, enable, group);
     if (group == UI_GROUP_LOGIN && enable) StopLoginHint();
     if (group == UI_GROUP_LOGIN && !enable) m_login->Stop();
+    if (group == UI_GROUP_BUSY && !enable) m_progress.OnBusy();
     // The work is over: the queue ran empty, or the login or the port went.
     if ((group == UI_GROUP_BUSY && enable) || ((group == UI_GROUP_LOGIN || group == UI_GROUP_PORT) && !enable))
         m_progress.OnIdle();

@@ -9,6 +9,7 @@
 
 void CProgressView::OnReceived(int kind, std::size_t received, std::size_t queued)
 {
+    if (m_idle) return;
     const JobKind& row = JobKindOf(kind);
     if (row.configurationRead) ShowRead(kind, received);
     else if (row.progress == ProgressShown::Write) ShowWrites(m_writesDone, m_writesDone + 1 + queued);
@@ -17,9 +18,10 @@ void CProgressView::OnReceived(int kind, std::size_t received, std::size_t queue
 void CProgressView::OnJobDone(int kind, bool answered, std::size_t answerBytes, std::size_t queued)
 {
     const JobKind& row = JobKindOf(kind);
+    // The next read is measured against this one, even one whose end came after the idle.
+    if (row.configurationRead && answered && answerBytes > 0) m_expected = answerBytes;
+    if (m_idle) return;
     if (row.configurationRead) {
-        // The next read is measured against this one.
-        if (answered && answerBytes > 0) m_expected = answerBytes;
         if (answered) Show(1, 1, ReadText(kind) + "100%", false);
         else OnIdle();
     } else if (row.progress == ProgressShown::Write) {
@@ -28,8 +30,14 @@ void CProgressView::OnJobDone(int kind, bool answered, std::size_t answerBytes, 
     }
 }
 
+void CProgressView::OnBusy()
+{
+    m_idle = false;
+}
+
 void CProgressView::OnIdle()
 {
+    m_idle = true;
     m_writesDone = 0;
     Show(0, 1, "", false);
 }

@@ -31,7 +31,11 @@ public:
     void OnReceived(int kind, std::size_t received, std::size_t queued);
     // A job ended; `queued` jobs still wait.
     void OnJobDone(int kind, bool answered, std::size_t answerBytes, std::size_t queued);
-    // No work any more (the queue ran empty, the port closed, the login ended).
+    // A job began (the worker's busy notice, sent before its command goes out).
+    void OnBusy();
+    // No work any more (the queue ran empty, the port closed, the login ended). What comes of a
+    // job from then until the next begins is old news: the worker's idle notice is sent, while
+    // blocks and ends are posted, so it can overtake them.
     void OnIdle();
 
     std::size_t ExpectedReplyBytes() const { return m_expected; }
@@ -45,4 +49,5 @@ private:
     ProgressContext m_ctx;
     std::size_t m_expected = kTypicalReplyBytes;
     std::size_t m_writesDone = 0;  // in the current run of work
+    bool m_idle = true;
 };

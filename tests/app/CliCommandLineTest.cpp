@@ -57,6 +57,10 @@ void Check(const Case& c, const std::map<std::string, std::string>& places = {})
     else EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
 }
 
+// Opens fd 3 as a pipe whose reader has gone already, as when the end of a filter (head, true)
+// quits before the command prints: the command's first write fails, whoever runs first.
+const std::string kGoneReader = "d=$(mktemp -d) && mkfifo $d/p && { (exec <$d/p) & exec 3>$d/p; wait $!; rm -r $d; }; ";
+
 const std::string kTry = "\nTry 'dtucfg --help' for more information.\n";
 
 TEST(CliCommandLine, HelpAndVersionGoToStdoutAndEndWithZero)
@@ -130,7 +134,7 @@ TEST(CliCommandLine, WriteErrorOnStdoutFailsTheRun)
         {"dtu-sim --help >/dev/full", 1, "", ""},
         {"dtu-config --help >/dev/full", 1, "", ""},
         // The reader went away: the end of any filter in a pipe, with no message.
-        {"(dtucfg --help; echo $? >&2) | true", 0, "", "141\n"},
+        {kGoneReader + "dtucfg --help >&3; echo $? >&2", 0, "", "141\n"},
     };
     for (const Case& c : cases) Check(c);
 }
@@ -200,7 +204,7 @@ TEST_F(CliPipeTest, ExitStatusesAndStreamsAreWhatScriptsExpect)
         {"dtucfg --json dump {a} >/dev/full", 1, "", "write error"},
         {"dtucfg -p {port} show >/dev/full", 1, "", "dtucfg: write error: No space left on device\n"},
         {"dtucfg -p {port} save - >/dev/full", 1, "", "write error"},
-        {"dtucfg -p {port} save - | head -c 100 >/dev/null; echo ${PIPESTATUS[0]}", 0, "141\n", ""},
+        {kGoneReader + "dtucfg -p {port} save - >&3; echo $?", 0, "141\n", ""},
         {"dtucfg -q -p {port} ver", 0, "", ""},
         {"dtucfg -p {port} set ThePPPauthentication=0", 2, "",
          "dtucfg: the form's rules do not take this value of \"ThePPPauthentication\"; not written\n"},
@@ -232,7 +236,7 @@ TEST_F(CliPipeTest, SaveToStandardOutputGivesTheFileASaveWrites)
                              "dtucfg -q -p {port} save -", "dtucfg -p {port} save >(cat)"}) {
         SCOPED_TRACE(line);
         const RunResult r =
-            Run(std::string(line) + (std::string(line).find(">(") != std::string::npos ? "; sleep 0.2" : ""));
+            Run(std::string(line) + (std::string(line).find(">(") != std::string::npos ? "; wait $!" : ""));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, saved);
     }

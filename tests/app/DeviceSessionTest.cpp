@@ -98,6 +98,38 @@ TEST_F(DeviceSessionTest, OpensLogsInByThePromptReadsAndCloses)
 // "Open" finds its way in whatever the device is doing, without a stray byte: a running device
 // gets the escape only, one in its start-up window "s" only after its prompt, and one left in
 // its setting mode that ignores the escape the harmless query. The log says which way got in.
+// The worker's "idle" is a send and a job's end a post, so a main thread that was busy meanwhile
+// handles the idle first: the bar is idle after the read all the same.
+TEST_F(DeviceSessionTest, TheBarIsIdleAfterAReadWhenTheIdleNoticeOvertakesItsEnd)
+{
+    SimOptions options;
+    options.initialValues = {{"LORA ID", "4711"}};
+    StartDevice(options);
+    CreateFrame();
+    OpenAndLogIn();
+    ASSERT_TRUE(PumpUntil([&] { return AllEnabled(*this, true, *m_frame); }));
+    auto* bar = dynamic_cast<CProgressUI*>(Find("Progress"));
+    ASSERT_NE(bar, nullptr);
+
+    Click("Load");
+    // The loop runs until the read is shown, then looks away until the worker waits in its idle
+    // send: the job's end is queued behind that send by then.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool overtaken = false;
+    while (!overtaken && std::chrono::steady_clock::now() < end) {
+        const bool shown = Find("LORA ID")->GetText() == "4711";
+        overtaken = shown && m_loop.PendingSendCount() > 0;
+        if (!shown) m_loop.DrainOnce();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(overtaken) << LogText();
+    ASSERT_GT(m_loop.PendingPostCount(), 0u);
+
+    ASSERT_TRUE(PumpUntil([&] { return AllEnabled(*this, true, *m_frame) && m_loop.PendingPostCount() == 0; }));
+    EXPECT_EQ(bar->GetValue(), 0) << bar->GetValue() << "/" << bar->GetMaxValue() << " " << bar->GetText();
+    EXPECT_EQ(bar->GetText(), "");
+}
+
 TEST_F(DeviceSessionTest, OpenLogsInInEveryDeviceState)
 {
     struct Case {

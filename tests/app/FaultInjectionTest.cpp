@@ -114,9 +114,14 @@ TEST_F(FaultInjectionTest, BabblingDeviceKeepsEverythingBounded)
     const long long memory = ResidentBytes();
     Click("Open");
     ASSERT_TRUE(m_frame->Port().IsOpen());
-    const auto until = std::chrono::steady_clock::now() + 3s;
+    // At least 3 s and 1 MiB of babble, however slow the machine: the bounds are of memory,
+    // not of time.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = [&] {
+        return std::chrono::steady_clock::now() - start >= 3s && m_device->BytesSent() > 1u << 20;
+    };
     std::size_t held = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    while (!enough() && std::chrono::steady_clock::now() - start < 120s) {
         Pump(100ms);
         held = std::max(held, m_frame->Received().Length());
         EXPECT_LE(m_frame->Received().Length(), CReceiveBuffer::kCapacity);
