@@ -163,7 +163,7 @@ protected:
     {
         SimOptions options;
         options.initialValues = std::move(values);
-        const std::string path = m_folder.Path(name);
+        std::string path = m_folder.Path(name);
         EXPECT_TRUE(WriteConfigFile(path, CSimConsole(options, CSimConsole::Clock::now()).ShowReply()));
         return path;
     }
