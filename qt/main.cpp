@@ -1,17 +1,15 @@
 // The window program: the tool's start-up inside a Qt application.
 #include "ProgramVersion.h"
 #include "app/ExitSignals.h"
-#include "app/Frame.h"
 #include "app/WinMain.h"
 #include "app/settings/Settings.h"
 #include "qt/QtApplication.h"
 #include "qt/QtTexts.h"
+#include "qt/StartFile.h"
 #include "ui/CoreDumps.h"
 #include "ui/MessageLoop.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
@@ -54,24 +52,6 @@ int AnswerInfoOption(int argc, char** argv)
     return -1;
 }
 
-// The file to open at start: the first argument Qt left that is no option. Qt has taken its
-// own options (and their values) out of the list by now.
-std::string FileToOpen()
-{
-    const QStringList arguments = QCoreApplication::arguments();
-    bool options = true;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (options && argument == QStringLiteral("--")) {
-            options = false;
-            continue;
-        }
-        if (options && argument.startsWith(QLatin1Char('-'))) continue;
-        return QFile::encodeName(argument).toStdString();
-    }
-    return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,8 +68,7 @@ int main(int argc, char** argv)
         StartOptions options;
         options.runLoop = [] { return RunQtEventLoop(); };
         options.remembersChoices = true;
-        if (const std::string file = FileToOpen(); !file.empty())
-            options.onShown = [file](CK7T40FrameWnd& frame) { frame.OpenConfigFileAt(file); };
+        OpenStartFile(options, QCoreApplication::arguments());
         options.onLanguage = [](int language) {
             if (!UseQtLanguage(language))
                 std::fputs("dtu-config: Qt's Chinese texts (qt6-translations-l10n) are not installed; its dialogs "
