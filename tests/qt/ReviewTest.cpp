@@ -142,11 +142,30 @@ TEST_P(ReviewTest, WriteShowsThePlanAndCancelSendsNothing)
 
 TEST_P(ReviewTest, NothingToWriteIsOneLineAndNoList)
 {
+    const std::size_t logged = LogText().size();
     Click("Save");
     Pump(300ms);
     EXPECT_TRUE(m_dialogs.GetReviews().empty());
     EXPECT_TRUE(SentSinceRead().empty());
     EXPECT_EQ(CountInLog(GetLangText("WriteReview", "Nothing")), 1u) << LogText();
+    // That line alone: no summary of a run that did not happen.
+    EXPECT_EQ(LogText().substr(logged), GetLangText("WriteReview", "Nothing", "\r\n"));
+
+    // A file that holds what the device holds: its own line, after the device read alone.
+    const std::string path = m_folder.Path("same.cfg");
+    m_dialogs.QueueAnswer(path);
+    Click("SaveToFile");
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(path) && Idle(); })) << LogText();
+    const std::size_t sent = m_device->Transcript().size();
+    m_dialogs.QueueAnswer(path);
+    Click("LoadFromFile");
+    ASSERT_TRUE(PumpUntil([&] { return m_device->Transcript().size() > sent && Idle(); })) << LogText();
+    Pump(300ms);
+    EXPECT_TRUE(m_dialogs.GetReviews().empty());
+    const std::vector<std::string> transcript = m_device->Transcript();
+    EXPECT_EQ(std::vector<std::string>(transcript.begin() + static_cast<long>(sent), transcript.end()),
+              std::vector<std::string>{"AT+SHOW"});
+    EXPECT_EQ(CountInLog(GetLangText("WriteReview", "NothingLoad")), 1u) << LogText();
 }
 
 TEST_P(ReviewTest, LoadFileShowsTheFilesDifferencesFirst)
