@@ -12,6 +12,7 @@
 #include "qt/QtWindowHost.h"
 #include "form/TabTable.h"
 #include "tests/qt/QtTestEnvironment.h"
+#include "tests/qt/WindowFixture.h"
 #include "tools/sim/SimDevice.h"
 #include "tests/support/ProgramFolder.h"
 #include "ui/Dialogs.h"
@@ -100,11 +101,6 @@ std::vector<std::string> LanguageTexts(const std::string& path)
             texts.push_back(line.substr(eq + 1));
     return texts;
 }
-
-struct Language {
-    const char* tag;
-    int value;
-};
 
 class ChineseWindowTest : public ::testing::TestWithParam<Language> {
 protected:
@@ -434,7 +430,6 @@ TEST(LanguageLocaleEnvironment, ChineseUnlessTheUserChoseAndTakenBackAfterASwitc
     set("LC_MESSAGES", keep[2] == "(unset)" ? nullptr : keep[2].c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSkins, ChineseWindowTest, ::testing::Values(Language{"en", 0}, Language{"zh", 1}),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(BothSkins, ChineseWindowTest, ::testing::Values(kEnglish, kChinese), LanguageTag);
 
 }  // namespace
