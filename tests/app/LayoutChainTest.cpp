@@ -1,6 +1,7 @@
 // Chains of layout rules through the frame: selections raise notifications, the rules they
 // request run later in posting order and request further rules in turn.
 #include "FrameFixture.h"
+#include "form/LayoutRuleIds.h"
 
 namespace {
 
@@ -54,11 +55,11 @@ TEST_F(LayoutChainTest, TransparentClientModeLaysOutActivationServersAndChannels
 
     Choose("Protocolmodel", IndexOf("Protocolmodel", "TRNS"));
     EXPECT_EQ(Height("ModeGroupBox"), 185);
-    EXPECT_TRUE(Shown("ActivateHorizontalLayout2")) << "rule 1";
+    EXPECT_TRUE(Shown("ActivateHorizontalLayout2")) << "RULE_ACTIVATION";
     EXPECT_EQ(Height("ActivateGroupBox"), 110);
-    EXPECT_TRUE(Shown("ServiceHorizontalLayout3")) << "rule 3";
+    EXPECT_TRUE(Shown("ServiceHorizontalLayout3")) << "RULE_SERVERS";
     EXPECT_EQ(Height("ServiceGroupBox"), 135);
-    EXPECT_TRUE(Shown("IOLayout1.6")) << "rule 7, from rule 1";
+    EXPECT_TRUE(Shown("IOLayout1.6")) << "RULE_DIO1, from RULE_ACTIVATION";
     EXPECT_EQ(Height("IO1GroupBox"), 60);
     EXPECT_FALSE(Shown("IOTab")) << "no device with I/O read yet";
 }
@@ -100,7 +101,7 @@ TEST_F(LayoutChainTest, ChosenActivationChannelStaysAloneHoweverOftenTheRuleRuns
     EXPECT_EQ(Height("IO3GroupBox"), 35);  // laid out for its new mode
     EXPECT_EQ(Height("IO5GroupBox"), 60);
 
-    for (int i = 0; i < 4; ++i) m_frame->PostMessage(UM_APPLY_LAYOUT, 10, 0);
+    for (int i = 0; i < 4; ++i) m_frame->PostMessage(UM_APPLY_LAYOUT, RULE_IO_SELECTION, 0);
     Choose("IO activation methods", 1);
     Choose("IO activation methods", 0);
     Settle();

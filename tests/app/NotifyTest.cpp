@@ -51,7 +51,7 @@ struct NotifyForm {
         ctx.restoreBtn = Add(new CButtonUI, "restorebtn");
         ctx.minBtn = Add(new CButtonUI, "minbtn");
         ctx.pushJob = [this](const CommandJob& j) {
-            events.push_back("job " + std::to_string(j.kind) + " " + j.command + (j.name.empty() ? "" : " name"));
+            events.push_back(Job(j.kind, j.command) + (j.name.empty() ? "" : " name"));
         };
         ctx.postQuit = [this](int code) { events.push_back("quit " + std::to_string(code)); };
         ctx.postSysCommand = [this](WPARAM sc) { events.push_back("syscommand " + std::to_string(sc)); };
@@ -85,6 +85,10 @@ struct NotifyForm {
         return "post " + std::to_string(msg) + " " + std::to_string(w) + "," + std::to_string(l);
     }
     static std::string Rule(WPARAM rule, LPARAM l = 0) { return Post(UM_APPLY_LAYOUT, rule, l); }
+    static std::string Job(int kind, const std::string& command)
+    {
+        return "job " + std::to_string(kind) + " " + command;
+    }
 };
 
 using Events = std::vector<std::string>;
@@ -106,23 +110,23 @@ TEST_F(NotifyTest, ClicksByName)
     };
     const Case cases[] = {
         {"Open", false, {"OnStartCom"}},
-        {"Load", false, {"job 1 \r\nAT+SHOW\r\n"}},
+        {"Load", false, {NotifyForm::Job(KIND_READ_CONFIG, "\r\nAT+SHOW\r\n")}},
         {"Save", false, {"SaveChanges"}},
-        {"RestoreFactory", false, {"job 4 \r\nAT+FACTORY\r\n"}},
+        {"RestoreFactory", false, {NotifyForm::Job(KIND_FACTORY, "\r\nAT+FACTORY\r\n")}},
         {"Login", false, {"OnLogin"}},
         {"SaveToFile", false, {NotifyForm::Post(UM_SAVE_FILE, 0, 0)}},
         {"LoadFromFile", false, {NotifyForm::Post(UM_LOAD_FILE, 0, 0)}},
         {"SetTime", false, {"OnSetTime"}},
-        {"READFILELOG", false, {"job 13 at+READFILELOG\r\n"}},
-        {"CPIN", true, {"job 10 \r\nAt+CPIN?\r\n"}},
-        {"CPIN", false, {"job 10 \r\nAt+CIMI\r\n"}},
-        {"CSQ", false, {"job 11 At+CSQ\r\n"}},
-        {"GetVer", false, {"job 9 At+VER\r\n"}},
-        {"AT+ICCID", false, {"job 15 AT+ICCID\r\n"}},
-        {"Query AT+GSN?", false, {"job 15 Query AT+GSN?\r\n"}},
+        {"READFILELOG", false, {NotifyForm::Job(KIND_READ_LOG, "at+READFILELOG\r\n")}},
+        {"CPIN", true, {NotifyForm::Job(KIND_SIM, "\r\nAt+CPIN?\r\n")}},
+        {"CPIN", false, {NotifyForm::Job(KIND_SIM, "\r\nAt+CIMI\r\n")}},
+        {"CSQ", false, {NotifyForm::Job(KIND_SIGNAL, "At+CSQ\r\n")}},
+        {"GetVer", false, {NotifyForm::Job(KIND_VERSION, "At+VER\r\n")}},
+        {"AT+ICCID", false, {NotifyForm::Job(KIND_RAW, "AT+ICCID\r\n")}},
+        {"Query AT+GSN?", false, {NotifyForm::Job(KIND_RAW, "Query AT+GSN?\r\n")}},
         {"at+ICCID", false, {}},
         {"At+ICCID", false, {}},
-        {"quit", false, {"job 7 \r\nat+quit\r\n", NotifyForm::Post(UM_UI_STATE, 0, 0)}},
+        {"quit", false, {NotifyForm::Job(KIND_QUIT, "\r\nat+quit\r\n"), NotifyForm::Post(UM_UI_STATE, 0, 0)}},
         {"TabLeft", false, {"RefreshTabStrip 1"}},
         {"TabRight", false, {"RefreshTabStrip 2"}},
         {"closebtn", false, {}},  // same name as a window button, but not the kept control
@@ -185,7 +189,7 @@ TEST_F(NotifyTest, QuitDisablesTheCommandControlsAtOnce)
     f.form.AddNotifier(&sink);
 
     f.form.FindControl("quit")->UserClick();
-    EXPECT_EQ(f.events, Events{"job 7 \r\nat+quit\r\n"});
+    EXPECT_EQ(f.events, Events{NotifyForm::Job(KIND_QUIT, "\r\nat+quit\r\n")});
     for (const char* name : kCommandControls) EXPECT_FALSE(f.form.FindControl(name)->IsEnabled()) << name;
     EXPECT_TRUE(login->IsEnabled());
     EXPECT_FALSE(frameLoggedIn);
@@ -332,7 +336,8 @@ TEST_F(NotifyTest, NetModeIsAskedOnlyWhileLoggedIn)
         f.Send("setfocus", netMode);
         f.Send("setfocus", other);
         f.Send("killfocus", netMode);
-        EXPECT_EQ(f.events, loggedIn ? Events{"job 8 AT+FINDNETMODE\r\n"} : Events{}) << loggedIn;
+        EXPECT_EQ(f.events, loggedIn ? Events{NotifyForm::Job(KIND_NET_MODE, "AT+FINDNETMODE\r\n")} : Events{})
+            << loggedIn;
     }
 }
 
