@@ -1,6 +1,7 @@
 // Configuration files: saving the device's configuration, and loading a file into the device.
 #include "app/Frame.h"
 
+#include "app/TextPlaces.h"
 #include "app/settings/Settings.h"
 #include "params/ConfigFile.h"
 #include "params/DeviceValueItem.h"
@@ -8,23 +9,6 @@
 #include "params/FormFill.h"
 #include "params/ShowReply.h"
 #include "ui/Dialogs.h"
-
-namespace {
-// The text with each "%s" or "%d" filled in turn.
-std::string Filled(std::string text, std::initializer_list<std::string> values)
-{
-    std::size_t from = 0;
-    for (const std::string& value : values) {
-        std::size_t at = text.find('%', from);
-        while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != 's' && text[at + 1] != 'd')
-            at = text.find('%', at + 1);
-        if (at == std::string::npos || at + 1 >= text.size()) break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-}  // namespace
 
 LRESULT CK7T40FrameWnd::SaveConfigFile()
 {
@@ -65,8 +49,8 @@ LRESULT CK7T40FrameWnd::onLoadFrommFile()
     }
     // What a cut file would write is what the cut left: nothing is written from it.
     if (cut || file.read.cut) {
-        AppendLog(Filled(GetLangText("onLoadFrommFile", "Cut", "\r\n"),
-                         {file.read.lastRow, std::to_string(cut ? kConfigFileReadLimit : kShowReadLimit)}));
+        AppendLog(FillPlaces(GetLangText("onLoadFrommFile", "Cut", "\r\n"),
+                             {file.read.lastRow, std::to_string(cut ? kConfigFileReadLimit : kShowReadLimit)}));
         return 0;
     }
     // The device is read first: the form then follows the device, with the file's values.
@@ -121,7 +105,7 @@ void CK7T40FrameWnd::OnDeviceReadForLoad(const JobResult& result)
         for (LeftOutSetting& left : LeftOutOfPlan(m_params, *loaded, plan, OfferedPages(), noItem))
             leftOut.push_back(std::move(left));
         for (const LeftOutSetting& left : leftOut)
-            PostLog(Filled(GetLangText("onLoadFrommFile", "LeftOut", "\r\n"), {left.name, left.why}));
+            PostLog(FillPlaces(GetLangText("onLoadFrommFile", "LeftOut", "\r\n"), {left.name, left.why}));
         if (m_saveHooks.plan) m_saveHooks.plan(plan);
         if (m_saveHooks.dryRun) {
             for (const std::string& notice : plan.notices) PostLog(notice);
@@ -141,8 +125,9 @@ bool CK7T40FrameWnd::TakeFileOfOtherModel(const LoadedFile& file, const std::str
                                           const std::string& deviceRf)
 {
     const auto shown = [](const std::string& text) { return text.empty() ? std::string("?") : text; };
-    const std::string text = Filled(GetLangText("onLoadFrommFile", "OtherModel"),
-                                    {shown(file.deviceType), shown(file.rfModel), shown(deviceType), shown(deviceRf)});
+    const std::string text =
+        FillPlaces(GetLangText("onLoadFrommFile", "OtherModel"),
+                   {shown(file.deviceType), shown(file.rfModel), shown(deviceType), shown(deviceRf)});
     if (m_otherModelAnswer) {
         // The front end answers for itself (dtucfg's --force): the question goes to the log.
         PostLog(text + "\r\n");

@@ -3,6 +3,7 @@
 #include "app/Frame.h"
 
 #include "app/FormFile.h"
+#include "app/TextPlaces.h"
 #include "app/settings/Settings.h"
 #include "params/ConfigFile.h"
 #include "params/FileLoad.h"
@@ -17,21 +18,6 @@ constexpr const char* kSection = "OpenFile";
 std::string Text(const char* key)
 {
     return GetLangText(kSection, key, "\r\n");
-}
-
-// The text with its "%s" and "%d" places filled in turn.
-std::string Placed(std::string text, std::initializer_list<std::string> values)
-{
-    std::size_t from = 0;
-    for (const std::string& value : values) {
-        std::size_t at = text.find('%', from);
-        while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != 's' && text[at + 1] != 'd')
-            at = text.find('%', at + 1);
-        if (at == std::string::npos || at + 1 >= text.size()) break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
 }
 
 }  // namespace
@@ -53,18 +39,18 @@ bool CK7T40FrameWnd::OpenConfigFileAt(const std::string& path)
     bool cut = false;
     const std::optional<std::string> text = ReadConfigFile(path, &why, &cut);
     if (!text) {
-        AppendLog(Placed(Text("ReadError"), {path}) + (why.empty() ? "" : why + "\r\n"));
+        AppendLog(FillPlaces(Text("ReadError"), {path}) + (why.empty() ? "" : why + "\r\n"));
         return false;
     }
     const LoadedFile file = ReadLoadedFile(path, *text);
     // Saving what a cut read left would cut the file.
     if (cut || file.read.cut) {
         AppendLog(
-            Placed(Text("Cut"), {file.read.lastRow, std::to_string(cut ? kConfigFileReadLimit : kShowReadLimit)}));
+            FillPlaces(Text("Cut"), {file.read.lastRow, std::to_string(cut ? kConfigFileReadLimit : kShowReadLimit)}));
         return false;
     }
     if (!file.read.Complete()) {
-        AppendLog(Placed(Text("NoConfiguration"), {path}));
+        AppendLog(FillPlaces(Text("NoConfiguration"), {path}));
         return false;
     }
     // The form's edits of the file open now would go.
@@ -76,7 +62,7 @@ bool CK7T40FrameWnd::OpenConfigFileAt(const std::string& path)
     m_configPath = path;
     FillFormFromTable();
     const std::string deviceType = m_params.ParameterAt("Device Type").value;
-    AppendLog(Placed(Text("Opened"), {path, deviceType.empty() ? "?" : deviceType}));
+    AppendLog(FillPlaces(Text("Opened"), {path, deviceType.empty() ? "?" : deviceType}));
     return true;
 }
 
@@ -105,9 +91,9 @@ bool CK7T40FrameWnd::SaveFormToFileAt(const std::string& path)
     switch (file.problem) {
     case FormFileText::Problem::None: break;
     case FormFileText::Problem::PassIncomplete: AppendLog(Text("NotSaved")); return false;
-    case FormFileText::Problem::CannotCarry: AppendLog(Placed(Text("CannotCarry"), {file.refused})); return false;
+    case FormFileText::Problem::CannotCarry: AppendLog(FillPlaces(Text("CannotCarry"), {file.refused})); return false;
     case FormFileText::Problem::TooLong:
-        AppendLog(Placed(Text("TooLong"), {std::to_string(kConfigFileReadLimit)}));
+        AppendLog(FillPlaces(Text("TooLong"), {std::to_string(kConfigFileReadLimit)}));
         return false;
     }
     std::string error;
@@ -120,6 +106,6 @@ bool CK7T40FrameWnd::SaveFormToFileAt(const std::string& path)
     m_openedFile = OpenedFile{.path = path, .text = file.text};
     m_configPath = path;
     ReadConfiguration(file.text.data(), file.text.size());
-    AppendLog(Placed(Text("Saved"), {path, std::to_string(file.changed)}));
+    AppendLog(FillPlaces(Text("Saved"), {path, std::to_string(file.changed)}));
     return true;
 }

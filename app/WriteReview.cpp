@@ -1,5 +1,6 @@
 #include "app/WriteReview.h"
 
+#include "app/TextPlaces.h"
 #include "app/settings/Settings.h"
 #include "link/LogMask.h"
 #include "params/CodePage.h"
@@ -13,15 +14,6 @@ constexpr const char* kSection = "WriteReview";
 std::string Text(const ReviewContext& ctx, const char* key)
 {
     return ctx.langText ? ctx.langText(kSection, key, nullptr) : GetLangText(kSection, key);
-}
-
-// The text with its "%s" or "%d" filled.
-std::string Filled(std::string text, const std::string& value)
-{
-    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
-        if (at + 1 < text.size() && (text[at + 1] == 's' || text[at + 1] == 'd')) return text.replace(at, 2, value);
-    }
-    return text;
 }
 
 std::string WithoutLineEnd(std::string text)
@@ -70,7 +62,7 @@ WriteReview MakeWriteReview(const ReviewContext& ctx, const WritePlan& plan, Rev
     const std::size_t count = plan.writes.size();
     const char* intro =
         what == ReviewOf::Load ? (count == 1 ? "LoadOne" : "Load") : (count == 1 ? "WriteOne" : "Write");
-    review.text = Filled(Text(ctx, intro), std::to_string(count));
+    review.text = FillPlaces(Text(ctx, intro), {std::to_string(count)});
     for (const std::string& notice : plan.notices) review.text += "\n" + WithoutLineEnd(notice);
     review.headings = {Text(ctx, "Setting"), Text(ctx, "Device"), Text(ctx, "New"), Text(ctx, "Command"),
                        Text(ctx, "Note")};
@@ -81,7 +73,7 @@ WriteReview MakeWriteReview(const ReviewContext& ctx, const WritePlan& plan, Rev
         row.deviceValue = ValueAsShown(ctx.form, write.name, write.deviceValue, ctx.bg36, empty);
         row.newValue = ValueAsShown(ctx.form, write.name, write.value, ctx.bg36, empty);
         row.command = CommandName(write);
-        if (!write.via.empty()) row.note = Filled(Text(ctx, "Extra"), FormLabelOf(ctx.form, write.via));
+        if (!write.via.empty()) row.note = FillPlaces(Text(ctx, "Extra"), {FormLabelOf(ctx.form, write.via)});
         row.secret = IsSecretParameter(write.name);
         review.rows.push_back(std::move(row));
     }

@@ -1,7 +1,6 @@
 #include "app/WriteRun.h"
 
-#include <initializer_list>
-
+#include "app/TextPlaces.h"
 #include "app/settings/Settings.h"
 #include "link/LogMask.h"
 #include "params/CodePage.h"
@@ -11,21 +10,6 @@
 namespace {
 
 constexpr const char* kSection = "WriteRun";
-
-// The text with each "%s" or "%d" filled in turn.
-std::string Filled(std::string text, std::initializer_list<std::string> values)
-{
-    std::size_t from = 0;
-    for (const std::string& value : values) {
-        std::size_t at = text.find('%', from);
-        while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != 's' && text[at + 1] != 'd')
-            at = text.find('%', at + 1);
-        if (at == std::string::npos || at + 1 >= text.size()) break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
 
 std::string Number(std::size_t n)
 {
@@ -131,12 +115,12 @@ void CWriteRun::Start(WriteRunStart start)
     if (!backup.ok()) {
         m_report.backupError = backup.error;
         m_report.end = WriteRunEnd::BackupFailed;
-        Log(Filled(Text(kSection, "BackupError"), {backup.error}));
+        Log(FillPlaces(Text(kSection, "BackupError"), {backup.error}));
         if (m_ctx.done) m_ctx.done(m_report);
         return;
     }
     m_report.backupPath = backup.path;
-    Log(Filled(Text(kSection, "Backup"), {backup.path}));
+    Log(FillPlaces(Text(kSection, "Backup"), {backup.path}));
     m_active = true;
     for (std::size_t i = 0; i < m_report.writes.size(); ++i) {
         const std::uint64_t serial = m_ctx.pushJob ? m_ctx.pushJob(WriteJob(m_report.writes[i].write)) : 0;
@@ -260,12 +244,13 @@ std::vector<std::string> CWriteRun::SummaryLines(const WriteReport& report, cons
     for (const WriteOutcome& w : report.writes) {
         const std::string& name = w.write.name;
         switch (w.verdict) {
-        case WriteVerdict::NotSent: lines.push_back(Filled(text("NotSent"), {name})); break;
-        case WriteVerdict::Refused: lines.push_back(Filled(text("Refused"), {name})); break;
-        case WriteVerdict::NoAnswer: lines.push_back(Filled(text("Unanswered"), {name})); break;
+        case WriteVerdict::NotSent: lines.push_back(FillPlaces(text("NotSent"), {name})); break;
+        case WriteVerdict::Refused: lines.push_back(FillPlaces(text("Refused"), {name})); break;
+        case WriteVerdict::NoAnswer: lines.push_back(FillPlaces(text("Unanswered"), {name})); break;
         case WriteVerdict::Accepted:
             if (w.check == WriteCheck::Differs)
-                lines.push_back(Filled(text("Differs"), {name, Shown(name, w.write.value), Shown(name, w.reported)}));
+                lines.push_back(
+                    FillPlaces(text("Differs"), {name, Shown(name, w.write.value), Shown(name, w.reported)}));
             break;
         }
     }
@@ -276,14 +261,14 @@ std::vector<std::string> CWriteRun::SummaryLines(const WriteReport& report, cons
     const std::size_t differ = report.Count(WriteCheck::Differs);
     const bool checked = report.verify && report.end != WriteRunEnd::CheckFailed;
     if (checked && confirmed == total) {
-        lines.push_back(Filled(text("Summary"), {Number(total), Number(confirmed)}));
+        lines.push_back(FillPlaces(text("Summary"), {Number(total), Number(confirmed)}));
     } else if (!report.verify && accepted == total) {
-        lines.push_back(Filled(text("SummaryUnchecked"), {Number(total)}));
+        lines.push_back(FillPlaces(text("SummaryUnchecked"), {Number(total)}));
     } else {
-        lines.push_back(Filled(text("SummaryMixed"), {Number(total), Number(accepted - differ), Number(differ),
-                                                      Number(report.Count(WriteVerdict::Refused)),
-                                                      Number(report.Count(WriteVerdict::NoAnswer)),
-                                                      Number(report.Count(WriteVerdict::NotSent))}));
+        lines.push_back(FillPlaces(text("SummaryMixed"), {Number(total), Number(accepted - differ), Number(differ),
+                                                          Number(report.Count(WriteVerdict::Refused)),
+                                                          Number(report.Count(WriteVerdict::NoAnswer)),
+                                                          Number(report.Count(WriteVerdict::NotSent))}));
     }
     return lines;
 }
