@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpugixml-dev libudev-dev nlohmann-json3-dev
       qt6-base-dev qt6-translations-l10n libgl-dev xvfb xauth fonts-noto-cjk
       clang-format clang-tidy dpkg-dev desktop-file-utils appstream man-db clang libclang-rt-14-dev
-      libbenchmark-dev python3-serial lintian libcsv-dev)
+      libbenchmark-dev python3 python3-serial lintian libcsv-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
