@@ -8,6 +8,7 @@
 #include "cli/QueryOutput.h"
 #include "cli/UdevRule.h"
 #include "cli/WriteVerbs.h"
+#include "link/LogMask.h"
 #include "link/QueryAnswer.h"
 #include "cli/CliOutput.h"
 #include "params/CodePage.h"
@@ -32,7 +33,8 @@ int Show(CCliSession& session)
     const CParameterTable& table = session.Frame().Parameters();
     const bool filled =
         std::any_of(table.begin(), table.end(), [](const auto& row) { return !row.second.value.empty(); });
-    if (!filled) return session.Fail(CLI_FAILED, "the device's answer held no configuration");
+    constexpr CliText kNoConfiguration{"the device's answer held no configuration", "设备的应答不含配置"};
+    if (!filled) return session.Fail(CLI_FAILED, Say(kNoConfiguration));
     PrintParameters(ConfigurationOf(table), session.Options().json, session.Options().showSecrets);
     return CLI_OK;
 }
@@ -58,9 +60,14 @@ int Query(CCliSession& session, const char* control, bool focus, QueryKind kind)
         if (last->answer.size() >= kReceiveCapacity && !session.Options().quiet)
             std::fprintf(stderr, "dtucfg: %s\n", Say(kCut, {{"bytes", std::to_string(kReceiveCapacity)}}).c_str());
         if (session.Options().json) {
+            // The command as the user wrote it: text, not the device's bytes, and a secret
+            // write's value masked as in the log.
             std::string command = last->job.command;
+            if (!session.Options().showSecrets)
+                command = MaskCommand(command, SecretTermsFromTable(session.Frame().Parameters()));
             command.erase(std::remove_if(command.begin(), command.end(), [](char c) { return c == '\r' || c == '\n'; }),
                           command.end());
+            command = DeviceCodePage().ToPerson(command, CCodePage::Breaks::Kept);
             const std::string text = DeviceCodePage().ToPerson(answer, CCodePage::Breaks::Kept);
             PrintJsonResult(
                 QueryJson(kind, command, text, [&](const std::string& mode) { return NetModeName(session, mode); }));

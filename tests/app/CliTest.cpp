@@ -145,6 +145,7 @@ TEST_F(CliTest, RawAnswersAndTheLogMaskPasswordsUnlessAskedFor)
         {"--show-secrets raw AT+SHOW", {}, {"PPP Authentication Password: Qx7Vw9Kz", "Jm4Tn8Rp"}},
         {"--verbose raw \"AT+PASSWORD =Bz5Kq2Lw\"", {"Bz5Kq2Lw"}, {"AT+PASSWORD =******"}},
         {"--verbose raw \"AT+ smscpw\t= Hd3Xc6Fv\"", {"Hd3Xc6Fv"}, {"AT+ smscpw\t=******"}},
+        {"--json raw \"AT+PASSWORD = Wr6Yp3Nd\"", {"Wr6Yp3Nd"}, {"\"command\": \"AT+PASSWORD =******\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

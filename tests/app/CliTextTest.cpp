@@ -153,10 +153,17 @@ TEST_F(CliTextTest, RawCommandsGoOutInTheDevicesCodePage)
     const RunResult raw = RunCli(port + "raw \"AT+DIOLOWINFO1=低电平\"");
     EXPECT_EQ(raw.status, 0) << raw.err;
     EXPECT_EQ(Writes(), std::vector<std::string>{"AT+DIOLOWINFO1=\xB5\xCD\xB5\xE7\xC6\xBD"});
+    // JSON names the command as it was written, not as the device's bytes.
+    const RunResult json = RunCli(port + "--json raw \"AT+DIOLOWINFO1=低电平\"");
+    EXPECT_EQ(json.status, 0) << json.err;
+    nlohmann::json object;
+    ASSERT_NO_THROW(object = nlohmann::json::parse(json.out)) << json.out;
+    EXPECT_EQ(object["command"], "AT+DIOLOWINFO1=低电平");
+    EXPECT_EQ(Writes().size(), 2u);
     const RunResult refused = RunCli(port + "raw \"AT+DIOLOWINFO1=한\"");
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("\"한\""), std::string::npos) << refused.err;
-    EXPECT_EQ(Writes().size(), 1u);
+    EXPECT_EQ(Writes().size(), 2u);
 }
 
 TEST_F(CliTextTest, CodepageChoosesHowTheDevicesBytesAreRead)
