@@ -109,6 +109,31 @@ TEST_F(CliTextTest, AGbkFileDumpsAsUtf8AndJsonHoldsTheSameTextAndItLoadsBackUnch
     EXPECT_EQ(m_device->Value("Center call number"), gbkCenter);
 }
 
+// The lines dump prints, given back to edit, are the file's own bytes, so that dump, edit and
+// load round-trip; a Chinese value goes into the file in GBK.
+TEST_F(CliTextTest, DumpedLinesGivenBackToEditKeepTheFilesBytes)
+{
+    Values values = kLevelTexts;
+    values.insert(values.end(), {{"DIO1 high level information", kGbkHigh}, {"Access Point Name", "a\xC6"}});
+    const std::string file = File("site.cfg", values);
+    const std::string bytes = ReadFile(file);
+    const RunResult dump = RunCli("dump " + file);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    std::string edit = "edit " + file;
+    for (const std::string& line : Lines(dump.out))
+        if (line.rfind("DIO1 high level information=", 0) == 0 || line.rfind("Access Point Name=", 0) == 0)
+            edit += " '" + line + "'";
+    ASSERT_EQ(edit, "edit " + file + " 'Access Point Name=a\\xC6' 'DIO1 high level information=高电平'");
+    const RunResult same = RunCli(edit);
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(ReadFile(file), bytes);
+
+    const RunResult changed = RunCli("edit " + file + " 'DIO1 high level information=水位高'");
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_NE(ReadFile(file).find("DIO1 high level information: " + kGbkWater + "\r\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(file).find("Access Point Name: a\xC6\r\r\n"), std::string::npos);
+}
+
 TEST_F(CliTextTest, ShowEscapesWhatCouldDriveTheTerminalAndSetTakesPrintedTextBack)
 {
     Values values = kLevelTexts;
