@@ -64,7 +64,8 @@ std::string OneLine(const std::string& text)
 void CCliDialogs::MessageBox(CWindowWnd*, const std::string& text, const std::string& caption, MessageBoxIcon)
 {
     m_texts.push_back(text);
-    std::fprintf(stderr, "dtucfg: %s: %s\n", caption.c_str(), OneLine(text).c_str());
+    // The frame adds the system's reason (English) after its own text.
+    std::fprintf(stderr, "dtucfg: %s: %s\n", caption.c_str(), FileReason(OneLine(text)).c_str());
 }
 
 bool CCliDialogs::Ask(CWindowWnd*, const Question& question)

@@ -170,7 +170,7 @@ std::vector<std::string> MakeUnitFiles(CCliSession& session, const std::string& 
         const std::string path = folder + "/unit-" + std::to_string(k + 1) + ".cfg";
         std::string why;
         if (!WriteConfigFile(path, edit.text, &why)) {
-            problems.push_back(Say(kCannotWrite, {{"file", path}, {"why", why}}));
+            problems.push_back(Say(kCannotWrite, {{"file", path}, {"why", FileReason(why)}}));
             continue;
         }
         files[k] = path;
@@ -311,7 +311,7 @@ int ProvisionVerb(CCliSession& session)
     const std::optional<std::string> templatePath = session.Streams().ForReading(argument, why);
     bool cut = false;
     const std::optional<std::string> reply = templatePath ? ReadConfigFile(*templatePath, &why, &cut) : std::nullopt;
-    if (!reply) return session.Fail(CLI_USAGE, Say(kCannotRead, {{"file", shown}, {"why", why}}));
+    if (!reply) return session.Fail(CLI_USAGE, Say(kCannotRead, {{"file", shown}, {"why", FileReason(why)}}));
     const LoadedFile loaded = ReadLoadedFile(*templatePath, *reply);
     if (loaded.rows.empty()) return session.Fail(CLI_USAGE, Say(kNoConfiguration, {{"file", shown}}));
     if (cut || loaded.read.cut)
@@ -323,7 +323,7 @@ int ProvisionVerb(CCliSession& session)
     const std::string csvShown = o.varsFile.empty() ? std::string() : CCliStreams::Shown(o.varsFile);
     if (!o.varsFile.empty()) {
         const std::optional<std::string> text = ReadTextFile(session, o.varsFile, why);
-        if (!text) return session.Fail(CLI_USAGE, Say(kCannotRead, {{"file", csvShown}, {"why", why}}));
+        if (!text) return session.Fail(CLI_USAGE, Say(kCannotRead, {{"file", csvShown}, {"why", FileReason(why)}}));
         CsvTable table;
         CsvProblem problem;
         if (!ReadCsv(*text, table, problem))
@@ -417,7 +417,8 @@ int CollectUnitVerb(CCliSession& session)
     const std::string& folder = session.Options().argument;
     const BackupResult saved =
         WriteNewConfigFile(folder, reply, [&](int attempt) { return CollectedFileName(identity, attempt); });
-    if (!saved.ok()) return session.Fail(CLI_USAGE, Say(kCannotWrite, {{"folder", folder}, {"why", saved.error}}));
+    if (!saved.ok())
+        return session.Fail(CLI_USAGE, Say(kCannotWrite, {{"folder", folder}, {"why", FileReason(saved.error)}}));
     if (session.Options().json)
         PrintJsonResult({{"path", saved.path},
                          {"device_type", DeviceCodePage().ToPerson(identity.deviceType)},

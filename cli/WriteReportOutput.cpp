@@ -149,7 +149,7 @@ int PrintWriteReport(CCliSession& session, const WriteReport& report)
     for (const LeftOutSetting& l : report.leftOut)
         usage = session.Fail(CLI_USAGE, Say(kLeftOut, {{"name", l.name}, {"why", l.why}}));
     if (report.end == WriteRunEnd::BackupFailed)
-        return session.Fail(CLI_USAGE, Say(kBackupFailed, {{"why", report.backupError}}));
+        return session.Fail(CLI_USAGE, Say(kBackupFailed, {{"why", FileReason(report.backupError)}}));
 
     const std::size_t total = report.writes.size();
     const std::size_t accepted = report.Count(WriteVerdict::Accepted);

@@ -57,7 +57,7 @@ bool ReadFileConfiguration(CCliSession& session, const std::string& argument, Pa
     bool cut = false;
     const std::optional<std::string> text = path ? ReadConfigFile(*path, &why, &cut) : std::nullopt;
     if (!text) {
-        status = session.Fail(CLI_USAGE, Say(kCannotRead, {{"file", shown}, {"why", why}}));
+        status = session.Fail(CLI_USAGE, Say(kCannotRead, {{"file", shown}, {"why", FileReason(why)}}));
         return false;
     }
     const LoadedFile file = ReadLoadedFile(*path, *text);
@@ -262,7 +262,8 @@ int SaveVerb(CCliSession& session)
     // "-", /dev/stdout, a pipe: the frame saves into a file of the run's own, which then goes there.
     const std::optional<std::string> privateFile = session.Streams().WriteTarget(argument, why);
     if (!why.empty())
-        return session.Fail(CLI_USAGE, Say(kCannotWrite, {{"file", CCliStreams::Shown(argument, true)}, {"why", why}}));
+        return session.Fail(
+            CLI_USAGE, Say(kCannotWrite, {{"file", CCliStreams::Shown(argument, true)}, {"why", FileReason(why)}}));
     CCliDialogs* dialogs = Dialogs();
     const int boxes = dialogs ? dialogs->Boxes() : 0;
     const CliJobRun run = RunFileButton(session, "SaveToFile", privateFile ? *privateFile : argument);
@@ -270,7 +271,8 @@ int SaveVerb(CCliSession& session)
     // The frame's box said on stderr why the file could not be written.
     if (dialogs && dialogs->Boxes() > boxes) return CLI_USAGE;
     if (privateFile && !session.Streams().Deliver(argument, *privateFile, why))
-        return session.Fail(CLI_USAGE, Say(kCannotWrite, {{"file", CCliStreams::Shown(argument, true)}, {"why", why}}));
+        return session.Fail(
+            CLI_USAGE, Say(kCannotWrite, {{"file", CCliStreams::Shown(argument, true)}, {"why", FileReason(why)}}));
     return CLI_OK;
 }
 
@@ -360,7 +362,7 @@ int EditVerb(CCliSession& session)
     const std::optional<std::string> privateFile = session.Streams().WriteTarget(output, why);
     bool written = why.empty() && WriteConfigFile(privateFile ? *privateFile : output, file.text, &why);
     if (written && privateFile) written = session.Streams().Deliver(output, *privateFile, why);
-    if (!written) return session.Fail(CLI_USAGE, Say(kCannotWrite, {{"file", shownOutput}, {"why", why}}));
+    if (!written) return session.Fail(CLI_USAGE, Say(kCannotWrite, {{"file", shownOutput}, {"why", FileReason(why)}}));
     return CLI_OK;
 }
 

@@ -106,6 +106,11 @@ TEST_F(CliWriteTest, FileAndUsageErrorsSayWhatAndEndWithStatusTwo)
     const Case cases[] = {
         {"dump " + m_folder.Path("none.cfg"), "no such file"},
         {"dump " + m_folder.Root(), "cannot read"},
+        // The reasons the file layers give, in the run's language too.
+        {"--lang zh dump " + m_folder.Path("none.cfg"), "无法读取 " + m_folder.Path("none.cfg") + "：没有那个文件\n"},
+        {"--lang zh dump " + m_folder.Root(), "：是文件夹\n"},
+        {"--lang zh edit " + good + " 'LORA ID=5' -o " + m_folder.Path("no/x.cfg"),
+         m_folder.Path("no") + ": 没有那个文件或目录\n"},
         {"dump " + notes, "holds no configuration"},
         {"diff " + good + " " + notes, "holds no configuration"},
         {"set LORA-ID=1", "no parameter \"LORA-ID\""},

@@ -45,6 +45,21 @@ TEST(CliTexts, PlacesAreFilledAsPlainText)
     SetCliLanguage(0);
 }
 
+// The file layers' English reasons in a Chinese run: only the reason after the last ": " changes.
+TEST(CliTexts, FileReasonsSpeakTheRunsLanguage)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/serial/by-path/pci-0:1.cfg: Permission denied", "/dev/serial/by-path/pci-0:1.cfg: 权限不够"},
+        {"is larger than 8192 bytes", "大于 8192 字节"},
+        {"is a FIFO", "是 FIFO"},
+        {"site.cfg: what no table holds", "site.cfg: what no table holds"},
+    };
+    SetCliLanguage(1);
+    for (const auto& [english, chinese] : cases) EXPECT_EQ(FileReason(english), chinese);
+    SetCliLanguage(0);
+    for (const auto& [english, chinese] : cases) EXPECT_EQ(FileReason(english), english);
+}
+
 // Columns a terminal gives the UTF-8 text: two for each character past U+1100 we use (CJK).
 std::size_t Columns(const std::string& line)
 {
