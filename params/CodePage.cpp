@@ -429,8 +429,12 @@ CCodePage::Encoded CCodePage::ToDevice(std::string_view text, const CCodePage& p
             result.bytes += static_cast<char>(HexValue(codes[i + 2]) * 16 + HexValue(codes[i + 3]));
             i += 3;
         } else if (!codec.Encode(code, result.bytes)) {
+            // Named as typed, but a control character escaped: naming it must drive no terminal.
+            std::string typed;
+            AppendUtf8(code, typed);
             result.refused.clear();
-            AppendUtf8(code, result.refused);
+            if (IsControl(code)) AppendEscapes(typed, result.refused);
+            else result.refused = typed;
             return result;
         }
     }

@@ -53,7 +53,13 @@ TEST(CodePage, PersonTextBecomesDeviceBytesOrNamesTheCharacterItCannotHold)
     EXPECT_EQ(gbk.ToDevice(kUtf8High).bytes, kGbkHigh);
     EXPECT_EQ(gbk.ToDevice("\\xB8\\xdf").bytes, "\xB8\xDF");
     const std::pair<std::string, std::string> refused[] = {
-        {"ab한cd", "한"}, {"😀", "😀"}, {"\xE9t\xE9", "\\xE9"},  // Latin-1 bytes are no UTF-8 text
+        {"ab한cd", "한"},
+        {"😀", "😀"},
+        {"\xE9t\xE9", "\\xE9"},  // Latin-1 bytes are no UTF-8 text
+        // A C1 control (here CSI) is named escaped, so that the refusal drives no terminal.
+        {"a\xC2\x9B"
+         "31m",
+         "\\xC2\\x9B"},
     };
     for (const auto& [text, character] : refused) {
         const CCodePage::Encoded encoded = gbk.ToDevice(text);
