@@ -1,6 +1,7 @@
 // Configuration files: saving the device's configuration, and loading a file into the device.
 #include "app/Frame.h"
 
+#include "app/FileReasonText.h"
 #include "app/TextPlaces.h"
 #include "app/settings/Settings.h"
 #include "params/ConfigFile.h"
@@ -27,7 +28,7 @@ void CK7T40FrameWnd::SaveToFile()
     std::string error;
     if (!WriteConfigFile(m_configPath, reply, &error)) {
         // The system's reason on a line of its own: the folder, the disk, the rights.
-        GetDialogs().MessageBox(this, GetLangText("SaveToFile", "OpenError") + "\r\n" + error,
+        GetDialogs().MessageBox(this, GetLangText("SaveToFile", "OpenError") + "\r\n" + FileReasonText(error),
                                 m_ioModel == 1 ? "6350" : "6350_E", MessageBoxIcon::Error);
     }
 }

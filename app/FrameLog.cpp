@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/FileReasonText.h"
 #include "app/QueryReport.h"
 #include "app/settings/Profile.h"
 #include "app/settings/Settings.h"
@@ -127,7 +128,7 @@ void CK7T40FrameWnd::SaveLog()
     m_logPath = *path;
     std::string error;
     if (!m_log.SaveTo(*path, &error)) {
-        GetDialogs().MessageBox(this, GetLangText("LogPane", "SaveError") + "\n" + error, "6350",
+        GetDialogs().MessageBox(this, GetLangText("LogPane", "SaveError") + "\n" + FileReasonText(error), "6350",
                                 MessageBoxIcon::Error);
     }
 }

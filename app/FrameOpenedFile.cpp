@@ -2,6 +2,7 @@
 // "Save file" writes the form's values into a file.
 #include "app/Frame.h"
 
+#include "app/FileReasonText.h"
 #include "app/FormFile.h"
 #include "app/TextPlaces.h"
 #include "app/settings/Settings.h"
@@ -39,7 +40,7 @@ bool CK7T40FrameWnd::OpenConfigFileAt(const std::string& path)
     bool cut = false;
     const std::optional<std::string> text = ReadConfigFile(path, &why, &cut);
     if (!text) {
-        AppendLog(FillPlaces(Text("ReadError"), {path}) + (why.empty() ? "" : why + "\r\n"));
+        AppendLog(FillPlaces(Text("ReadError"), {path}) + (why.empty() ? "" : FileReasonText(why) + "\r\n"));
         return false;
     }
     const LoadedFile file = ReadLoadedFile(path, *text);
@@ -98,7 +99,7 @@ bool CK7T40FrameWnd::SaveFormToFileAt(const std::string& path)
     }
     std::string error;
     if (!WriteConfigFile(path, file.text, &error)) {
-        GetDialogs().MessageBox(this, GetLangText("SaveToFile", "OpenError") + "\r\n" + error,
+        GetDialogs().MessageBox(this, GetLangText("SaveToFile", "OpenError") + "\r\n" + FileReasonText(error),
                                 m_ioModel == 1 ? "6350" : "6350_E", MessageBoxIcon::Error);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "app/WriteRun.h"
 
+#include "app/FileReasonText.h"
 #include "app/TextPlaces.h"
 #include "app/settings/Settings.h"
 #include "link/LogMask.h"
@@ -115,7 +116,7 @@ void CWriteRun::Start(WriteRunStart start)
     if (!backup.ok()) {
         m_report.backupError = backup.error;
         m_report.end = WriteRunEnd::BackupFailed;
-        Log(FillPlaces(Text(kSection, "BackupError"), {backup.error}));
+        Log(FillPlaces(Text(kSection, "BackupError"), {FileReasonText(backup.error)}));
         if (m_ctx.done) m_ctx.done(m_report);
         return;
     }

@@ -85,6 +85,21 @@ TEST_F(LogSaveTest, TheSavedLogIsThePanesTextWithSecretsMasked)
     EXPECT_NE(m_dialogs.GetBoxes()[0].text.find(GetLangText("LogPane", "SaveError")), std::string::npos);
 }
 
+// The Chinese window's box names the system's reason in Chinese too.
+TEST_F(LogSaveTest, ALogThatCannotBeSavedSaysWhyInTheWindowsLanguage)
+{
+    m_folder.Write("config.ini", "[Set]\nLanguage=1\n");
+    m_folder.LoadSettingsFromHere();
+    CreateFrame(false);
+    m_frame->AppendLog("hello\r\n");
+    m_dialogs.QueueAnswer(m_logs.Path("missing/x.log"));
+    Find("richedit")->UserMenuSelect("saveas");
+    ASSERT_EQ(m_dialogs.GetBoxes().size(), 1u);
+    const std::string text = m_dialogs.GetBoxes()[0].text;
+    EXPECT_NE(text.find(GetLangText("LogPane", "SaveError") + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(m_logs.Path("missing") + ": 没有那个文件或目录"), std::string::npos) << text;
+}
+
 TEST_F(LogSaveTest, TimeStampsStayOnFromConfigIni)
 {
     m_folder.Write("config.ini", "[Set]\nLogTimestamps=1\n");
