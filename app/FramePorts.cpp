@@ -3,11 +3,27 @@
 
 #include <cstdlib>
 
+#include "app/settings/Settings.h"
 #include "link/PortList.h"
+
+namespace {
+
+// The items' own words in the window's language (English where the language file lacks them).
+PortWords LangPortWords()
+{
+    PortWords words;
+    if (std::string text = GetLangText("OnStartCom", "PortSerial"); !text.empty()) words.serial = std::move(text);
+    if (std::string text = GetLangText("OnStartCom", "PseudoTerminal"); !text.empty())
+        words.pseudoTerminal = std::move(text);
+    return words;
+}
+
+}  // namespace
 
 bool CK7T40FrameWnd::EnumSerialPorts()
 {
-    const std::vector<std::string> ports = m_machinePorts ? ListSerialPorts() : ListExtraPorts();
+    const PortWords words = LangPortWords();
+    const std::vector<std::string> ports = m_machinePorts ? ListSerialPorts(words) : ListExtraPorts(words);
     if (ports.empty()) return false;
     auto* list = dynamic_cast<CComboUI*>(m_pm.FindControl("SerialPort"));
     if (!list) return false;

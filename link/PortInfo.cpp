@@ -110,24 +110,24 @@ PortInfo PortInfoFromUdev(const std::string& path, const PortFactLookup& propert
     return info;
 }
 
-std::string DescribePort(const PortInfo& info)
+std::string DescribePort(const PortInfo& info, const PortWords& words)
 {
     std::vector<std::string> parts;
     if (!info.product.empty()) parts.push_back(info.product);
     // "FTDI FT232R" already names its maker.
     if (!info.maker.empty() && info.product.rfind(info.maker, 0) != 0) parts.push_back(info.maker);
-    if (!info.serial.empty()) parts.push_back("serial " + info.serial);
+    if (!info.serial.empty()) parts.push_back(words.serial + " " + info.serial);
     if (!info.byId.empty()) parts.push_back(info.byId);
-    if (!info.kind.empty()) parts.push_back(info.kind);
+    if (info.pseudoTerminal) parts.push_back(words.pseudoTerminal + (info.target.empty() ? "" : " " + info.target));
     std::string text;
     for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
     return text;
 }
 
-std::string PortItemText(int number, const PortInfo& info)
+std::string PortItemText(int number, const PortInfo& info, const PortWords& words)
 {
     std::string text = "COM" + std::to_string(number) + " " + info.path;
-    const std::string description = DescribePort(info);
+    const std::string description = DescribePort(info, words);
     if (!description.empty()) text += " (" + description + ")";
     return text;
 }

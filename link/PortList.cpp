@@ -80,7 +80,8 @@ std::string EscapeExtraPort(const std::string& path)
     return item;
 }
 
-std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found, const std::string& extraPorts)
+std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found, const std::string& extraPorts,
+                                             const PortWords& words)
 {
     std::vector<PortInfo> ports;
     std::vector<bool> taken(found.size(), false);
@@ -100,8 +101,10 @@ std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found,
                 break;
             }
         info.path = path;
-        if (info.kind.empty() && target.rfind("/dev/pts/", 0) == 0)
-            info.kind = target == path ? "pseudo-terminal" : "pseudo-terminal " + target;
+        if (target.rfind("/dev/pts/", 0) == 0) {
+            info.pseudoTerminal = true;
+            if (target != path) info.target = target;
+        }
         ports.push_back(std::move(info));
     }
     for (std::size_t k = 0; k < found.size(); ++k)
@@ -111,23 +114,24 @@ std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found,
         }
 
     std::vector<std::string> items;
-    for (std::size_t k = 0; k < ports.size(); ++k) items.push_back(PortItemText(static_cast<int>(k + 1), ports[k]));
+    for (std::size_t k = 0; k < ports.size(); ++k)
+        items.push_back(PortItemText(static_cast<int>(k + 1), ports[k], words));
     std::lock_guard<std::mutex> lock(g_listLock);
     g_lastPorts = std::move(ports);
     g_listed = true;
     return items;
 }
 
-std::vector<std::string> ListSerialPorts()
+std::vector<std::string> ListSerialPorts(const PortWords& words)
 {
     const char* extra = std::getenv("DTU_EXTRA_PORTS");
-    return ListSerialPortsFrom(SerialPortsOf(ListUdevTtys()), extra ? extra : "");
+    return ListSerialPortsFrom(SerialPortsOf(ListUdevTtys()), extra ? extra : "", words);
 }
 
-std::vector<std::string> ListExtraPorts()
+std::vector<std::string> ListExtraPorts(const PortWords& words)
 {
     const char* extra = std::getenv("DTU_EXTRA_PORTS");
-    return ListSerialPortsFrom({}, extra ? extra : "");
+    return ListSerialPortsFrom({}, extra ? extra : "", words);
 }
 
 std::vector<PortInfo> ListedPorts()

@@ -18,14 +18,16 @@ std::string EscapeExtraPort(const std::string& path);
 // another name of a listed device (a /dev/serial/by-id link) takes that device's place and
 // description; a device named twice is listed once, by its first name. Remembers the list for
 // PortPathForNumber and ListedPorts.
-std::vector<std::string> ListSerialPorts();
+// The items' descriptions use `words`.
+std::vector<std::string> ListSerialPorts(const PortWords& words = {});
 
 // The DTU_EXTRA_PORTS paths alone, without asking udev. Also remembered.
-std::vector<std::string> ListExtraPorts();
+std::vector<std::string> ListExtraPorts(const PortWords& words = {});
 
 // The same over ports already found, with `extraPorts` in the form of DTU_EXTRA_PORTS. Also
 // remembered.
-std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found, const std::string& extraPorts);
+std::vector<std::string> ListSerialPortsFrom(const std::vector<PortInfo>& found, const std::string& extraPorts,
+                                             const PortWords& words = {});
 
 // The ports of the last list, item n at index n-1.
 std::vector<PortInfo> ListedPorts();

@@ -403,6 +403,19 @@ TEST_F(FrameTest, PortHeldWithoutALockIsRefusedAsInUse)
     EXPECT_TRUE(m_frame->Port().IsOpen()) << LogText();
 }
 
+// The port list's own words in the window's language.
+TEST_F(FrameTest, ThePortListSpeaksTheWindowsLanguage)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    setenv("DTU_EXTRA_PORTS", pty.slavePath.c_str(), 1);
+    m_folder.Write("config.ini", "[Set]\nLanguage=1\n");
+    m_folder.LoadSettingsFromHere();
+    CreateFrame(false);
+    ASSERT_GE(Combo("SerialPort")->GetCount(), 1);
+    EXPECT_EQ(Combo("SerialPort")->GetItemAt(0)->GetText(), "COM1 " + pty.slavePath + " (伪终端)");
+}
+
 TEST_F(FrameTest, OpenFailsWithALogLineForAMissingDevice)
 {
     setenv("DTU_EXTRA_PORTS", "/dev/does-not-exist-dtu", 1);

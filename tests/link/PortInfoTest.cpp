@@ -52,20 +52,20 @@ TEST(PortInfo, UdevFactsNameTheAdapter)
     const Case cases[] = {
         {"ftdi.udev",
          {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI",
-          "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "", "0403", "6001"},
+          "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", false, "", "0403", "6001"},
          "COM3 /dev/ttyUSB0 (FT232R USB UART, FTDI, serial A50285BI, "
          "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)"},
         // The vendor string is only its id: the database's name instead.
         {"ch340.udev",
          {"/dev/ttyUSB1", "USB Serial", "QinHeng Electronics", "", "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0",
-          "", "1a86", "7523"},
+          false, "", "1a86", "7523"},
          "COM3 /dev/ttyUSB1 (USB Serial, QinHeng Electronics, /dev/serial/by-id/usb-1a86_USB_Serial-if00-port0)"},
         // No udev data: the USB device's own attributes, trimmed.
         {"no-udev-data.udev",
-         {"/dev/ttyACM0", "DTU Console", "Acme Devices", "0042", "", "", "1d50", "60c7"},
+         {"/dev/ttyACM0", "DTU Console", "Acme Devices", "0042", "", false, "", "1d50", "60c7"},
          "COM3 /dev/ttyACM0 (DTU Console, Acme Devices, serial 0042)"},
         // Only a by-path link: nothing to add.
-        {"onboard.udev", {"/dev/ttyS0", "", "", "", "", "", "", ""}, "COM3 /dev/ttyS0"},
+        {"onboard.udev", {"/dev/ttyS0", "", "", "", "", false, "", "", ""}, "COM3 /dev/ttyS0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);

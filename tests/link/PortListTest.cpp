@@ -76,6 +76,11 @@ TEST(PortList, ExtraPortThatNamesAListedDeviceTakesItsPlace)
     PortInfo onboard;
     onboard.path = "/dev/ttyS0";
 
+    // The window's own words in its language.
+    EXPECT_EQ(ListSerialPortsFrom({usb}, sim.slavePath + ":" + link.string(), PortWords{"序列号", "伪终端"}),
+              (std::vector<std::string>{"COM1 " + sim.slavePath + " (伪终端)",
+                                        "COM2 " + link.string() + " (FT232R USB UART, 序列号 A50285BI, 伪终端 " +
+                                            adapter.slavePath + ")"}));
     // The device under two names, and the simulated one twice: each listed once.
     const auto items = ListSerialPortsFrom({onboard, usb}, sim.slavePath + ":" + link.string() + ":" +
                                                                adapter.slavePath + ":" + sim.slavePath);

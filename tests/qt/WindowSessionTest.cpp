@@ -112,9 +112,15 @@ protected:
     // Opens the device's port in the form and waits until the commands can be used.
     void LogIn()
     {
-        Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath() + " (pseudo-terminal)"));
+        Choose("SerialPort", DeviceItem());
         ClickWidget("Open");
         ASSERT_TRUE(PumpUntil([&] { return m_frame->IsLoggedIn() && CommandsEnabled(true); })) << LogText();
+    }
+    // The simulated device's item of the port list, in the window's words.
+    QString DeviceItem()
+    {
+        return QString::fromStdString("COM1 " + m_device->SlavePath() + " (" +
+                                      GetLangText("OnStartCom", "PseudoTerminal") + ")");
     }
     std::string LogText() { return Find("richedit") ? Find("richedit")->GetText() : std::string(); }
     QString Lang(const char* section, const char* key) { return QString::fromStdString(GetLangText(section, key)); }
@@ -194,7 +200,7 @@ TEST_F(WindowSessionTest, OpenLoadShowsTheDeviceValuesOnThePagesAndCloseResets)
     EXPECT_TRUE(m_top->isVisible());
     EXPECT_TRUE(ClosedPortState());
 
-    Choose("SerialPort", QString::fromStdString("COM1 " + m_device->SlavePath() + " (pseudo-terminal)"));
+    Choose("SerialPort", DeviceItem());
     ClickWidget("Open");
     EXPECT_EQ(WithoutMnemonic(As<QAbstractButton>("Open")->text()), Lang("OnStartCom", "Close"));
     auto* state = As<QLabel>("DeviceState");
