@@ -1,5 +1,6 @@
 #include "cli/CliTexts.h"
 
+#include "app/FileReasonText.h"
 #include "app/settings/Settings.h"
 
 #include <algorithm>
@@ -44,78 +45,34 @@ std::string Say(const CliText& text, CliFills fills)
     return out;
 }
 
-namespace {
-
-struct Reason {
-    int error;
-    CliText words;
-};
-const Reason kReasons[] = {
-    {ENOENT, {"No such file or directory", "没有那个文件或目录"}},
-    {EACCES, {"Permission denied", "权限不够"}},
-    {EPERM, {"Operation not permitted", "不允许的操作"}},
-    {ENOSPC, {"No space left on device", "设备上没有空间"}},
-    {EDQUOT, {"Disk quota exceeded", "超出磁盘配额"}},
-    {EISDIR, {"Is a directory", "是一个目录"}},
-    {ENOTDIR, {"Not a directory", "不是目录"}},
-    {EROFS, {"Read-only file system", "只读文件系统"}},
-    {EIO, {"Input/output error", "输入/输出错误"}},
-    {EPIPE, {"Broken pipe", "断开的管道"}},
-    {EEXIST, {"File exists", "文件已存在"}},
-    {EFBIG, {"File too large", "文件过大"}},
-    {ENAMETOOLONG, {"File name too long", "文件名过长"}},
-    {ELOOP, {"Too many levels of symbolic links", "符号连接的层数过多"}},
-};
-
-// What the file readers and writers below dtucfg say of a file in words of their own.
-constexpr CliText kFilePhrases[] = {
-    {"no such file", "没有那个文件"},
-    {"is a folder", "是文件夹"},
-    {"is a FIFO", "是 FIFO"},
-    {"is a device", "是设备"},
-    {"is a socket", "是套接字"},
-    {"is not a regular file", "不是普通文件"},
-    {"not a regular file", "不是普通文件"},
-    {"not a file name", "不是文件名"},
-    {"changed while it was being saved", "保存期间被改动"},
-    {"no free name", "没有可用的文件名"},
-    {"no folder for backups", "没有存放备份的文件夹"},
-    {"more than 4 MiB", "超过 4 MiB"},
-};
-
-std::string ReasonInLanguage(const std::string& reason)
-{
-    for (const Reason& r : kReasons)
-        if (reason == std::strerror(r.error)) return Say(r.words);
-    for (const CliText& phrase : kFilePhrases)
-        if (reason == phrase.en) return Say(phrase);
-    constexpr std::string_view kLarger = "is larger than ";
-    constexpr std::string_view kBytes = " bytes";
-    if (reason.size() > kLarger.size() + kBytes.size() && reason.rfind(kLarger, 0) == 0 &&
-        reason.compare(reason.size() - kBytes.size(), kBytes.size(), kBytes) == 0) {
-        constexpr CliText kLargerThan{"is larger than {bytes} bytes", "大于 {bytes} 字节"};
-        const std::string bytes = reason.substr(kLarger.size(), reason.size() - kLarger.size() - kBytes.size());
-        return Say(kLargerThan, {{"bytes", bytes}});
-    }
-    return reason;
-}
-
-}  // namespace
-
 std::string SystemReason(int error)
 {
-    for (const Reason& r : kReasons)
+    struct Reason {
+        int error;
+        CliText words;
+    };
+    static const Reason reasons[] = {
+        {ENOENT, {"No such file or directory", "没有那个文件或目录"}},
+        {EACCES, {"Permission denied", "权限不够"}},
+        {EPERM, {"Operation not permitted", "不允许的操作"}},
+        {ENOSPC, {"No space left on device", "设备上没有空间"}},
+        {EDQUOT, {"Disk quota exceeded", "超出磁盘配额"}},
+        {EISDIR, {"Is a directory", "是一个目录"}},
+        {ENOTDIR, {"Not a directory", "不是目录"}},
+        {EROFS, {"Read-only file system", "只读文件系统"}},
+        {EIO, {"Input/output error", "输入/输出错误"}},
+        {EPIPE, {"Broken pipe", "断开的管道"}},
+        {EEXIST, {"File exists", "文件已存在"}},
+    };
+    for (const Reason& r : reasons)
         if (r.error == error) return Say(r.words);
     return std::strerror(error);
 }
 
 std::string FileReason(const std::string& why)
 {
-    if (g_language != 1) return why;
-    // The reason is the last piece: after "PATH: " where a path comes first.
-    const std::size_t colon = why.rfind(": ");
-    if (colon == std::string::npos) return ReasonInLanguage(why);
-    return why.substr(0, colon + 2) + ReasonInLanguage(why.substr(colon + 2));
+    // The run's language file is the window's: the same words.
+    return FileReasonText(why);
 }
 
 int ParseLanguageName(const std::string& name)

@@ -60,7 +60,7 @@ std::string Say(const CliText& text, CliFills fills = {});
 // reasons a file or a pipe fails), else the C library's.
 std::string SystemReason(int error);
 // A reason that the layers below give in English ("PATH: Permission denied", "is a folder"), in
-// the run's language where dtucfg knows its words; a "PATH: " before it stays as it is.
+// the run's language as the language file words it (FileReasonText); a "PATH: " stays.
 std::string FileReason(const std::string& why);
 
 // --lang's value: "0" or "en" English, "1" or "zh" Chinese; -1 for anything else.

@@ -3,6 +3,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/CliTexts.h"
+#include "app/settings/Settings.h"
 
 #include <sstream>
 
@@ -45,19 +46,22 @@ TEST(CliTexts, PlacesAreFilledAsPlainText)
     SetCliLanguage(0);
 }
 
-// The file layers' English reasons in a Chinese run: only the reason after the last ": " changes.
+// The file layers' English reasons in a Chinese run, in its language file's words: only the
+// reason after the last ": " changes.
 TEST(CliTexts, FileReasonsSpeakTheRunsLanguage)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"/dev/serial/by-path/pci-0:1.cfg: Permission denied", "/dev/serial/by-path/pci-0:1.cfg: 权限不够"},
-        {"is larger than 8192 bytes", "大于 8192 字节"},
         {"is a FIFO", "是 FIFO"},
+        {"more than 4 MiB", "超过 4 MiB"},
         {"site.cfg: what no table holds", "site.cfg: what no table holds"},
     };
-    SetCliLanguage(1);
-    for (const auto& [english, chinese] : cases) EXPECT_EQ(FileReason(english), chinese);
-    SetCliLanguage(0);
-    for (const auto& [english, chinese] : cases) EXPECT_EQ(FileReason(english), english);
+    for (int language : {0, 1}) {
+        LoadSettingsFrom(DTU_BUILD_DIR "/");
+        UseLanguageValue(language);
+        for (const auto& [english, chinese] : cases) EXPECT_EQ(FileReason(english), language ? chinese : english);
+    }
+    LoadSettingsFrom(DTU_BUILD_DIR "/");
 }
 
 // Columns a terminal gives the UTF-8 text: two for each character past U+1100 we use (CJK).
