@@ -66,7 +66,7 @@ void QtRenderer::ApplyLook(CControlUI* control, Entry& entry)
         entry.font = font;
         if (font == "mono") {
             QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            fixed.setFamilies(WithChineseFallback(fixed.family(), true));
+            fixed.setFamilies(WithChineseFallback(fixed, true));
             // As large as the form's own text: the desktop's font size counts here too.
             const QFont around = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
             if (around.pointSizeF() > 0) fixed.setPointSizeF(around.pointSizeF());

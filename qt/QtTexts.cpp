@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -98,8 +99,9 @@ QStringList ChineseFontFamilies(bool fixedWidth)
     return families;
 }
 
-QStringList WithChineseFallback(const QString& family, bool fixedWidth)
+QStringList WithChineseFallback(const QFont& font, bool fixedWidth)
 {
+    const QString family = QFontInfo(font).family();
     QStringList families{family};
     const QStringList chinese = ChineseFontFamilies(fixedWidth);
     if (!chinese.isEmpty() && chinese.first() != family) families << chinese.first();
@@ -109,7 +111,7 @@ QStringList WithChineseFallback(const QString& family, bool fixedWidth)
 void UseChineseCapableFont()
 {
     QFont font = QApplication::font();
-    font.setFamilies(WithChineseFallback(font.family()));
+    font.setFamilies(WithChineseFallback(font));
     QApplication::setFont(font);
 }
 

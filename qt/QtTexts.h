@@ -3,6 +3,7 @@
 // and Chinese text is drawn with a Chinese font where the system has one.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +18,12 @@ bool UseOwnFileDialogs();
 // The system's font families for Simplified Chinese, best first ("Noto Sans CJK SC", ...); for a
 // fixed-width font the fixed-width ones first. Empty when it has none.
 QStringList ChineseFontFamilies(bool fixedWidth = false);
-// The families a widget's font asks for: its own family first (Latin text keeps its look), then
-// a Chinese one, so that Chinese text gets Simplified Chinese glyph forms rather than whatever
-// font the fallback finds first (Japanese ones, or none: boxes).
-QStringList WithChineseFallback(const QString& family, bool fixedWidth = false);
+// The families a widget's font asks for: the family it really draws with first (Latin text keeps
+// its look), then a Chinese one, so that Chinese text gets Simplified Chinese glyph forms rather
+// than whatever font the fallback finds first (Japanese ones, or none: boxes). A generic name
+// ("Sans Serif", "monospace") is taken as the font it stands for: in a list Qt passes over it,
+// and the Chinese font would draw every text.
+QStringList WithChineseFallback(const QFont& font, bool fixedWidth = false);
 // The application font asks for a Chinese family after its own.
 void UseChineseCapableFont();
 

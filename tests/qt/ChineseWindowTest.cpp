@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
@@ -428,6 +430,26 @@ TEST(LanguageLocaleEnvironment, ChineseUnlessTheUserChoseAndTakenBackAfterASwitc
     set("LC_ALL", keep[0] == "(unset)" ? nullptr : keep[0].c_str());
     set("LC_TIME", keep[1] == "(unset)" ? nullptr : keep[1].c_str());
     set("LC_MESSAGES", keep[2] == "(unset)" ? nullptr : keep[2].c_str());
+}
+
+// The Chinese family comes after the font the desktop's name stands for: a generic name such as
+// "Sans Serif" first in a list is passed over, and the Chinese font drew every text (its taller
+// lines made the form a quarter larger, too wide for a 1366-px screen).
+TEST(ChineseFallback, TheDesktopsFontKeepsDrawingLatinText)
+{
+    ASSERT_FALSE(ChineseFontFamilies().isEmpty()) << "no Chinese font on this system (fonts-noto-cjk)";
+    const struct {
+        QFont font;
+        bool fixedWidth;
+    } cases[] = {{QFont(QStringLiteral("Sans Serif"), 9), false},
+                 {QFont(QStringLiteral("monospace"), 9), true},
+                 {QFontDatabase::systemFont(QFontDatabase::FixedFont), true}};
+    for (const auto& c : cases) {
+        QFont withChinese = c.font;
+        withChinese.setFamilies(WithChineseFallback(c.font, c.fixedWidth));
+        EXPECT_EQ(QFontInfo(withChinese).family(), QFontInfo(c.font).family()) << c.font.family().toStdString();
+        EXPECT_EQ(withChinese.families().value(1), ChineseFontFamilies(c.fixedWidth).first());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, ChineseWindowTest, ::testing::Values(kEnglish, kChinese), LanguageTag);

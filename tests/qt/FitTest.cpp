@@ -6,6 +6,7 @@
 #include "app/FrameKeys.h"
 #include "qt/FormScale.h"
 #include "qt/Mnemonic.h"
+#include "qt/QtTexts.h"
 #include "tests/qt/WindowFixture.h"
 
 #include <QAbstractButton>
@@ -48,6 +49,7 @@ protected:
         QFont font = m_oldFont;
         font.setPointSizeF(font.pointSizeF() * GetParam().fontPercent / 100.0);
         QApplication::setFont(font);
+        UseChineseCapableFont();  // as the program sets its font
         OpenWindow({.language = GetParam().language.value, .helpFile = true});
         if (HasFatalFailure()) return;
         std::error_code ec;
