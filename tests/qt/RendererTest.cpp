@@ -21,6 +21,7 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -168,6 +169,30 @@ TEST_F(RendererTest, ProgressBarShowsTheModelsValueAndText)
         progress->SetText(text);
         EXPECT_EQ(bar->text(), QString::fromUtf8(text));
     }
+}
+
+// An idle bar (no value, no text) draws nothing where it stands, so it does not look like an
+// empty field, and keeps its place; a bar at work draws.
+TEST_F(RendererTest, AnIdleBarDrawsNothingAndKeepsItsPlace)
+{
+    auto* progress = static_cast<CProgressUI*>(C("bar"));
+    auto* bar = Widget<QProgressBar>("bar");
+    ASSERT_NE(bar, nullptr);
+    const auto colours = [&] {
+        QApplication::processEvents();
+        const QImage image = host->grab(QRect(bar->mapTo(host.get(), QPoint(0, 0)), bar->size())).toImage();
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    progress->SetProgress(0, 200);
+    progress->SetText("");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->height(), 20);
+    EXPECT_EQ(colours(), 1u) << "the idle bar draws a frame or a groove";
+    progress->SetProgress(13, 200);
+    EXPECT_GT(colours(), 1u);
 }
 
 TEST_F(RendererTest, ClicksReachTheNotifierAndDisabledControlsStaySilent)
