@@ -285,3 +285,10 @@ bool VerbNeedsDevice(const CliVerb& verb, const std::vector<std::string>& argume
 {
     return verb.needsDeviceFor ? verb.needsDeviceFor(arguments) : verb.needsDevice;
 }
+
+bool MachinePortsNeeded(const std::string& command, const std::vector<std::string>& arguments, bool portGiven)
+{
+    if (command == "ports") return true;
+    const CliVerb* verb = FindCliVerb(command);
+    return verb && VerbNeedsDevice(*verb, arguments) && !portGiven;
+}

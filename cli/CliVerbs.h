@@ -41,3 +41,6 @@ const std::vector<CliVerb>& CliVerbs();
 const CliVerb* FindCliVerb(const std::string& name);
 // Whether the verb with these arguments needs the port opened and the device logged in.
 bool VerbNeedsDevice(const CliVerb& verb, const std::vector<std::string>& arguments);
+// Whether the run lists the machine's ports (udev asked about every tty): only when a port must
+// be chosen from that list (no --port given) or the list is what was asked for.
+bool MachinePortsNeeded(const std::string& command, const std::vector<std::string>& arguments, bool portGiven);

@@ -34,15 +34,6 @@ void KeepResultsWhole()
     std::setvbuf(stdout, results, _IOFBF, sizeof results);
 }
 
-// Listing the machine's ports asks udev about every tty: only when a port must be chosen from
-// that list (no --port) or the list is what was asked for.
-bool MachinePortsNeeded(const CliOptions& options)
-{
-    const CliVerb* verb = FindCliVerb(options.command);
-    if (options.command == "ports") return true;
-    return verb && VerbNeedsDevice(*verb, options.arguments) && options.port.empty();
-}
-
 int Run(CliOptions& options)
 {
     // A reader that goes away must not end the run before the device is left as it was found:
@@ -76,7 +67,7 @@ int Run(CliOptions& options)
     start.language = CliLanguage();
     start.codePage = options.codePage;
     start.leaveSettingModeAtEnd = false;  // the session logs out itself, unless --stay
-    start.machinePorts = MachinePortsNeeded(options);
+    start.machinePorts = MachinePortsNeeded(options.command, options.arguments, !options.port.empty());
     start.onShown = [&session](CK7T40FrameWnd& frame) { session.OnShown(frame); };
     start.runLoop = [&session] { return session.RunLoop(); };
     WinMain(start);
