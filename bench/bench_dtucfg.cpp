@@ -137,7 +137,8 @@ double ReadAtBaud(int baud, int runs)
     PrintRow("reference client" + at,
              Format("%.3f s", b.seconds) + Format(" (%.2f x wire)", b.seconds / b.wireSeconds));
     const double ratio = a.seconds / b.seconds;
-    PrintRow("dtucfg / reference" + at, Format("%.3f", ratio), "<= 1.10", ratio <= 1.10);
+    // At or below the reference; 2 % is the spread of repeated runs on one machine.
+    PrintRow("dtucfg / reference" + at, Format("%.3f", ratio), "<= 1.00 (within 0.02)", ratio <= 1.02);
     // The reader hands over what the line holds, not every slice the device sends.
     PrintRow("dtucfg show" + at + ": context switches, CPU",
              std::to_string(a.cost.switches) + Format(", %.0f ms", a.cost.cpuSeconds * 1000));
@@ -191,16 +192,16 @@ void LineTiming(int baud)
 void BackToBack(int reads)
 {
     auto device = StartDevice(0);
+    double rate[2] = {0, 0};
     for (const bool ours : {true, false}) {
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < reads; ++i)
             if (!Finished(Spawn(ours ? DtucfgShow(*device, 9600) : ReferenceShow(*device, 9600)))) std::exit(1);
-        const double perSecond = reads / std::chrono::duration<double>(Clock::now() - start).count();
-        if (ours)
-            PrintRow("dtucfg show back to back, device at full speed", Format("%.1f reads/s", perSecond), ">= 10",
-                     perSecond >= 10);
-        else PrintRow("reference client back to back", Format("%.1f reads/s", perSecond));
+        rate[ours ? 0 : 1] = reads / std::chrono::duration<double>(Clock::now() - start).count();
     }
+    PrintRow("reference client back to back", Format("%.1f reads/s", rate[1]));
+    PrintRow("dtucfg show back to back, device at full speed", Format("%.1f reads/s", rate[0]),
+             "as many as the reference", rate[0] >= rate[1]);
 }
 
 void EightAtOnce(int baud, double single)
