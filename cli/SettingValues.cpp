@@ -4,6 +4,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliTexts.h"
 #include "cli/ParameterOutput.h"
+#include "params/DeviceValueItem.h"
 #include "params/FormFill.h"
 #include "params/SavePass.h"
 #include "params/ValueDomains.h"
@@ -66,8 +67,15 @@ std::string ApplyValue(CK7T40FrameWnd& frame, const std::string& name, const std
     auto* combo = dynamic_cast<CComboUI*>(control);
     const ValueDomain* domain = FindValueDomain(name);
     if (!combo || !domain || domain->check != ValueCheck::OneOf) return Say(kDerived, {{"name", name}});
-    if (ItemIndexOfValue(*domain, value, frame.IsBg36()) < 0)
-        return Say(kNotAnItem, {{"name", name}, {"items", Join(ItemValues(*domain, frame.IsBg36()))}, {"value", text}});
+    if (ItemIndexOfValue(*domain, value, frame.IsBg36()) < 0) {
+        if (value != row->value)
+            return Say(kNotAnItem,
+                       {{"name", name}, {"items", Join(ItemValues(*domain, frame.IsBg36()))}, {"value", text}});
+        // The device's own value given back (as `show` printed it) is its own item again, which
+        // writes nothing.
+        FillRow(frame.PaintManager(), frame.Parameters(), frame.IsBg36(), name);
+        return "";
+    }
     SelectComboFromValue(*combo, name, value, frame.Parameters(), frame.IsBg36());
     return "";
 }
@@ -79,7 +87,9 @@ bool ShowsValue(CK7T40FrameWnd& frame, const std::string& name, const std::strin
     auto* combo = dynamic_cast<CComboUI*>(control);
     const ValueDomain* domain = FindValueDomain(name);
     if (!combo || !domain) return true;
-    return combo->GetCurSel() == ItemIndexOfValue(*domain, value, frame.IsBg36());
+    const int item = ItemIndexOfValue(*domain, value, frame.IsBg36());
+    // A value no item stands for went in only as the device's own item.
+    return item < 0 ? ShowsDeviceValue(*combo) : combo->GetCurSel() == item;
 }
 
 }  // namespace

@@ -334,6 +334,13 @@ TEST_F(CliWriteTest, ValuesTheFormCannotShowAreNeverWrittenUnchanged)
         EXPECT_EQ(set.status, 0) << set.err;
         EXPECT_EQ(Writes(), std::vector<std::string>{"AT+LID=5"});
         for (const auto& [name, value] : values) EXPECT_EQ(m_device->Value(name), value) << name;
+
+        // The device's own values given back as `show` prints them are taken and write nothing.
+        std::string back = port + "set \"LORA ID=6\"";
+        for (const auto& [name, value] : values) back += " \"" + name + "=" + value + "\"";
+        const RunResult given = RunCli(back);
+        EXPECT_EQ(given.status, 0) << given.err;
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"AT+LID=5", "AT+LID=6"}));
     }
 }
 
