@@ -196,7 +196,10 @@ public:
     void SetVerifyWrites(bool verify) { m_verifyWrites = verify; }
     bool VerifyWrites() const;
     bool WriteRunActive() const { return m_writeRun && m_writeRun->Active(); }
-    // Ends the run of writes going on (the front end stopped waiting): nothing more is sent.
+    // Ends the run of writes going on (the front end stopped waiting): nothing more is sent, and
+    // the job in flight ends now; the report follows once that job is over.
+    void StopWriteRun(WriteRunEnd why);
+    // The same, reported now without waiting for the job in flight (its write unanswered).
     void CutWriteRun(WriteRunEnd why);
     // A configuration reply taken as a read takes it: into the table, the form filled from it.
     ShowReplyRead TakeConfigurationReply(const std::string& reply);

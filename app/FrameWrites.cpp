@@ -84,6 +84,11 @@ void CK7T40FrameWnd::StartWriteRun(WritePlan plan, std::vector<LeftOutSetting> l
     m_writeRun->Start(std::move(start));
 }
 
+void CK7T40FrameWnd::StopWriteRun(WriteRunEnd why)
+{
+    m_writeRun->Cut(why);
+}
+
 void CK7T40FrameWnd::CutWriteRun(WriteRunEnd why)
 {
     m_writeRun->Abandon(why);

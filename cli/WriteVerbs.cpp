@@ -145,6 +145,7 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
     // went, or the wait gave up: the run names what it did not send once the job in flight is
     // over, or now.
     session.PumpUntilDone([&] { return report.has_value() || !(frame.WriteRunActive() || frame.LoadPending()); });
+    if (!report && frame.WriteRunActive()) frame.StopWriteRun(WriteRunEnd::GaveUp);
     if (!report && frame.WriteRunActive()) session.PumpUntil([&] { return report.has_value(); }, kSettle);
     if (!report && frame.WriteRunActive()) frame.CutWriteRun(WriteRunEnd::GaveUp);
     frame.SetSaveHooks({});

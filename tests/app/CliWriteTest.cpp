@@ -419,7 +419,8 @@ TEST_F(CliWriteTest, EveryWriteGetsAVerdictWhenTheDeviceGoesAway)
     EXPECT_NE(set.err.find("the device went away"), std::string::npos) << set.err;
 }
 
-// --timeout bounds each answer: a batch of late answers, each within it, is all written.
+// --timeout bounds each answer: a batch of late answers, each within it, is all written; an
+// answer that does not come within it ends the run there, with nothing more sent.
 TEST_F(CliWriteTest, TheTimeoutBoundsEachAnswerNotTheBatch)
 {
     SimOptions options;
@@ -431,6 +432,18 @@ TEST_F(CliWriteTest, TheTimeoutBoundsEachAnswerNotTheBatch)
     EXPECT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(Lines(set.out),
               (std::vector<std::string>{"accepted AT+LID=5", "accepted AT+LPR=12", "accepted AT+TADDR=9"}));
+
+    SimOptions silent;
+    silent.noAnswer = {"AT+LPR"};  // a write waits 5 s for its answer, longer than --timeout
+    const std::string quiet = StartDevice(silent);
+    const RunResult cut =
+        RunCli(quiet + "--login escape --timeout 1 set \"LORA ID=6\" \"LORA Power=13\" \"LORA TAddr=8\"",
+               "XDG_DATA_HOME=" + m_folder.Path("data"));
+    EXPECT_EQ(cut.status, 1) << cut.err;
+    EXPECT_EQ(Lines(cut.out),
+              (std::vector<std::string>{"accepted AT+LID=6", "no answer AT+LPR=13", "not sent AT+TADDR=8"}));
+    EXPECT_NE(cut.err.find("no answer within --timeout"), std::string::npos) << cut.err;
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"AT+LID=6", "AT+LPR=13"}));
 }
 
 // Before the first write the configuration just read is kept; `backups` lists them, newest
