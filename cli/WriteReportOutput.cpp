@@ -91,7 +91,7 @@ void PrintJson(const CCliSession& session, const WriteReport& report)
     nlohmann::ordered_json object = {
         {"backup",
          report.backupPath.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(report.backupPath)},
-        {"checked", report.verify && report.end != WriteRunEnd::CheckFailed && report.end != WriteRunEnd::Declined},
+        {"checked", report.verify && report.end == WriteRunEnd::Done},  // a run cut short checked nothing
         {"writes", writes},
         {"not_written", leftOut},
         {"refused_values", refused},

@@ -393,6 +393,7 @@ TEST_F(CliWriteTest, TheCheckNamesAWriteTheDeviceDidNotKeep)
     EXPECT_EQ(report["writes"][0]["check"], "differs");
     EXPECT_EQ(report["writes"][0]["reported"], "1");
     EXPECT_EQ(report["end"], "done");
+    EXPECT_EQ(report["checked"], true);
     EXPECT_TRUE(report["backup"].is_string());
 
     const RunResult unchecked = RunCli(port + "--no-verify set \"LORA Power=13\"", data);
@@ -417,6 +418,14 @@ TEST_F(CliWriteTest, EveryWriteGetsAVerdictWhenTheDeviceGoesAway)
     EXPECT_EQ(lines[2], "not sent AT+TADDR=9");
     EXPECT_TRUE(lines[1] == "not sent AT+LPR=12" || lines[1] == "no answer AT+LPR=12") << lines[1];
     EXPECT_NE(set.err.find("the device went away"), std::string::npos) << set.err;
+
+    const std::string again = StartDevice(options);
+    const RunResult json =
+        RunCli(again + "--json set \"LORA ID=5\" \"LORA Power=12\"", "XDG_DATA_HOME=" + m_folder.Path("data"));
+    EXPECT_EQ(json.status, 3) << json.err;
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["end"], "device lost");
+    EXPECT_EQ(report["checked"], false) << "a run cut short checked nothing";
 }
 
 // --timeout bounds each answer: a batch of late answers, each within it, is all written; an
