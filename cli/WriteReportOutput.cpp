@@ -27,6 +27,7 @@ constexpr CliText kLeftSetting{"the writes stopped: the device left its setting 
 constexpr CliText kGaveUp{"the writes stopped: no answer within --timeout", "写入已中止：在 --timeout 内无应答"};
 constexpr CliText kCheckFailed{"the read after the writes did not carry the configuration: the writes were not checked",
                                "写入后的读取未包含配置：写入未经校验"};
+constexpr CliText kNothing{"nothing to write: the device holds these values already", "无需写入：设备已是这些值"};
 constexpr CliText kLeftOut{"not written: \"{name}\" ({why})", "未写入：“{name}”（{why}）"};
 
 std::string WithoutLineEnd(std::string text)
@@ -137,6 +138,12 @@ void PrintPlannedWrites(const CCliSession& session, const std::vector<PlannedWri
     for (const PlannedWrite& w : writes) std::printf("%s\n", ShownCommand(w, secrets).c_str());
 }
 
+void PrintNothingToWrite(const CCliSession& session)
+{
+    // Silence would leave a technician wondering whether anything happened.
+    if (!session.Options().quiet) std::fprintf(stderr, "dtucfg: %s\n", Say(kNothing).c_str());
+}
+
 int PrintWriteReport(CCliSession& session, const WriteReport& report)
 {
     if (!report.backupPath.empty() && !session.Options().quiet)
@@ -173,6 +180,8 @@ int PrintWriteReport(CCliSession& session, const WriteReport& report)
                                      {"confirmed", std::to_string(report.Count(WriteCheck::Confirmed))}})
                     : Say(kUnchecked, {{"written", std::to_string(accepted)}});
         std::fprintf(stderr, "dtucfg: %s\n", line.c_str());
+    } else if (total == 0 && failed == CLI_OK && usage == CLI_OK && report.end == WriteRunEnd::Done) {
+        PrintNothingToWrite(session);
     }
     return usage != CLI_OK ? usage : failed;
 }

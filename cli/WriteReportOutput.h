@@ -16,6 +16,9 @@ std::string LeftOutText(const LeftOutSetting& left);
 // --dry-run: the commands the Save rules would send, one a line, or {"writes": [...]}.
 void PrintPlannedWrites(const CCliSession& session, const std::vector<PlannedWrite>& writes);
 
+// "nothing to write" on stderr (not with --quiet): a run that found every value in place.
+void PrintNothingToWrite(const CCliSession& session);
+
 // The report of a run; the exit status it comes to (CLI_OK when every write was accepted and,
 // when checked, confirmed; CLI_USAGE for values refused by the rules, settings a load left
 // out or a backup that could not be written; CLI_FAILED otherwise). A device that went away is

@@ -151,6 +151,10 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
     frame.SetSaveHooks({});
     frame.SetWriteReportObserver({});
 
+    const auto sayNothing = [&](int result) {
+        if (result == CLI_OK && planned.empty() && notices.empty()) PrintNothingToWrite(session);
+        return result;
+    };
     if (dryRun) {
         if (const int judged = JudgeAnswered(session, run); judged != CLI_OK) return judged;
         PrintPlannedWrites(session, planned);
@@ -159,9 +163,9 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
         if (report)
             for (const LeftOutSetting& left : report->leftOut) status = session.Fail(CLI_USAGE, LeftOutText(left));
         if (report && report->end == WriteRunEnd::NotLoaded) return session.Fail(CLI_USAGE, Say(kOtherModel));
-        return status;
+        return report && !report->leftOut.empty() ? status : sayNothing(status);
     }
-    if (!report) return JudgeAnswered(session, run) != CLI_OK ? JudgeAnswered(session, run) : status;
+    if (!report) return JudgeAnswered(session, run) != CLI_OK ? JudgeAnswered(session, run) : sayNothing(status);
     if (report->end == WriteRunEnd::NoConfiguration) {
         for (const std::string& notice : report->notices) session.Fail(CLI_FAILED, WithoutLineEnd(notice));
         return CLI_FAILED;

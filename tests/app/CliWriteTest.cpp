@@ -470,6 +470,7 @@ TEST_F(CliWriteTest, ABackupBeforeTheWritesPutsTheDeviceBack)
     const RunResult unchanged = RunCli(port + "set \"LORA ID=5\"", data);
     ASSERT_EQ(unchanged.status, 0) << unchanged.err;
     EXPECT_EQ(unchanged.out, "");
+    EXPECT_NE(unchanged.err.find("nothing to write"), std::string::npos) << unchanged.err;
     const RunResult second = RunCli(port + "set \"LORA ID=6\"", data);
     ASSERT_EQ(second.status, 0) << second.err;
 
