@@ -62,30 +62,6 @@ protected:
         QApplication::setFont(m_oldFont);
     }
 
-    void ReadDevice()
-    {
-        SimOptions options;
-        options.promptSeconds = 0;
-        options.deviceType = "6350-L";
-        StartDevice(options);
-        if (HasFatalFailure()) return;
-        m_frame->EnumSerialPorts();
-        dynamic_cast<CComboUI*>(Find("SerialPort"))->SelectItem(0);
-        Find("Open")->UserClick();
-        ASSERT_TRUE(PumpUntil([&] {
-            if (!m_frame->IsLoggedIn() && Find("Login")->IsEnabled()) Find("Login")->UserClick();
-            return m_frame->IsLoggedIn() && WidgetOf("Load")->isEnabled();
-        }));
-        Find("Load")->UserClick();
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                return !m_frame->Parameters().ParameterAt("Device Type").value.empty() &&
-                       WidgetOf("Load")->isEnabled() && m_frame->Jobs().size() == 0 && m_loop.PendingPostCount() == 0;
-            },
-            30s));
-        Settle();
-    }
-
     // Each text on view that does not fit where it is drawn, with how much room it lacks.
     std::vector<std::string> CutTexts()
     {
@@ -147,7 +123,7 @@ TEST_P(FitTest, NoTextIsCutAndTheControlsStayWhole)
         Settle();
         EXPECT_EQ(m_top->size(), QSize(size.width, size.height));
     }
-    ReadDevice();
+    ReadSimulatedDevice();
     if (HasFatalFailure()) return;
 
     const fs::path folder = fs::path(DTU_BUILD_DIR) / "screenshots";

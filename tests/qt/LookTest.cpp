@@ -101,30 +101,6 @@ protected:
         QApplication::setPalette(m_oldPalette);
     }
 
-    void ReadDevice()
-    {
-        SimOptions options;
-        options.promptSeconds = 0;
-        options.deviceType = "6350-L";
-        StartDevice(options);
-        if (HasFatalFailure()) return;
-        m_frame->EnumSerialPorts();
-        dynamic_cast<CComboUI*>(Find("SerialPort"))->SelectItem(0);
-        Find("Open")->UserClick();
-        ASSERT_TRUE(PumpUntil([&] {
-            if (!m_frame->IsLoggedIn() && Find("Login")->IsEnabled()) Find("Login")->UserClick();
-            return m_frame->IsLoggedIn() && WidgetOf("Load")->isEnabled();
-        }));
-        Find("Load")->UserClick();
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                return !m_frame->Parameters().ParameterAt("Device Type").value.empty() &&
-                       WidgetOf("Load")->isEnabled() && m_frame->Jobs().size() == 0 && m_loop.PendingPostCount() == 0;
-            },
-            30s));
-        Settle();
-    }
-
     // Where each text on view is drawn, with its name for the message and whether it is on.
     struct Text {
         std::string what;
@@ -170,7 +146,7 @@ protected:
 
 TEST_P(LookTest, EveryTextOnEveryPageReadsWell)
 {
-    ReadDevice();
+    ReadSimulatedDevice();
     if (HasFatalFailure()) return;
     const fs::path folder = fs::path(DTU_BUILD_DIR) / "screenshots";
     fs::create_directories(folder);

@@ -18,6 +18,7 @@
 #include "tests/qt/QtTestEnvironment.h"
 #include "tests/support/ProgramFolder.h"
 #include "tools/sim/SimDevice.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageLoop.h"
 
@@ -113,6 +114,32 @@ protected:
         std::string error;
         ASSERT_TRUE(m_device->Start(&error)) << error;
         setenv("DTU_EXTRA_PORTS", m_device->SlavePath().c_str(), 1);
+    }
+
+    // A running 6350-L device opened, logged into and read through the window's own buttons,
+    // the form filled and laid out.
+    void ReadSimulatedDevice()
+    {
+        SimOptions options;
+        options.promptSeconds = 0;
+        options.deviceType = "6350-L";
+        StartDevice(options);
+        if (::testing::Test::HasFatalFailure()) return;
+        m_frame->EnumSerialPorts();
+        dynamic_cast<CComboUI*>(Find("SerialPort"))->SelectItem(0);
+        Find("Open")->UserClick();
+        ASSERT_TRUE(PumpUntil([&] {
+            if (!m_frame->IsLoggedIn() && Find("Login")->IsEnabled()) Find("Login")->UserClick();
+            return m_frame->IsLoggedIn() && WidgetOf("Load")->isEnabled();
+        }));
+        Find("Load")->UserClick();
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return !m_frame->Parameters().ParameterAt("Device Type").value.empty() &&
+                       WidgetOf("Load")->isEnabled() && m_frame->Jobs().size() == 0 && m_loop.PendingPostCount() == 0;
+            },
+            std::chrono::seconds(30)));
+        Settle();
     }
 
     // The loop has ended: the worker and the frame go, as at the end of start-up.
