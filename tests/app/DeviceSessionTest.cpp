@@ -15,7 +15,33 @@
 
 namespace {
 
-class DeviceSessionTest : public FrameFixture {};
+class DeviceSessionTest : public FrameFixture {
+protected:
+    // Start-up options whose window opens the first port as soon as it is shown; frame then
+    // points at the window's frame.
+    static StartOptions OpeningTheFirstPort(CK7T40FrameWnd*& frame)
+    {
+        StartOptions options;
+        options.onShown = [&frame](CK7T40FrameWnd& shown) {
+            frame = &shown;
+            shown.SetLogPaceMs(0);
+            if (auto* ports = dynamic_cast<CComboUI*>(shown.PaintManager().FindControl("SerialPort")))
+                ports->SelectItem(0);
+            if (CControlUI* open = shown.PaintManager().FindControl("Open")) open->UserClick();
+        };
+        return options;
+    }
+    // Runs the loop until the frame is logged in or the deadline passes; whether it is.
+    static bool DrainUntilLoggedIn(CK7T40FrameWnd& frame, std::chrono::steady_clock::time_point end)
+    {
+        CMessageLoop& loop = CMessageLoop::Default();
+        while (!frame.IsLoggedIn() && std::chrono::steady_clock::now() < end) {
+            loop.DrainOnce();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return frame.IsLoggedIn();
+    }
+};
 
 const char* const kCommandControls[] = {"Save",    "Load",   "RestoreFactory", "LoadFromFile", "SaveToFile",
                                         "SetTime", "GetVer", "READFILELOG",    "CPIN",         "CSQ",
@@ -176,21 +202,12 @@ TEST_F(DeviceSessionTest, EndingTheRunWhileLoggedInLeavesTheSettingMode)
 {
     StartDevice();
     CK7T40FrameWnd* frame = nullptr;
-    StartOptions options;
-    options.onShown = [&](CK7T40FrameWnd& shown) {
-        frame = &shown;
-        shown.SetLogPaceMs(0);
-        if (auto* ports = dynamic_cast<CComboUI*>(shown.PaintManager().FindControl("SerialPort"))) ports->SelectItem(0);
-        if (CControlUI* open = shown.PaintManager().FindControl("Open")) open->UserClick();
-    };
+    StartOptions options = OpeningTheFirstPort(frame);
     bool loggedIn = false;
     options.runLoop = [&] {
         CMessageLoop& loop = CMessageLoop::Default();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(loggedIn = frame->IsLoggedIn()) && std::chrono::steady_clock::now() < end) {
-            loop.DrainOnce();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        loggedIn = DrainUntilLoggedIn(*frame, end);
         frame->PaintManager().FindControl("closebtn")->UserClick();
         while (loop.DrainOnce()) {}
         return loop.GetQuitCode();
@@ -208,21 +225,12 @@ TEST_F(DeviceSessionTest, ASignalEndsTheWindowsRunWithTheLogout)
 {
     StartDevice();
     CK7T40FrameWnd* frame = nullptr;
-    StartOptions options;
-    options.onShown = [&](CK7T40FrameWnd& shown) {
-        frame = &shown;
-        shown.SetLogPaceMs(0);
-        if (auto* ports = dynamic_cast<CComboUI*>(shown.PaintManager().FindControl("SerialPort"))) ports->SelectItem(0);
-        if (CControlUI* open = shown.PaintManager().FindControl("Open")) open->UserClick();
-    };
+    StartOptions options = OpeningTheFirstPort(frame);
     bool loggedIn = false;
     options.runLoop = [&] {
         CMessageLoop& loop = CMessageLoop::Default();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(loggedIn = frame->IsLoggedIn()) && std::chrono::steady_clock::now() < end) {
-            loop.DrainOnce();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        loggedIn = DrainUntilLoggedIn(*frame, end);
         frame->PaintManager().FindControl("LORA ID")->SetText("99");
         raise(SIGTERM);
         while (!loop.HasEnded() && std::chrono::steady_clock::now() < end) {
