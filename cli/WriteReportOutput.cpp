@@ -180,8 +180,6 @@ int PrintWriteReport(CCliSession& session, const WriteReport& report)
                                      {"confirmed", std::to_string(report.Count(WriteCheck::Confirmed))}})
                     : Say(kUnchecked, {{"written", std::to_string(accepted)}});
         std::fprintf(stderr, "dtucfg: %s\n", line.c_str());
-    } else if (total == 0 && failed == CLI_OK && usage == CLI_OK && report.end == WriteRunEnd::Done) {
-        PrintNothingToWrite(session);
     }
     return usage != CLI_OK ? usage : failed;
 }

@@ -119,7 +119,8 @@ int JudgeAnswered(CCliSession& session, const CliJobRun& run)
 // Presses the control that starts a run of writes (by `save`) and waits for the run's report:
 // --timeout bounds each answer, and whatever ends the run, every queued write is printed with
 // its verdict. With --dry-run the Save rules' writes are printed and nothing is sent.
-int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, int status)
+// nothingToWrite: the rules found every value in place (nothing planned, refused or left out).
+int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, int status, bool& nothingToWrite)
 {
     CK7T40FrameWnd& frame = session.Frame();
     std::vector<PlannedWrite> planned;
@@ -151,10 +152,7 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
     frame.SetSaveHooks({});
     frame.SetWriteReportObserver({});
 
-    const auto sayNothing = [&](int result) {
-        if (result == CLI_OK && planned.empty() && notices.empty()) PrintNothingToWrite(session);
-        return result;
-    };
+    nothingToWrite = planned.empty() && notices.empty() && (!report || report->leftOut.empty());
     if (dryRun) {
         if (const int judged = JudgeAnswered(session, run); judged != CLI_OK) return judged;
         PrintPlannedWrites(session, planned);
@@ -163,9 +161,9 @@ int WriteChanges(CCliSession& session, const std::function<CliJobRun()>& save, i
         if (report)
             for (const LeftOutSetting& left : report->leftOut) status = session.Fail(CLI_USAGE, LeftOutText(left));
         if (report && report->end == WriteRunEnd::NotLoaded) return session.Fail(CLI_USAGE, Say(kOtherModel));
-        return report && !report->leftOut.empty() ? status : sayNothing(status);
+        return status;
     }
-    if (!report) return JudgeAnswered(session, run) != CLI_OK ? JudgeAnswered(session, run) : sayNothing(status);
+    if (!report) return JudgeAnswered(session, run) != CLI_OK ? JudgeAnswered(session, run) : status;
     if (report->end == WriteRunEnd::NoConfiguration) {
         for (const std::string& notice : report->notices) session.Fail(CLI_FAILED, WithoutLineEnd(notice));
         return CLI_FAILED;
@@ -293,13 +291,15 @@ int LoadVerb(CCliSession& session)
     session.Frame().SetOtherModelAnswer(session.Options().force);
     CCliDialogs* dialogs = Dialogs();
     const std::size_t boxes = dialogs ? dialogs->Texts().size() : 0;
+    bool nothing = false;
     status = WriteChanges(
-        session, [&] { return RunFileButton(session, "LoadFromFile", path); }, CLI_OK);
+        session, [&] { return RunFileButton(session, "LoadFromFile", path); }, CLI_OK, nothing);
     // A layout rule that turned a value of the file back said so in its box (a server count of 0
     // outside the M5r20).
     const std::string refusal = GetLangText("Notify", "ServerCount");
     for (std::size_t k = boxes; dialogs && k < dialogs->Texts().size(); ++k)
         if (dialogs->Texts()[k] == refusal) status = session.Fail(CLI_USAGE, Say(kAgainstRules));
+    if (status == CLI_OK && nothing) PrintNothingToWrite(session);
     return status;
 }
 
@@ -310,14 +310,17 @@ int SetVerb(CCliSession& session)
     const std::vector<SettingValue> values = SettingValues(arguments.begin(), arguments.end());
     int status = CLI_OK;
     for (const std::string& refusal : PutSettings(session, values)) status = session.Fail(CLI_USAGE, refusal);
-    return WriteChanges(
+    bool nothing = false;
+    status = WriteChanges(
         session,
         [&] {
             CliJobRun run = session.RunJobs([&] { session.Press("Save"); });
             run.control = "Save";
             return run;
         },
-        status);
+        status, nothing);
+    if (status == CLI_OK && nothing) PrintNothingToWrite(session);
+    return status;
 }
 
 int EditVerb(CCliSession& session)

@@ -191,6 +191,9 @@ TEST_F(CliWriteTest, SetWritesByTheSaveRulesAndNamesWhatItCannotWrite)
     for (const char* named : {"\"Password\" is not offered", "\"Transferprotocol\" takes UDP, COAP", "NBBand takes"})
         EXPECT_NE(mixed.err.find(named), std::string::npos) << mixed.err;
     EXPECT_EQ(m_device->Value("Password"), "card");
+    const RunResult notOffered = RunCli(port + "set \"Password=x\"");
+    EXPECT_EQ(notOffered.status, 2);
+    EXPECT_EQ(notOffered.err.find("nothing to write"), std::string::npos) << "a refusal is no value in place";
 
     const RunResult refused = RunCli(port + "set \"LORA Power=99\"");
     EXPECT_EQ(refused.status, 1);
